@@ -1,0 +1,53 @@
+# terragest_library(NAME [DEPS ...]): a static library of every .cpp in the current folder.
+# The headers live beside the sources; users include them as "<folder>/<file>.h" from src/ or lib/.
+function(terragest_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT sources)
+        # An empty layer still has a target so that others can name it.
+        set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+        file(WRITE ${stub} "// This layer has no sources yet.\n")
+        set(sources ${stub})
+    endif()
+    add_library(${name} STATIC ${sources} ${headers})
+    get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+    target_include_directories(${name} PUBLIC ${parent})
+    target_link_libraries(${name} PRIVATE terragest_options)
+    if(ARG_PUBLIC_DEPS)
+        target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS})
+    endif()
+    if(ARG_DEPS)
+        target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    endif()
+endfunction()
+
+# terragest_gtest(NAME DEPS ...): one GoogleTest executable from every *_test.cpp in the folder.
+function(terragest_gtest name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE terragest_options ${ARG_DEPS} GTest::gtest GTest::gmock
+        GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;TERRAGEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# terragest_qtest(DEPS ...): one Qt Test executable (offscreen) per *_test.cpp in the folder.
+function(terragest_qtest prefix)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    foreach(src ${sources})
+        get_filename_component(base ${src} NAME_WE)
+        set(exe ${prefix}_${base})
+        add_executable(${exe} ${src})
+        target_link_libraries(${exe} PRIVATE terragest_options ${ARG_DEPS} Qt6::Test)
+        target_compile_definitions(${exe} PRIVATE
+            TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        add_test(NAME ${exe} COMMAND ${exe})
+        set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endforeach()
+endfunction()

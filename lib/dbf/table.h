@@ -1,0 +1,93 @@
+#pragma once
+// dbf::Table: one dBASE table file (levels III and IV as other programs write them), read and
+// written in place, shared safely with other processes through byte-range locks.
+// It knows nothing of SQL or of the program; text crosses this interface as UTF-8.
+
+#include "dbf/error.h"
+#include "dbf/field.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dbf {
+
+struct Record {
+    bool deleted = false;
+    std::vector<Value> values; // one per field, in field order
+};
+
+// One change of a batch written atomically by Table::apply.
+struct Change {
+    enum class Kind { Append, Update, Delete };
+    Kind kind = Kind::Append;
+    std::uint32_t index = 0;   // record index for Update and Delete
+    std::vector<Value> values; // every field, for Append and Update
+};
+
+enum class OpenMode {
+    Read,      // shared reader
+    ReadWrite, // shared writer: appends and updates take the header and record locks
+    Exclusive  // sole user: needed by pack() and the restructures
+};
+
+class Table {
+public:
+    // Creates a new table file (fails when the file exists): version 0x03, code page 1250.
+    static void create(const std::string& path, const std::vector<FieldDescriptor>& fields);
+
+    // Opens a table. Throws DbError naming the file when it is missing, damaged or locked.
+    explicit Table(const std::string& path, OpenMode mode = OpenMode::Read);
+    ~Table();
+    Table(Table&&) noexcept;
+    Table& operator=(Table&&) noexcept;
+
+    const std::string& path() const;
+    const std::vector<FieldDescriptor>& fields() const;
+    int fieldIndex(std::string_view name) const; // case-insensitive; -1 when absent
+    std::uint32_t recordLength() const;
+
+    // Records in the file now (re-reads the header, so rows other processes appended are seen).
+    std::uint32_t recordCount();
+
+    Record read(std::uint32_t index);
+
+    // Fast scans: reads up to `count` whole records from `first` into `buffer` (recordLength()
+    // bytes each, the deletion flag first) and returns how many were read. Readers never see a
+    // record that another process is writing.
+    std::uint32_t readRaw(std::uint32_t first, std::uint32_t count, std::vector<char>& buffer);
+    static bool isDeleted(const char* rawRecord) { return rawRecord[0] == '*'; }
+    Value decode(const char* rawRecord, int field) const;
+
+    // Single-row writes (ReadWrite or Exclusive). Values that do not fit their field throw DbError
+    // before anything is written.
+    std::uint32_t append(const std::vector<Value>& values);
+    void update(std::uint32_t index, const std::vector<Value>& values);
+    void setDeleted(std::uint32_t index, bool deleted);
+
+    // Writes a batch under the table's write lock: every change reaches the file or none does
+    // (a journal beside the file lets the next opener finish or undo an interrupted batch).
+    // Every value is checked before the first byte is written.
+    void apply(const std::vector<Change>& changes);
+
+    // Exclusive only: removes deleted records physically.
+    void pack();
+
+    // Restructures (take the table exclusively; every row and every other field is kept).
+    static void addFields(const std::string& path, const std::vector<FieldDescriptor>& fields);
+    static void dropFields(const std::string& path, const std::vector<std::string>& names);
+    static void changeField(const std::string& path, std::string_view name,
+                            const FieldDescriptor& replacement);
+    static std::vector<FieldDescriptor> readFields(const std::string& path);
+
+    // Writes 0 at header byte 28 (the production-index flag). False when the file cannot be opened.
+    static bool clearProductionIndexFlag(const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace dbf

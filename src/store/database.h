@@ -1,0 +1,55 @@
+#pragma once
+// Database: one SQL connection over a data folder. Every .dbf file of the folder is a table named
+// by its file name without the extension (letter case ignored), e.g. Contract, Parcele, Plati2,
+// Log. Work tables in other folders are attached under an alias ("alias.Table").
+// Every value is bound; table and field names come from code, never from input.
+// Dates are bound and returned as QDate (ISO text "YYYY-MM-DD" inside SQL); NULL is an invalid
+// QVariant. Throws DbError (store/dberror.h) on every failure.
+
+#include "store/resultset.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+namespace store {
+
+class Database {
+public:
+    explicit Database(const QString& dataFolder);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString folder() const;
+
+    // Makes the tables of `folder` visible as alias.Name.
+    void attach(const QString& alias, const QString& folder);
+    void detach(const QString& alias);
+
+    // Runs a SELECT and returns all its rows.
+    ResultSet query(const QString& sql, const QVariantList& values = {});
+    // Runs a SELECT row by row; the callback returns false to stop early. Field names and kinds
+    // are in the header (rows empty).
+    void forEach(const QString& sql, const QVariantList& values,
+                 const std::function<bool(const ResultSet& header, const QVariantList& row)>& f);
+    // The first column of the first row, or an invalid QVariant.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // Runs INSERT, UPDATE, DELETE, CREATE TABLE, ALTER TABLE or DROP TABLE; returns the rows
+    // changed. CREATE TABLE name (FIELD CHAR(n) | DECIMAL(w,d) | NUMERIC(w,d) | DATE, ...) creates
+    // name.DBF in the folder; ALTER TABLE name ADD f TYPE[, ADD ...] / DROP f[, DROP ...] restructures it.
+    qint64 execute(const QString& sql, const QVariantList& values = {});
+
+    // True when the table's file exists in the folder (or the attached folder for "alias.Name").
+    bool hasTable(const QString& name) const;
+    // Full path of the table's file, as found on disk (any letter case); empty when absent.
+    QString tableFile(const QString& name) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace store
