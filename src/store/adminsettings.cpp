@@ -1,0 +1,34 @@
+#include "store/adminsettings.h"
+
+namespace store {
+
+const QStringList& AdminSettings::counties() {
+    static const QStringList list =
+        QStringLiteral(
+            "ALBA,ARAD,ARGES,BACAU,BIHOR,BISTRITA-NASAUD,BOTOSANI,BRASOV,BRAILA,BUZAU,CARAS-"
+            "SEVERIN,"
+            "CALARASI,CLUJ,CONSTANTA,COVASNA,DAMBOVITA,DOLJ,GALATI,GIURGIU,GORJ,HARGHITA,HUNEDOARA,"
+            "IALOMITA,IASI,ILFOV,MARAMURES,MEHEDINTI,MURES,NEAMT,OLT,PRAHOVA,SATU-MARE,SALAJ,SIBIU,"
+            "SUCEAVA,TELEORMAN,TIMIS,TULCEA,VASLUI,VALCEA,VRANCEA,BUCURESTI")
+            .split(QLatin1Char(','));
+    return list;
+}
+
+const QStringList& AdminSettings::localityTypes() {
+    static const QStringList list{QStringLiteral("COMUNA"), QStringLiteral("ORASUL"),
+                                  QStringLiteral("MUNICIPIUL")};
+    return list;
+}
+
+QString AdminSettings::countyName() const {
+    return countyIndex >= 0 && countyIndex < counties().size() ? counties().at(countyIndex)
+                                                               : QString();
+}
+
+QString AdminSettings::localityTypeName() const {
+    return localityTypeIndex >= 0 && localityTypeIndex < localityTypes().size()
+               ? localityTypes().at(localityTypeIndex)
+               : QString();
+}
+
+} // namespace store

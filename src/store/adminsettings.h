@@ -1,0 +1,41 @@
+#pragma once
+// AdminSettings: the administration settings every subsystem reads while the program runs (the
+// unit, the constants of the rent calculation, the server and backup folders). Loaded once at
+// start-up; the administration window edits it. Plain data: reading and writing the settings
+// files is the administration controller's job.
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+struct AdminSettings {
+    // Window defaults of the five constants, fixed point with four decimals.
+    static constexpr qint64 DefaultCassPercent = 55000;    // 5.5
+    static constexpr qint64 DefaultBasePercent = 600000;   // 60
+    static constexpr qint64 DefaultTaxPercent = 100000;    // 10
+    static constexpr qint64 DefaultMinimumWage = 23000000; // 2300
+    static constexpr qint64 DefaultWheatPrice = 10000;     // 1
+
+    QString commune;           // "Denumire Unitate", upper case
+    int countyIndex = 0;       // index into counties()
+    int localityTypeIndex = 0; // index into localityTypes()
+    qint64 cassPercent = DefaultCassPercent;
+    qint64 basePercent = DefaultBasePercent;
+    qint64 taxPercent = DefaultTaxPercent;
+    qint64 minimumWage = DefaultMinimumWage;
+    qint64 wheatPrice = DefaultWheatPrice;
+    QString serverPath;   // shared data folder; empty when none
+    QString backupFolder; // folder of the automatic saves; "-" when automatic saving is off
+
+    QString countyName() const;       // "ALBA" for index 0; empty when out of range
+    QString localityTypeName() const; // "COMUNA", "ORASUL" or "MUNICIPIUL"
+    bool automaticSaveEnabled() const {
+        return !backupFolder.trimmed().isEmpty() && backupFolder.trimmed() != QLatin1String("-");
+    }
+
+    static const QStringList& counties();      // the 42 counties in the window's order
+    static const QStringList& localityTypes(); // "COMUNA", "ORASUL", "MUNICIPIUL"
+};
+
+} // namespace store
