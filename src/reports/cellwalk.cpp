@@ -1,0 +1,91 @@
+#include "reports/cellwalk.h"
+
+#include "xls/sheet.h"
+
+#include <cmath>
+
+namespace reports {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString cellText(const xls::Sheet& sheet, int row, int column) {
+    return QString::fromStdString(sheet.cell(row, column).toText());
+}
+
+QVariant cellValue(const xls::Sheet& sheet, int row, int column) {
+    const xls::Cell c = sheet.cell(row, column);
+    switch (c.kind) {
+    case xls::CellKind::Empty:
+        return {};
+    case xls::CellKind::Text:
+        return QString::fromStdString(c.text);
+    case xls::CellKind::Number:
+        return c.number;
+    case xls::CellKind::Boolean:
+        return c.boolean;
+    case xls::CellKind::Error:
+        return QString::fromStdString(c.toText());
+    }
+    return {};
+}
+
+void writeValue(xls::Sheet& sheet, int row, int column, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        sheet.setEmpty(row, column);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sheet.setNumber(row, column, value.toDouble());
+        return;
+    case QMetaType::Bool:
+        sheet.setBoolean(row, column, value.toBool());
+        return;
+    default: {
+        const QString text = value.toString();
+        if (text.isEmpty())
+            sheet.setEmpty(row, column);
+        else
+            sheet.setText(row, column, text.toStdString());
+    }
+    }
+}
+
+void walkCells(const xls::Sheet& sheet, const std::function<bool(int, int)>& f) {
+    const int rows = sheet.lastRow();
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= sheet.lastColumn(); ++c) {
+            if (!f(r, c))
+                return;
+        }
+    }
+}
+
+std::vector<MarkerColumn> markerColumns(const xls::Sheet& sheet, int row,
+                                        const store::ResultSet& data) {
+    std::vector<MarkerColumn> result;
+    const int columns = sheet.lastColumn();
+    for (int c = 1; c <= columns; ++c) {
+        const QString t = cellText(sheet, row, c).trimmed().toUpper();
+        if (!t.startsWith(u'#') && !t.startsWith(u'%'))
+            continue;
+        if (t == u"%NRCRT"_s) {
+            result.push_back({c, -1});
+            continue;
+        }
+        for (int f = 0; f < data.fieldCount(); ++f) {
+            if (t == u"#"_s + data.names[f].toUpper()) {
+                result.push_back({c, f});
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace reports

@@ -1,0 +1,197 @@
+#include "reports/texportxlsmodel.h"
+
+#include "reports/cellwalk.h"
+#include "reports/datasetvalues.h"
+#include "reports/reporterror.h"
+#include "reports/resultfiles.h"
+#include "xls/error.h"
+#include "xls/workbook.h"
+
+#include <QFileInfo>
+
+namespace reports {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Filling a long list lets the window repaint now and then, not after every row.
+constexpr int RowsBetweenRepaints = 200;
+} // namespace
+
+TExportXLSModel::TExportXLSModel(platform::Interaction& ui, QString resultFolder)
+    : ZeroValue(u"-"_s)
+    , m_ui(ui)
+    , m_resultFolder(std::move(resultFolder)) {}
+
+TExportXLSModel::~TExportXLSModel() = default;
+
+bool TExportXLSModel::OpenModel(const QString& modelPath) {
+    m_book.reset();
+    ZeroValue = u"-"_s;
+    if (!QFileInfo(modelPath).isFile())
+        return false;
+    try {
+        m_book = xls::Workbook::open(modelPath.toStdString());
+    } catch (const std::exception&) {
+        m_book.reset();
+        return false;
+    }
+    m_sheet = 1;
+    return true;
+}
+
+xls::Sheet& TExportXLSModel::sheet() const {
+    if (!m_book)
+        throw ReportError(u"Nu este deschis niciun fisier de lucru (model)."_s);
+    return m_book->sheet(m_sheet);
+}
+
+int TExportXLSModel::sheetCount() const {
+    sheet();
+    return m_book->sheetCount();
+}
+
+void TExportXLSModel::selectSheet(int number) {
+    sheet();
+    if (number < 1 || number > m_book->sheetCount())
+        throw ReportError(u"Foaia %1 nu exista in model."_s.arg(number));
+    m_sheet = number;
+}
+
+void TExportXLSModel::ReplaceText(const QString& marker, const QString& value) {
+    xls::Sheet& s = sheet();
+    const QString key = marker.trimmed();
+    if (key.isEmpty())
+        return;
+    walkCells(s, [&](int r, int c) {
+        const QString text = cellText(s, r, c).trimmed();
+        const qsizetype p = text.indexOf(key, 0, Qt::CaseInsensitive);
+        if (p >= 0) {
+            QString replaced = text;
+            replaced.replace(p, key.size(), value);
+            writeValue(s, r, c, replaced);
+        }
+        return true;
+    });
+}
+
+void TExportXLSModel::ReplaceNumber(const QString& marker, qint64 fixedPoint) {
+    xls::Sheet& s = sheet();
+    const QString key = marker.trimmed();
+    walkCells(s, [&](int r, int c) {
+        if (cellText(s, r, c).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            s.setNumber(r, c, double(fixedPoint) / 10000.0);
+        return true;
+    });
+}
+
+void TExportXLSModel::FillList(const store::ResultSet& data, int firstRow) {
+    xls::Sheet& s = sheet();
+    int markerRow = 0;
+    walkCells(s, [&](int r, int c) {
+        if (cellText(s, r, c).trimmed().compare(u"#DBF"_s, Qt::CaseInsensitive) == 0) {
+            s.setEmpty(r, c);
+            markerRow = r;
+        }
+        return true;
+    });
+    if (markerRow == 0)
+        return;
+
+    const int records = std::max(0, data.rowCount() - std::max(0, firstRow));
+    const std::vector<MarkerColumn> columns = markerColumns(s, markerRow, data);
+    // All copies in one pass: the same rows the one-copy-per-record procedure gives, the copies
+    // standing where the marker row stood and the marker row below the last of them.
+    if (records > 0)
+        s.insertRowCopies(markerRow, markerRow, markerRow, records);
+    for (int i = 0; i < records; ++i) {
+        const int row = markerRow + i;
+        const QVariantList& record = data.rows[firstRow + i];
+        for (const MarkerColumn& m : columns) {
+            if (m.field < 0) {
+                s.setNumber(row, m.column, i + 1);
+            } else if (isTextField(data, m.field)) {
+                writeValue(s, row, m.column, record[m.field].toString());
+            } else {
+                const double v = numericValue(record[m.field]);
+                if (v != 0)
+                    s.setNumber(row, m.column, v);
+                else
+                    writeValue(s, row, m.column, ZeroValue);
+            }
+        }
+        if ((i + 1) % RowsBetweenRepaints == 0)
+            m_ui.processEvents();
+    }
+    s.deleteRows(markerRow + records, 1);
+}
+
+void TExportXLSModel::WriteCell(int row, int column, const QVariant& value) {
+    writeValue(sheet(), row, column, value);
+}
+
+QVariant TExportXLSModel::ReadCell(int row, int column) const {
+    return cellValue(sheet(), row, column);
+}
+
+void TExportXLSModel::InsertRowCopies(int firstRow, int lastRow, int destinationRow, int count) {
+    if (count > 0)
+        sheet().insertRowCopies(firstRow, lastRow, destinationRow, count);
+}
+
+void TExportXLSModel::InsertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
+                                         int count) {
+    if (count > 0)
+        sheet().insertColumnCopies(firstColumn, lastColumn, destinationColumn, count);
+}
+
+void TExportXLSModel::DeleteRows(int firstRow, int count) {
+    if (count > 0)
+        sheet().deleteRows(firstRow, count);
+}
+
+int TExportXLSModel::ColumnWidth(int column) const {
+    return sheet().columnWidth(column);
+}
+
+void TExportXLSModel::SetColumnWidth(int column, int width) {
+    sheet().setColumnWidth(column, width);
+}
+
+int TExportXLSModel::lastRow() const {
+    return sheet().lastRow();
+}
+
+int TExportXLSModel::lastColumn() const {
+    return sheet().lastColumn();
+}
+
+void TExportXLSModel::saveAs(const QString& path) {
+    sheet();
+    try {
+        m_book->save(path.toStdString());
+    } catch (const xls::XlsError& e) {
+        m_book.reset();
+        throw ReportError(QString::fromStdString(e.what()));
+    }
+    m_book.reset();
+}
+
+QString TExportXLSModel::SaveAndShow() {
+    if (!m_book)
+        return {};
+    m_resultFile = NextResultFileName(m_resultFolder);
+    if (m_resultFile.isEmpty()) {
+        m_book.reset();
+        return {};
+    }
+    saveAs(m_resultFile);
+    m_ui.openDocument(m_resultFile);
+    return m_resultFile;
+}
+
+void TExportXLSModel::close() {
+    m_book.reset();
+}
+
+} // namespace reports
