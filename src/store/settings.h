@@ -14,7 +14,8 @@ namespace store {
 
 class Settings {
 public:
-    explicit Settings(const Environment& env) : m_env(env) {}
+    explicit Settings(const Environment& env)
+        : m_env(env) {}
 
     QString machineSettingsFile() const; // windowsFolder + "/GMT.dII"
     QString settingsFile() const;        // dataFolder + "/Terragest.set"
@@ -31,12 +32,17 @@ public:
     // NextId is safe when several installations share the data folder.
     QString NextId(const QString& key) const;
     QString PeekId(const QString& key) const;
-    void SetIdCounter(const QString& key, qint64 value) const;
+    void SetIdCounter(const QString& key, qint64 value) const; // value: the next id, an integer
 
     // The same operations on an explicit file (the local data folder's settings file, say).
     static QString readFile(const QString& file, const QString& section, const QString& key);
     static void writeFile(const QString& file, const QString& section, const QString& key,
                           const QString& text);
+
+    // Number text to fixed point: 0 when it is not a number. Fixed point to the shortest
+    // decimal text with "." ("2300", "5.5", "1.0134").
+    static qint64 parseNumber(const QString& text);
+    static QString formatNumber(qint64 fixedPoint);
 
 private:
     const Environment& m_env;
