@@ -1,0 +1,33 @@
+#include "ui/app/problemhint.h"
+
+#include "ui/app/balloonhint.h"
+#include "ui/app/messageicons.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+QPointer<BalloonHint>& current() {
+    static QPointer<BalloonHint> hint;
+    return hint;
+}
+} // namespace
+
+void ShowProblemHint(const QString& message, QWidget* control) {
+    if (current())
+        current()->close();
+    auto* hint = new BalloonHint(drawMessageIcon(MessageIcon::Error, 24),
+                                 QStringLiteral("Problema !"), message, ProblemHintWidth);
+    hint->setObjectName(QStringLiteral("ProblemHint"));
+    const QPoint anchor = control ? control->mapToGlobal(QPoint(10, 10)) : QPoint(10, 10);
+    current() = hint;
+    hint->popUp(anchor, ProblemHintMilliseconds);
+}
+
+QWidget* currentProblemHint() {
+    return current().data();
+}
+
+} // namespace ui

@@ -1,0 +1,191 @@
+#include "ui/app/terori.h"
+
+#include "platform/interaction.h"
+#include "ui/app/gradientpanel.h"
+#include "ui/app/messageicons.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ui {
+
+namespace {
+
+constexpr int ClientWidth = 336;
+constexpr int ClientHeight = 171;
+constexpr int TopPanelHeight = 49;
+constexpr int BottomPanelHeight = 42;
+constexpr int ButtonWidth = 72;
+constexpr int ButtonHeight = 25;
+constexpr int ButtonTop = 138;
+
+struct KindLook {
+    QColor from;
+    QColor to;
+};
+
+KindLook lookForKind(int kind) {
+    switch (kind) {
+    case platform::kind::Warning:
+        return {QColor(183, 177, 138), QColor(56, 54, 35)};
+    case platform::kind::Information:
+        return {QColor(225, 222, 250), QColor(0, 0, 187)};
+    case platform::kind::Confirmation:
+        return {QColor(129, 162, 211), QColor(54, 95, 156)};
+    default:
+        return {QColor(255, 213, 213), QColor(255, 0, 0)};
+    }
+}
+
+} // namespace
+
+TErori::TErori(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_beep([] { QApplication::beep(); }) {
+    setObjectName(QStringLiteral("Erori"));
+    setModal(true);
+    setFixedSize(ClientWidth, ClientHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(239, 239, 239));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_top = new GradientPanel(this);
+    m_top->setObjectName(QStringLiteral("Panel1"));
+    m_top->setGeometry(0, 0, ClientWidth, TopPanelHeight);
+    m_bottom = new GradientPanel(this);
+    m_bottom->setObjectName(QStringLiteral("Panel2"));
+    m_bottom->setGeometry(0, ClientHeight - BottomPanelHeight, ClientWidth, BottomPanelHeight);
+
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("Image1"));
+    m_icon->setGeometry(8, 8, 32, 32);
+
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("Label1"));
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() + 1.5);
+    m_heading->setFont(bold);
+    m_heading->move(48, 16);
+    QPalette headingPalette = m_heading->palette();
+    headingPalette.setColor(QPalette::WindowText, Qt::white);
+    m_heading->setPalette(headingPalette);
+    auto* shadow = new QGraphicsDropShadowEffect(m_heading);
+    shadow->setBlurRadius(3);
+    shadow->setOffset(1, 1);
+    shadow->setColor(QColor(0, 0, 0, 160));
+    m_heading->setGraphicsEffect(shadow);
+
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("EroText"));
+    m_text->setGeometry(8, 56, 321, 65);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setWordWrap(true);
+
+    m_buttons[0] = makeButton("BE1", QStringLiteral("&Da"), platform::ResultDa);
+    m_buttons[1] = makeButton("BE2", QStringLiteral("&Nu"), platform::ResultNu);
+    m_buttons[2] = makeButton("BE3", QStringLiteral("&Renunt"), platform::ResultRenunt);
+    m_buttons[3] = makeButton("BE4", QStringLiteral("&OK"), platform::ResultOk);
+    for (int i = 0; i + 1 < 4; ++i)
+        setTabOrder(m_buttons[i], m_buttons[i + 1]);
+
+    applyKind(platform::kind::Warning);
+}
+
+QPushButton* TErori::makeButton(const char* name, const QString& caption, int result) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(ButtonWidth, ButtonHeight);
+    b->move(0, ButtonTop);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(true);
+    b->hide();
+    connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
+    return b;
+}
+
+QString TErori::titleForKind(int kind) {
+    switch (kind) {
+    case platform::kind::Warning:
+        return QStringLiteral("Atentie !");
+    case platform::kind::Information:
+        return QStringLiteral("Informatie");
+    case platform::kind::Confirmation:
+        return QStringLiteral("Confirmare");
+    default:
+        return QStringLiteral("Eroare");
+    }
+}
+
+void TErori::applyKind(int kind) {
+    setWindowTitle(titleForKind(kind));
+    const KindLook look = lookForKind(kind);
+    m_top->setColours(look.from, look.to);
+    m_bottom->setColours(look.from, look.to);
+    m_icon->setPixmap(drawMessageIcon(iconForKind(kind), 32, devicePixelRatioF()));
+}
+
+int TErori::prepare(const QString& heading, const QString& text, int buttons, int kind) {
+    m_heading->setText(heading);
+    m_heading->adjustSize();
+    m_text->setText(text);
+    applyKind(kind);
+
+    // Bit 4 is OK (the fourth button), bit 8 is Renunt (the third).
+    static constexpr int bitOf[4] = {platform::buttons::Da, platform::buttons::Nu,
+                                     platform::buttons::Renunt, platform::buttons::Ok};
+    int shown = 0;
+    for (int i = 0; i < 4; ++i) {
+        const bool on = (buttons & bitOf[i]) != 0;
+        m_buttons[i]->setVisible(on);
+        m_buttons[i]->setDefault(false);
+        shown += on ? 1 : 0;
+    }
+    m_first = nullptr;
+    if (shown == 0)
+        return 0;
+    const int gap = (342 - 73 * shown) / (shown + 1);
+    int k = 0;
+    for (QPushButton* b : m_buttons) {
+        if (b->isHidden())
+            continue;
+        ++k;
+        b->move(k * (gap + 73) - 73, ButtonTop);
+        b->raise();
+        if (!m_first)
+            m_first = b;
+    }
+    m_first->setDefault(true);
+    return shown;
+}
+
+int TErori::Mesaj(const QString& heading, const QString& text, int buttons, int kind) {
+    if (prepare(heading, text, buttons, kind) == 0)
+        return platform::ResultRenunt;
+    if (kind != platform::kind::Warning && kind != platform::kind::Information &&
+        kind != platform::kind::Confirmation && m_beep)
+        m_beep();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    const int result = exec();
+    return result == QDialog::Rejected ? platform::ResultRenunt : result;
+}
+
+void TErori::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_first)
+        m_first->setFocus(Qt::OtherFocusReason);
+}
+
+void TErori::reject() {
+    done(platform::ResultRenunt);
+}
+
+} // namespace ui

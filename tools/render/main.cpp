@@ -1,0 +1,60 @@
+// Draws the message box in its four kinds, the progress window, the problem hint and the main
+// window (locked and unlocked) into PNG files of the folder given as the only argument, so that a
+// developer can look at them. Runs under any Qt platform, the offscreen one included.
+#include "ui/app/balloonhint.h"
+#include "ui/app/cylinderbar.h"
+#include "ui/app/messageicons.h"
+#include "ui/app/tcontor.h"
+#include "ui/app/terori.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+void save(QWidget& w, const QString& folder, const QString& name) {
+    w.show();
+    QCoreApplication::processEvents();
+    const QString path = QDir(folder).filePath(name);
+    w.grab().save(path);
+    QTextStream(stdout) << path << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: terragest-render FOLDER" << Qt::endl;
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+
+    ui::TErori box;
+    box.prepare(QStringLiteral("Salvare modificari"),
+                QStringLiteral("Doriti sa salvati modificarile ?"), 3, 0);
+    save(box, folder, QStringLiteral("terori-warning.png"));
+    box.prepare(QStringLiteral("Confirmare"), QStringLiteral("Parola a fost schimbata cu succes!"),
+                4, 2);
+    save(box, folder, QStringLiteral("terori-information.png"));
+    box.prepare(QStringLiteral("Copie la Distanta"),
+                QStringLiteral("\nDoriti sa transmiteti salvarea si pe Server?"), 3 | 8, 3);
+    save(box, folder, QStringLiteral("terori-confirmation.png"));
+    box.prepare(QStringLiteral("Greseala!"), QStringLiteral("PAROLA INCORECTA !"), 15, 1);
+    save(box, folder, QStringLiteral("terori-error.png"));
+    box.hide();
+
+    ui::TContor contor;
+    contor.setDescription(QStringLiteral("Pregatesc datele..."));
+    contor.bar()->setValue(62);
+    save(contor, folder, QStringLiteral("tcontor.png"));
+    contor.hide();
+
+    ui::BalloonHint hint(ui::drawMessageIcon(ui::MessageIcon::Error, 24),
+                         QStringLiteral("Problema !"), QStringLiteral("Nu ati scris nicio parola!"),
+                         300);
+    save(hint, folder, QStringLiteral("problemhint.png"));
+    return 0;
+}
