@@ -1,0 +1,27 @@
+#include "ui/app/application.h"
+
+#include "ui/app/guard.h"
+
+namespace ui {
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ++m_escaped;
+        const QString text = describeCurrentException();
+        // The message box runs its own event loop; an error escaping from inside it is only
+        // counted, never reported again in a loop of boxes.
+        if (m_ui && !m_reporting) {
+            m_reporting = true;
+            reportError(*m_ui, text);
+            m_reporting = false;
+        }
+        return false;
+    }
+}
+
+} // namespace ui

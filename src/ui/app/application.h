@@ -1,0 +1,31 @@
+#pragma once
+// Application: the program's QApplication. Its notify() is the last net under the handlers'
+// own guard: an exception that still escapes an event handler is shown as an error message
+// instead of ending the program. Install the message seam with setInteraction().
+
+#include <QApplication>
+
+namespace platform {
+class Interaction;
+}
+
+namespace ui {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    // Where escaped errors are shown; null (the default) means they are only swallowed.
+    void setInteraction(platform::Interaction* ui) { m_ui = ui; }
+    int escapedErrors() const { return m_escaped; }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    platform::Interaction* m_ui = nullptr;
+    int m_escaped = 0;
+    bool m_reporting = false;
+};
+
+} // namespace ui

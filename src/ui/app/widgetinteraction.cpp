@@ -1,0 +1,85 @@
+#include "ui/app/widgetinteraction.h"
+
+#include "ui/app/cylinderbar.h"
+#include "ui/app/problemhint.h"
+#include "ui/app/tcontor.h"
+#include "ui/app/terori.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace ui {
+
+WidgetInteraction::WidgetInteraction(TErori& box, TContor& progress)
+    : m_box(box)
+    , m_progress(progress)
+    , m_beep([] { QApplication::beep(); }) {
+    m_box.setBeep([this] { beep(); });
+}
+
+void WidgetInteraction::setBeep(std::function<void()> beep) {
+    m_beep = std::move(beep);
+}
+
+int WidgetInteraction::message(const QString& heading, const QString& text, int buttons, int kind) {
+    return m_box.Mesaj(heading, text, buttons, kind);
+}
+
+void WidgetInteraction::problemHint(const QString& text, QObject* control) {
+    ShowProblemHint(text, qobject_cast<QWidget*>(control));
+}
+
+void WidgetInteraction::showProgress(const QString& caption, int maximum) {
+    ++m_depth;
+    m_progress.setDescription(caption);
+    m_progress.bar()->setMaximum(qMax(0, maximum));
+    m_progress.ShowProgress();
+}
+
+void WidgetInteraction::stepProgress(int by) {
+    for (int i = 0; i < by; ++i)
+        m_progress.StepProgress();
+}
+
+void WidgetInteraction::hideProgress() {
+    if (m_depth == 0)
+        return;
+    if (--m_depth == 0)
+        m_progress.HideProgress();
+}
+
+void WidgetInteraction::processEvents() {
+    QCoreApplication::processEvents();
+}
+
+QString WidgetInteraction::openFileName(const QString& caption, const QString& folder,
+                                        const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+}
+
+QString WidgetInteraction::saveFileName(const QString& caption, const QString& folder,
+                                        const QString& filter, const QString& suggestedName) {
+    const QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter);
+}
+
+QString WidgetInteraction::folderName(const QString& caption, const QString& folder) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+}
+
+bool WidgetInteraction::openDocument(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void WidgetInteraction::beep() {
+    if (m_beep)
+        m_beep();
+}
+
+} // namespace ui

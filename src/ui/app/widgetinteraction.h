@@ -1,0 +1,47 @@
+#pragma once
+// WidgetInteraction: the Interaction the program installs. Messages go to the message box
+// (TErori), hints to the problem balloon, progress to the shared progress window (TContor), the
+// pickers to Qt's file dialogs, documents to the desktop's associated program. It owns no window:
+// the two shared windows are created once at start-up and handed in.
+
+#include "platform/interaction.h"
+
+#include <functional>
+
+namespace ui {
+
+class TContor;
+class TErori;
+
+class WidgetInteraction : public platform::Interaction {
+public:
+    WidgetInteraction(TErori& box, TContor& progress);
+
+    int message(const QString& heading, const QString& text, int buttons, int kind) override;
+    void problemHint(const QString& text, QObject* control) override;
+    // Nested calls count: the window opens at the outermost show and closes at the outermost
+    // hide; an inner show only sets the caption, the maximum and the bar back to 0.
+    void showProgress(const QString& caption, int maximum) override;
+    void stepProgress(int by = 1) override;
+    void hideProgress() override;
+    void processEvents() override;
+    QString openFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
+                         const QString& suggestedName) override;
+    QString folderName(const QString& caption, const QString& folder) override;
+    bool openDocument(const QString& path) override;
+    void beep() override;
+
+    // Replaces the system beep (tests count beeps with it).
+    void setBeep(std::function<void()> beep);
+    int progressDepth() const { return m_depth; }
+
+private:
+    TErori& m_box;
+    TContor& m_progress;
+    std::function<void()> m_beep;
+    int m_depth = 0;
+};
+
+} // namespace ui
