@@ -1,0 +1,48 @@
+#include "store/lookup.h"
+
+#include "store/dberror.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace store {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isPlainName(const QString& name) {
+    static const QRegularExpression plain(
+        u"^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"_s);
+    return plain.match(name).hasMatch();
+}
+
+QString asText(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(u"dd.MM.yyyy"_s);
+    return v.toString();
+}
+
+} // namespace
+
+QStringList DistinctValues(Database& db, const QString& table, const QString& condition,
+                           const QString& field, const QVariantList& values) {
+    if (!isPlainName(table) || !isPlainName(field))
+        throw DbError(u"Nume de tabel sau camp nepermis: "_s + table + u'.' + field);
+    QString sql = u"SELECT DISTINCT "_s + field + u" FROM "_s + table;
+    if (!condition.trimmed().isEmpty())
+        sql += u" WHERE "_s + condition;
+    sql += u" ORDER BY "_s + field;
+    const ResultSet rows = db.query(sql, values);
+    QStringList out;
+    for (const QVariantList& row : rows.rows) {
+        if (row.isEmpty() || !row[0].isValid() || row[0].isNull())
+            continue;
+        const QString text = asText(row[0]);
+        if (!text.trimmed().isEmpty())
+            out << text;
+    }
+    return out;
+}
+
+} // namespace store
