@@ -1,0 +1,59 @@
+#include "safety/automaticsave.h"
+
+#include "safety/backup.h"
+#include "safety/replacefile.h"
+#include "store/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace safety {
+
+QString AutomaticSave::destinationIn(const QString& backupFolder, const QDate& day) {
+    if (!QDir().mkpath(backupFolder))
+        return {};
+    const QString stem = backupFolder + QLatin1Char('/') +
+                         day.toString(QStringLiteral("ddMMyyyy")) + QLatin1Char('_');
+    for (int n = 0;; ++n) {
+        const QString candidate =
+            stem + QString::number(n) + QLatin1String(store::SaveFileExtension);
+        const QFileInfo info(candidate);
+        if (!info.exists() && !info.isSymLink())
+            return candidate;
+    }
+}
+
+AutomaticSave::Result AutomaticSave::run(const QString& backupFolder, const QDate& day) {
+    Result result;
+    result.destination =
+        m_env.saveFile.isEmpty() ? destinationIn(backupFolder, day) : m_env.saveFile;
+    const QString temporary =
+        store::MakeTempFileName(m_env, QStringLiteral("TmpSv"), QStringLiteral(".sav"));
+    if (!result.destination.isEmpty() && !temporary.isEmpty()) {
+        Backup backup(m_env, m_ui);
+        backup.setCompressionThreads(m_threads);
+        result.saved =
+            backup.SaveDataToFile(temporary) && replaceFileByCopy(temporary, result.destination);
+        QFile::remove(temporary);
+    }
+    if (!result.saved) {
+        m_ui.message(QStringLiteral("Salvare automata"), QStringLiteral("\nEroare la salvare!"),
+                     platform::buttons::Ok, platform::kind::Error);
+        return result;
+    }
+    result.sendToServer =
+        m_ui.message(QStringLiteral("Copie la Distanta"),
+                     QStringLiteral("\nDoriti sa transmiteti salvarea si pe Server?"),
+                     platform::buttons::Da | platform::buttons::Nu,
+                     platform::kind::Confirmation) == platform::ResultDa;
+    return result;
+}
+
+bool AutomaticSave::removeSaveWorkFolder() const {
+    if (m_env.saveFile.isEmpty())
+        return false;
+    return store::DeleteFolderTree(m_env.programFolder);
+}
+
+} // namespace safety

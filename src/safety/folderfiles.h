@@ -1,0 +1,28 @@
+#pragma once
+// The file operations of backup and restore on whole folders: which files a save takes, emptying
+// the folder that keeps the previous data, and detaching the index files of staged tables.
+// They work on plain files directly inside one folder and never descend into subfolders.
+
+#include <QString>
+#include <QStringList>
+
+namespace safety {
+
+// Full paths of the files directly inside `folder` (hidden ones too) whose size is above 0,
+// sorted by name with letter case ignored, then by the exact name. Empty when there is none.
+QStringList ListFolderFiles(const QString& folder);
+
+// Deletes the files directly inside `folder` (of any size), keeping its subfolders. False when
+// one could not be deleted.
+bool ClearFolderFiles(const QString& folder);
+
+// Clears the production-index flag (byte 28 of the header) of the table file and deletes the
+// table's ".mdx" file (its name without the last four characters, then ".mdx" in any letter
+// case). Does nothing when the table cannot be opened.
+void DetachProductionIndex(const QString& tablePath);
+
+// Detaches every ".dbf" table (any letter case) of a staging folder and deletes the index files
+// (".mdx", any letter case) left in it, so that a save holds no index file.
+void DetachStagedTables(const QString& stagingFolder);
+
+} // namespace safety

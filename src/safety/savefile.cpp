@@ -1,0 +1,431 @@
+#include "safety/savefile.h"
+
+#include "platform/interaction.h"
+#include "safety/entryname.h"
+#include "safety/folderfiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <limits>
+#include <thread>
+
+namespace safety {
+
+namespace {
+
+constexpr qsizetype ChunkSize = 256 * 1024;
+constexpr qint64 MaxEntrySize = std::numeric_limits<qint32>::max();
+
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// Shows the progress window for the length of one operation, also when it throws.
+class ProgressScope {
+public:
+    ProgressScope(const Progress& progress, int maximum)
+        : m_ui(progress.ui) {
+        if (m_ui)
+            m_ui->showProgress(progress.caption, maximum);
+    }
+    ~ProgressScope() {
+        if (m_ui)
+            m_ui->hideProgress();
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+    void step() {
+        if (m_ui) {
+            m_ui->stepProgress(1);
+            m_ui->processEvents();
+        }
+    }
+
+private:
+    platform::Interaction* m_ui;
+};
+
+void appendInt(QByteArray& out, qint32 value) {
+    const auto u = static_cast<quint32>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(static_cast<char>((u >> shift) & 0xFF));
+}
+
+// One entry of the save file: L, the name, S and the zlib stream of the file's first S bytes.
+// The same input always gives the same bytes, on whichever thread it runs.
+QByteArray packEntry(const QString& path, const QByteArray& storedName, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SaveFileError(
+            QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
+        throw SaveFileError("cannot start the compressor");
+    const auto bound = static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(size)));
+    QByteArray out;
+    out.reserve(8 + storedName.size() + bound);
+    appendInt(out, static_cast<qint32>(storedName.size()));
+    out.append(storedName);
+    appendInt(out, static_cast<qint32>(size));
+    const qsizetype streamStart = out.size();
+    out.resize(streamStart + bound);
+    zs.next_out = reinterpret_cast<Bytef*>(out.data() + streamStart);
+    zs.avail_out = static_cast<uInt>(bound);
+
+    QByteArray chunk(ChunkSize, Qt::Uninitialized);
+    qint64 left = size;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        const qint64 want = std::min<qint64>(left, ChunkSize);
+        const qint64 got = want > 0 ? file.read(chunk.data(), want) : 0;
+        if (got != want) {
+            deflateEnd(&zs);
+            throw SaveFileError(
+                QStringLiteral("cannot read %1: %2")
+                    .arg(path, got < 0 ? file.errorString()
+                                       : QStringLiteral("the file became shorter while saving"))
+                    .toStdString());
+        }
+        left -= got;
+        zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
+        zs.avail_in = static_cast<uInt>(got);
+        result = deflate(&zs, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        if (left > 0 && result == Z_OK && zs.avail_in != 0)
+            result = Z_BUF_ERROR; // cannot happen with an output of deflateBound bytes
+    }
+    const auto produced = static_cast<qsizetype>(bound - zs.avail_out);
+    deflateEnd(&zs);
+    if (result != Z_STREAM_END)
+        throw SaveFileError(QStringLiteral("cannot compress %1 (zlib error %2)")
+                                .arg(path)
+                                .arg(result)
+                                .toStdString());
+    out.resize(streamStart + produced);
+    return out;
+}
+
+// The save file's bytes read once, front to back, through a buffer; the decompressor hands back
+// what it read beyond the end of a stream by leaving it in the buffer.
+class Source {
+public:
+    explicit Source(const QString& path)
+        : m_file(path)
+        , m_buffer(ChunkSize, Qt::Uninitialized) {}
+
+    bool open() {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        m_left = m_file.size();
+        return true;
+    }
+    QString errorString() const { return m_file.errorString(); }
+
+    // Bytes not yet consumed, in the buffer and in the file.
+    qint64 remaining() const { return (m_end - m_pos) + m_left; }
+
+    bool readExact(char* out, qint64 count) {
+        while (count > 0) {
+            if (m_pos == m_end && !fill())
+                return false;
+            const qint64 take = std::min<qint64>(count, m_end - m_pos);
+            std::copy_n(m_buffer.constData() + m_pos, take, out);
+            m_pos += take;
+            out += take;
+            count -= take;
+        }
+        return true;
+    }
+
+    bool readInt(qint32& value) {
+        unsigned char bytes[4];
+        if (!readExact(reinterpret_cast<char*>(bytes), 4))
+            return false;
+        value = static_cast<qint32>(quint32(bytes[0]) | quint32(bytes[1]) << 8 |
+                                    quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24);
+        return true;
+    }
+
+    // Buffered bytes for the decompressor; refills when empty. False at the end of the file.
+    bool available(const char*& data, qsizetype& size) {
+        if (m_pos == m_end && !fill())
+            return false;
+        data = m_buffer.constData() + m_pos;
+        size = m_end - m_pos;
+        return true;
+    }
+    void consume(qsizetype count) { m_pos += count; }
+
+private:
+    bool fill() {
+        if (m_left <= 0)
+            return false;
+        const qint64 got = m_file.read(m_buffer.data(), std::min<qint64>(ChunkSize, m_left));
+        if (got <= 0) {
+            m_left = 0;
+            return false;
+        }
+        m_left -= got;
+        m_pos = 0;
+        m_end = got;
+        return true;
+    }
+
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    qsizetype m_end = 0;
+    qint64 m_left = 0;
+};
+
+// Where the inflated bytes of the entries go: files of a folder, or nowhere (listing).
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // Prepares the entry; returns why it cannot be written, or empty.
+    virtual QString begin(const QString& name) = 0;
+    virtual QString write(const char* data, qsizetype size) = 0;
+    // Ends the entry; `keep` false removes what was written of it.
+    virtual QString end(bool keep) = 0;
+};
+
+class DiscardSink : public Sink {
+public:
+    QString begin(const QString&) override { return {}; }
+    QString write(const char*, qsizetype) override { return {}; }
+    QString end(bool) override { return {}; }
+};
+
+class FolderSink : public Sink {
+public:
+    explicit FolderSink(const QString& folder)
+        : m_folder(folder) {}
+
+    QString begin(const QString& name) override {
+        m_file.setFileName(m_folder + QLatin1Char('/') + name);
+        const QFileInfo info(m_file.fileName());
+        if (info.isDir() && !info.isSymLink())
+            return QStringLiteral("a folder named %1 is in the way").arg(quoted(name));
+        // A link of that name is removed, not followed; NewOnly refuses anything that appears
+        // in its place before the file is created.
+        if ((info.exists() || info.isSymLink()) && !QFile::remove(m_file.fileName()))
+            return QStringLiteral("cannot replace %1").arg(quoted(name));
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return QStringLiteral("cannot create %1: %2").arg(quoted(name), m_file.errorString());
+        return {};
+    }
+    QString write(const char* data, qsizetype size) override {
+        if (m_file.write(data, size) != size)
+            return QStringLiteral("cannot write %1: %2")
+                .arg(quoted(QFileInfo(m_file.fileName()).fileName()), m_file.errorString());
+        return {};
+    }
+    QString end(bool keep) override {
+        if (!m_file.isOpen())
+            return {};
+        const bool flushed = m_file.flush();
+        m_file.close();
+        if (!keep || !flushed) {
+            m_file.remove();
+            if (keep)
+                return QStringLiteral("cannot write %1")
+                    .arg(quoted(QFileInfo(m_file.fileName()).fileName()));
+        }
+        return {};
+    }
+
+private:
+    QString m_folder;
+    QFile m_file;
+};
+
+// Inflates one zlib stream of exactly `size` bytes into the sink. Returns the problem, or empty.
+QString inflateEntry(Source& source, qint64 size, Sink& sink) {
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return QStringLiteral("cannot start the decompressor");
+    QByteArray out(ChunkSize, Qt::Uninitialized);
+    qint64 total = 0;
+    QString problem;
+    while (problem.isEmpty()) {
+        const char* data = nullptr;
+        qsizetype available = 0;
+        if (!source.available(data, available)) {
+            problem = QStringLiteral("the file ends inside the compressed data");
+            break;
+        }
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        zs.avail_in = static_cast<uInt>(available);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = static_cast<uInt>(out.size());
+        const int result = inflate(&zs, Z_NO_FLUSH);
+        source.consume(available - static_cast<qsizetype>(zs.avail_in));
+        const auto produced = static_cast<qsizetype>(out.size() - zs.avail_out);
+        total += produced;
+        if (total > size) {
+            problem =
+                QStringLiteral("the data inflate to more than the declared %1 bytes").arg(size);
+            break;
+        }
+        if (produced > 0)
+            problem = sink.write(out.constData(), produced);
+        if (result == Z_STREAM_END)
+            break;
+        if (result != Z_OK && result != Z_BUF_ERROR)
+            problem = QStringLiteral("the compressed data are damaged (%1)")
+                          .arg(QString::fromLatin1(zs.msg ? zs.msg : "zlib error"));
+    }
+    inflateEnd(&zs);
+    if (problem.isEmpty() && total != size)
+        problem = QStringLiteral("the data inflate to %1 bytes, not the declared %2")
+                      .arg(total)
+                      .arg(size);
+    return problem;
+}
+
+UnpackResult readSaveFile(const QString& saveFile, Sink& sink, const Progress& progress) {
+    UnpackResult result;
+    const auto fail = [&result](const QString& problem) {
+        result.failed = true;
+        result.problem = problem;
+        return result;
+    };
+    Source source(saveFile);
+    if (!source.open())
+        return fail(QStringLiteral("cannot open %1: %2").arg(saveFile, source.errorString()));
+    qint32 count = 0;
+    if (!source.readInt(count))
+        return fail(QStringLiteral("the file is too short to be a save file"));
+    if (count < 0)
+        return fail(QStringLiteral("the entry count %1 is negative").arg(count));
+
+    ProgressScope scope(progress, count);
+    for (qint32 i = 1; i <= count; ++i) {
+        const QString entry = QStringLiteral("entry %1 of %2").arg(i).arg(count);
+        qint32 nameLength = 0;
+        if (!source.readInt(nameLength))
+            return fail(entry + QStringLiteral(": the file ends before the name length"));
+        if (nameLength <= 0)
+            return fail(entry +
+                        QStringLiteral(": the name length %1 is not above 0").arg(nameLength));
+        if (nameLength > source.remaining())
+            return fail(entry + QStringLiteral(": the name length %1 runs past the end of the file")
+                                    .arg(nameLength));
+        QByteArray stored(nameLength, Qt::Uninitialized);
+        source.readExact(stored.data(), nameLength);
+        if (const QString problem = entryNameProblem(stored); !problem.isEmpty())
+            return fail(entry + QStringLiteral(": ") + problem);
+        const QString name = decodeEntryName(stored);
+        const QString named = entry + QStringLiteral(" (") + quoted(name) + QLatin1Char(')');
+        qint32 size = 0;
+        if (!source.readInt(size))
+            return fail(named + QStringLiteral(": the file ends before the size"));
+        if (size <= 0)
+            return fail(named + QStringLiteral(": the size %1 is not above 0").arg(size));
+        if (source.remaining() == 0)
+            return fail(named + QStringLiteral(": the file ends before the compressed data"));
+
+        if (const QString problem = sink.begin(name); !problem.isEmpty())
+            return fail(named + QStringLiteral(": ") + problem);
+        const QString problem = inflateEntry(source, size, sink);
+        const QString closing = sink.end(problem.isEmpty());
+        if (!problem.isEmpty() || !closing.isEmpty())
+            return fail(named + QStringLiteral(": ") + (problem.isEmpty() ? closing : problem));
+        result.entries.append({name, size});
+        scope.step();
+    }
+    return result;
+}
+
+} // namespace
+
+void PackSaveFile(const QString& folder, const QString& target, const Progress& progress,
+                  int threads) {
+    const QStringList files = ListFolderFiles(folder);
+    if (files.isEmpty())
+        return;
+    struct Job {
+        QString path;
+        QByteArray name;
+        qint64 size = 0;
+    };
+    std::vector<Job> jobs;
+    for (const QString& path : files) {
+        const QFileInfo info(path);
+        const auto name = encodeEntryName(info.fileName());
+        if (!name)
+            throw SaveFileError(
+                QStringLiteral("the name of %1 cannot be stored (code page 1250 cannot hold it)")
+                    .arg(path)
+                    .toStdString());
+        if (info.size() > MaxEntrySize)
+            throw SaveFileError(QStringLiteral("%1 is too big for a save file (2 GiB at most)")
+                                    .arg(path)
+                                    .toStdString());
+        jobs.push_back({path, *name, info.size()});
+    }
+
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw SaveFileError(
+            QStringLiteral("cannot create %1: %2").arg(target, out.errorString()).toStdString());
+    const auto write = [&out, &target](const QByteArray& bytes) {
+        if (out.write(bytes) != bytes.size())
+            throw SaveFileError(
+                QStringLiteral("cannot write %1: %2").arg(target, out.errorString()).toStdString());
+    };
+    QByteArray count;
+    appendInt(count, static_cast<qint32>(jobs.size()));
+    write(count);
+
+    ProgressScope scope(progress, static_cast<int>(jobs.size()));
+    if (threads <= 0)
+        threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads == 1) {
+        for (const Job& job : jobs) {
+            write(packEntry(job.path, job.name, job.size));
+            scope.step();
+        }
+    } else {
+        // A window of compressions runs ahead; the entries are written in list order.
+        std::deque<std::future<QByteArray>> running;
+        std::size_t next = 0;
+        const auto launch = [&] {
+            const Job& job = jobs[next++];
+            running.push_back(
+                std::async(std::launch::async, packEntry, job.path, job.name, job.size));
+        };
+        while (next < jobs.size() && running.size() < static_cast<std::size_t>(threads))
+            launch();
+        while (!running.empty()) {
+            QByteArray entry = running.front().get();
+            running.pop_front();
+            if (next < jobs.size())
+                launch();
+            write(entry);
+            scope.step();
+        }
+    }
+    if (!out.commit())
+        throw SaveFileError(
+            QStringLiteral("cannot write %1: %2").arg(target, out.errorString()).toStdString());
+}
+
+UnpackResult UnpackSaveFile(const QString& saveFile, const QString& folder,
+                            const Progress& progress) {
+    FolderSink sink(folder);
+    return readSaveFile(saveFile, sink, progress);
+}
+
+UnpackResult ListSaveFile(const QString& saveFile) {
+    DiscardSink sink;
+    return readSaveFile(saveFile, sink, {});
+}
+
+} // namespace safety

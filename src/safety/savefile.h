@@ -1,0 +1,88 @@
+#pragma once
+/*
+** Save files (".tgs"): the whole data folder in one file.
+**
+** Byte layout. Every integer is 32-bit signed little-endian; names are code page 1250 bytes
+** without a terminator. There is no magic number, version or checksum besides the Adler-32 of
+** each zlib stream.
+**
+**     offset  size   field
+**     0       4      N, the number of entries (at least 1 in every file this program writes)
+**     then N entries, each:
+**     +0      4      L, the length of the file name in bytes
+**     +4      L      the file name, without any folder part, letter case kept
+**     +4+L    4      S, the uncompressed size of the file (always above 0)
+**     +8+L    ...    the contents as one zlib stream (RFC 1950), level 9; its compressed length
+**                    is stored nowhere: the entry ends where the stream ends and the next entry
+**                    starts at the following byte
+**
+** Order of the entries: the files of the folder sorted by name, letter case ignored first and
+** then by the exact name (ListFolderFiles), so that one folder always gives the same file.
+**
+** Limits: files of 2 GiB and above cannot be stored. Only files above 0 bytes are stored.
+**
+** Reading. UnpackSaveFile reads front to back once, never seeks, and stops at the first entry
+** that is not sound: a name that is not a plain file name (entryname.h), a length or size that
+** runs past the end of the file, a stream that is damaged, cut short, or inflates to another size
+** than S. A name that passes the checks is joined to the target folder as a plain file name; an
+** existing link of that name is replaced, never followed, so nothing is written outside the folder.
+** The entry being written when a problem is found is removed; entries before it stay.
+**
+** Writing. Each file is compressed into memory on its own (the same code for one thread or
+** many), and the streams are appended in order, so the file does not depend on how many threads
+** compressed it.
+**
+** Callers: the backup window and the automatic save (backup.h), start-up inside a save file,
+** the remote backup, and terragest-admin save/restore/list.
+*/
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace platform {
+class Interaction;
+}
+
+namespace safety {
+
+// A failure while writing a save file (a file that cannot be read, a full disk, a name code page
+// 1250 cannot hold). The text names the file.
+class SaveFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SaveFileEntry {
+    QString name;
+    qint64 size = 0;
+};
+
+struct UnpackResult {
+    bool failed = false;          // an entry was not sound; reading stopped there
+    QString problem;              // why, naming the entry; empty when not failed
+    QList<SaveFileEntry> entries; // the entries read without fault, in file order
+};
+
+// Progress reporting of the two long operations: a caption for the progress window, whose
+// maximum becomes the number of files; nothing is shown when `ui` is null.
+struct Progress {
+    platform::Interaction* ui = nullptr;
+    QString caption;
+};
+
+// Packs every file above 0 bytes directly inside `folder` into `target` (replaced). Writes
+// nothing when the folder holds no such file. `threads` compressors run at once (0: one per
+// processor); the result is the same file for every value. Throws SaveFileError.
+void PackSaveFile(const QString& folder, const QString& target, const Progress& progress = {},
+                  int threads = 1);
+
+// Unpacks `saveFile` into `folder` (which must exist). See the block comment for what stops it.
+UnpackResult UnpackSaveFile(const QString& saveFile, const QString& folder,
+                            const Progress& progress = {});
+
+// Reads and checks every entry of `saveFile` as UnpackSaveFile does, writing nothing.
+UnpackResult ListSaveFile(const QString& saveFile);
+
+} // namespace safety
