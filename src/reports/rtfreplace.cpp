@@ -47,6 +47,8 @@
 
 #include "dbf/codepage.h"
 #include "platform/interaction.h"
+#include "store/fileerror.h"
+#include "store/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,15 +210,8 @@ QByteArray TRTFReplace::ReplaceInLine(const QByteArray& line) const {
 bool TRTFReplace::PickNumberedDest(const QString& prefix) {
     for (int n = 0; n <= 99; ++n) {
         const QString name = prefix + QString::number(n) + u".rtf"_s;
-        const QFileInfo info(name);
-        if (!info.exists()) {
-            m_dest = name;
-            return true;
-        }
-        // A document open in a word processor cannot be deleted on Windows; on Linux the word
-        // processor's lock file beside it tells the same.
-        const QString lock = info.dir().filePath(u".~lock."_s + info.fileName() + u'#');
-        if (!QFileInfo::exists(lock) && QFile::remove(name)) {
+        // A document still open in a word processor is left alone.
+        if (store::DeleteFileIfFree(name)) {
             m_dest = name;
             return true;
         }
@@ -260,7 +255,7 @@ bool TRTFReplace::BeginDocument() {
 void TRTFReplace::WriteBody(int copies) {
     QFile dest(m_dest);
     if (m_dest.isEmpty() || !dest.exists() || !dest.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw RtfFileError(u"Nu pot scrie documentul "_s + QDir::toNativeSeparators(m_dest));
+        throw store::FileError(u"Nu pot scrie documentul "_s + QDir::toNativeSeparators(m_dest));
     bool ok = false;
     const QList<QByteArray> lines = splitLines(readFile(m_source, &ok));
     qsizetype first = 0;
@@ -291,16 +286,16 @@ void TRTFReplace::WriteBody(int copies) {
     dest.close();
     ClearReplacements();
     if (!written)
-        throw RtfFileError(u"Nu pot scrie documentul "_s + QDir::toNativeSeparators(m_dest));
+        throw store::FileError(u"Nu pot scrie documentul "_s + QDir::toNativeSeparators(m_dest));
 }
 
 void TRTFReplace::EndDocument() {
     ClearReplacements();
     QFile dest(m_dest);
     if (m_dest.isEmpty() || !dest.exists() || !dest.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw RtfFileError(u"Nu pot scrie documentul "_s + QDir::toNativeSeparators(m_dest));
+        throw store::FileError(u"Nu pot scrie documentul "_s + QDir::toNativeSeparators(m_dest));
     if (dest.write("}\r\n") != 3)
-        throw RtfFileError(u"Nu pot scrie documentul "_s + QDir::toNativeSeparators(m_dest));
+        throw store::FileError(u"Nu pot scrie documentul "_s + QDir::toNativeSeparators(m_dest));
 }
 
 void TRTFReplace::OpenDocument() {

@@ -7,25 +7,11 @@
 #include <QList>
 #include <QString>
 
-#include <stdexcept>
-
 namespace platform {
 class Interaction;
 }
 
 namespace reports {
-
-// A document could not be written (the destination is missing or not writable).
-class RtfFileError : public std::runtime_error {
-public:
-    explicit RtfFileError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 class TRTFReplace {
 public:
@@ -48,10 +34,10 @@ public:
     bool BeginDocument();
     // Appends a placeholder key ("[NUME1]") and the text that replaces it.
     void AddReplacement(const QString& key, const QString& value);
-    // Appends the model's body `copies` times with every replacement made. Throws RtfFileError
+    // Appends the model's body `copies` times with every replacement made. Throws store::FileError
     // when RTFDest cannot be opened for appending.
     void WriteBody(int copies);
-    // Closes the document's outermost group. Throws RtfFileError like WriteBody.
+    // Closes the document's outermost group. Throws store::FileError like WriteBody.
     void EndDocument();
     // Opens RTFDest in its associated program when the file exists; otherwise does nothing.
     void OpenDocument();
