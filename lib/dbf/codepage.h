@@ -14,5 +14,7 @@ std::optional<std::string> encode(std::string_view utf8);
 bool canEncode(std::string_view utf8);
 // 1250 bytes to UTF-8 (every byte maps; undefined positions become U+FFFD).
 std::string decode(std::string_view bytes);
+// Same as decode(), appending to `out` (lets scans reuse one buffer).
+void decodeAppend(std::string_view bytes, std::string& out);
 
 } // namespace dbf::cp1250

@@ -35,6 +35,8 @@ struct Date {
 // (N with 0 decimals), a floating number (N with decimals, F), a date, or a logical.
 using Value = std::variant<std::monostate, std::string, std::int64_t, double, Date, bool>;
 
-inline bool isEmpty(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isEmpty(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 } // namespace dbf

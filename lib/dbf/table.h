@@ -60,6 +60,8 @@ public:
     std::uint32_t readRaw(std::uint32_t first, std::uint32_t count, std::vector<char>& buffer);
     static bool isDeleted(const char* rawRecord) { return rawRecord[0] == '*'; }
     Value decode(const char* rawRecord, int field) const;
+    // Same, naming record `index` in the error when the field holds garbage.
+    Value decode(const char* rawRecord, int field, std::uint32_t index) const;
 
     // Single-row writes (ReadWrite or Exclusive). Values that do not fit their field throw DbError
     // before anything is written.
@@ -87,6 +89,7 @@ public:
 
 private:
     struct Impl;
+    friend struct TableAccess; // the engine's own files (pack, restructures, journal)
     std::unique_ptr<Impl> d;
 };
 

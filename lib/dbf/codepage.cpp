@@ -1,0 +1,211 @@
+/*
+ * Code page 1250 <-> UTF-8 for the text of table fields.
+ *
+ * Bytes 0x00-0x7F are ASCII. Bytes 0x80-0xFF map through kHigh below; five positions (0x81, 0x83,
+ * 0x88, 0x90, 0x98) hold no character and read as U+FFFD. Romanian comma-below letters
+ * U+0218-U+021B are not in 1250: they are written as the cedilla letters 0xAA 0xBA 0xDE 0xFE, which
+ * is how every program on these tables has always stored them. Any other character that 1250
+ * cannot hold makes encode() fail; nothing is ever replaced silently.
+ *
+ * Called by the field codec for every C field read or written, and by the program's own checks of
+ * typed text (canEncode).
+ */
+#include "dbf/codepage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace dbf::cp1250 {
+namespace {
+
+constexpr std::array<std::uint16_t, 128> kHigh = {
+    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179, //
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0xFFFD, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, //
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, //
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B, //
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, //
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C, //
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, //
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, //
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, //
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF, //
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, //
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, //
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, //
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, //
+};
+
+struct Pair {
+    std::uint32_t code;
+    unsigned char byte;
+};
+
+// Every code point above 0x7F that 1250 holds, sorted, plus the comma-below letters.
+struct ReverseTable {
+    std::array<Pair, 128 + 4> pairs{};
+    std::size_t size = 0;
+    ReverseTable() {
+        for (std::size_t i = 0; i < kHigh.size(); ++i) {
+            if (kHigh[i] != 0xFFFD) {
+                pairs[size++] = {kHigh[i], static_cast<unsigned char>(0x80 + i)};
+            }
+        }
+        pairs[size++] = {0x0218, 0xAA}; // Ș -> Ş
+        pairs[size++] = {0x0219, 0xBA}; // ș -> ş
+        pairs[size++] = {0x021A, 0xDE}; // Ț -> Ţ
+        pairs[size++] = {0x021B, 0xFE}; // ț -> ţ
+        std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(size),
+                  [](const Pair& a, const Pair& b) { return a.code < b.code; });
+    }
+    int find(std::uint32_t code) const {
+        const auto* end = pairs.begin() + static_cast<std::ptrdiff_t>(size);
+        const auto* it = std::lower_bound(
+            pairs.begin(), end, code, [](const Pair& p, std::uint32_t c) { return p.code < c; });
+        return it != end && it->code == code ? it->byte : -1;
+    }
+};
+
+const ReverseTable& reverse() {
+    static const ReverseTable table;
+    return table;
+}
+
+// The UTF-8 form of each high byte, computed once: decode() copies it without branching on the
+// code point.
+struct Utf8Table {
+    std::array<std::array<char, 3>, 128> bytes{};
+    std::array<unsigned char, 128> lengths{};
+    Utf8Table() {
+        for (std::size_t i = 0; i < kHigh.size(); ++i) {
+            const std::uint32_t c = kHigh[i];
+            if (c < 0x800) {
+                bytes[i] = {static_cast<char>(0xC0 | (c >> 6)),
+                            static_cast<char>(0x80 | (c & 0x3F)), 0};
+                lengths[i] = 2;
+            } else {
+                bytes[i] = {static_cast<char>(0xE0 | (c >> 12)),
+                            static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                            static_cast<char>(0x80 | (c & 0x3F))};
+                lengths[i] = 3;
+            }
+        }
+    }
+};
+
+const Utf8Table& utf8Table() {
+    static const Utf8Table table;
+    return table;
+}
+
+// Reads one code point from valid UTF-8 at s[i]; returns false on malformed input.
+bool nextCodePoint(std::string_view s, std::size_t& i, std::uint32_t& code) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        code = b0;
+        ++i;
+        return true;
+    }
+    int extra = 0;
+    std::uint32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        code = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        code = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        code = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        return false;
+    }
+    if (i + static_cast<std::size_t>(extra) >= s.size()) {
+        return false;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((b & 0xC0) != 0x80) {
+            return false;
+        }
+        code = (code << 6) | (b & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return false;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> encode(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::uint32_t code = 0;
+        if (!nextCodePoint(utf8, i, code)) {
+            return std::nullopt;
+        }
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+            continue;
+        }
+        const int byte = reverse().find(code);
+        if (byte < 0) {
+            return std::nullopt;
+        }
+        out.push_back(static_cast<char>(byte));
+    }
+    return out;
+}
+
+bool canEncode(std::string_view utf8) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::uint32_t code = 0;
+        if (!nextCodePoint(utf8, i, code)) {
+            return false;
+        }
+        if (code >= 0x80 && reverse().find(code) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string decode(std::string_view bytes) {
+    std::string out;
+    decodeAppend(bytes, out);
+    return out;
+}
+
+void decodeAppend(std::string_view bytes, std::string& out) {
+    std::size_t high = 0;
+    for (const char c : bytes) {
+        high += static_cast<unsigned char>(c) >= 0x80;
+    }
+    if (high == 0) {
+        out.append(bytes);
+        return;
+    }
+    const Utf8Table& table = utf8Table();
+    out.reserve(out.size() + bytes.size() + 2 * high);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out.push_back(c);
+        } else {
+            const std::size_t k = b - 0x80u;
+            out.append(table.bytes[k].data(), table.lengths[k]);
+        }
+    }
+}
+
+} // namespace dbf::cp1250

@@ -1,0 +1,21 @@
+#pragma once
+// Conversion of one field value between its record bytes and a dbf::Value. Knows the dBASE text
+// forms of C, N, F, D and L fields; knows nothing of files (callers name the file in errors).
+
+#include "dbf/field.h"
+
+#include <string>
+
+namespace dbf::codec {
+
+// Writes `value` into `out` (field.length bytes). Returns an empty string on success, else why
+// the value cannot be stored (out may then hold partial bytes; callers encode into scratch).
+std::string encode(const FieldDescriptor& field, const Value& value, char* out);
+
+// Reads the field bytes at `in`; false when they are not a valid value of the field's type.
+bool decode(const FieldDescriptor& field, const char* in, Value& out);
+
+// The bytes at `in` as printable text for an error message.
+std::string shown(const FieldDescriptor& field, const char* in);
+
+} // namespace dbf::codec

@@ -1,0 +1,55 @@
+#pragma once
+// dbf::File: one open table file (or sidecar) with positioned reads and writes and byte-range
+// locks. The only place that talks to the operating system; every failure is a DbError naming
+// the file. Locks are per open file (not per process), so two File objects on one path exclude
+// each other even inside one process.
+
+#include <cstdint>
+#include <string>
+
+namespace dbf {
+
+enum class LockKind { Shared, Exclusive };
+
+class File {
+public:
+    enum class Access { Read, ReadWrite };
+
+    File() = default;
+    File(const std::string& path, Access access);   // opens an existing file
+    static File createNew(const std::string& path); // fails when the file exists
+    static File createOrTruncate(const std::string& path);
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    bool writable() const { return m_writable; }
+    const std::string& path() const { return m_path; }
+
+    // Reads up to `size` bytes at `offset`; returns fewer only at the end of the file.
+    std::size_t readAt(std::uint64_t offset, char* data, std::size_t size) const;
+    void writeAt(std::uint64_t offset, const char* data, std::size_t size);
+    std::uint64_t size() const;
+    void truncate(std::uint64_t size);
+    void sync();
+    void close();
+
+    // Byte-range locks (may lie past the end of the file). wait = block until granted;
+    // otherwise returns false at once when another holder conflicts.
+    bool lock(std::uint64_t offset, std::uint64_t length, LockKind kind, bool wait);
+    void unlock(std::uint64_t offset, std::uint64_t length);
+
+    static bool exists(const std::string& path);
+    static bool remove(const std::string& path); // false when it did not exist
+    static void syncDirectoryOf(const std::string& path);
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    bool m_writable = false;
+};
+
+} // namespace dbf

@@ -1,0 +1,239 @@
+/*
+ * Batches written atomically (Table::apply) and the undo journal that makes them so.
+ *
+ * Journal file: the table's path + ".jnl", written and flushed before the first byte of the
+ * table changes, emptied and removed after the table is flushed.
+ *   "DBFJNL01"                      8 bytes
+ *   original file size              u64
+ *   entry count                     u32
+ *   entries: offset u64, length u32, the bytes that stood there before the batch
+ *   FNV-1a 64 of everything above   u64
+ *   "DBFJEND1"                      8 bytes
+ * Entries hold the header prefix, every existing record the batch rewrites, and the bytes at the
+ * old end of the table that appended records overwrite (the 0x1A or whatever stood there).
+ * A journal that fails its checks was cut short before the table was touched and is dropped; a
+ * whole one is played back, then the table is cut to its original size: the batch vanishes as
+ * a whole. Opening a table (any process) and the next batch do this under the table lock.
+ *
+ * Called by Table::apply and by recovery on open (table.cpp).
+ */
+#include "dbf/fieldcodec.h"
+#include "dbf/locks.h"
+#include "dbf/tableimpl.h"
+
+#include <cstring>
+#include <map>
+
+namespace dbf {
+namespace {
+
+constexpr char kMagic[8] = {'D', 'B', 'F', 'J', 'N', 'L', '0', '1'};
+constexpr char kEnd[8] = {'D', 'B', 'F', 'J', 'E', 'N', 'D', '1'};
+
+std::uint64_t fnv1a(const char* data, std::size_t size) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        h ^= static_cast<unsigned char>(data[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void putInt(std::string& out, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    }
+}
+
+std::uint64_t getInt(const char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        v |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    }
+    return v;
+}
+
+struct Entry {
+    std::uint64_t offset;
+    std::string bytes;
+};
+
+std::string encodeJournal(std::uint64_t size, const std::vector<Entry>& entries) {
+    std::string out(kMagic, sizeof kMagic);
+    putInt(out, size, 8);
+    putInt(out, entries.size(), 4);
+    for (const Entry& e : entries) {
+        putInt(out, e.offset, 8);
+        putInt(out, e.bytes.size(), 4);
+        out += e.bytes;
+    }
+    putInt(out, fnv1a(out.data(), out.size()), 8);
+    out.append(kEnd, sizeof kEnd);
+    return out;
+}
+
+// False when the journal is incomplete or damaged.
+bool decodeJournal(const std::string& j, std::uint64_t& size, std::vector<Entry>& entries) {
+    if (j.size() < 8 + 8 + 4 + 8 + 8 || std::memcmp(j.data(), kMagic, 8) != 0 ||
+        std::memcmp(j.data() + j.size() - 8, kEnd, 8) != 0) {
+        return false;
+    }
+    const std::size_t body = j.size() - 16;
+    if (getInt(j.data() + body, 8) != fnv1a(j.data(), body)) {
+        return false;
+    }
+    size = getInt(j.data() + 8, 8);
+    const std::uint64_t n = getInt(j.data() + 16, 4);
+    std::size_t at = 20;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        if (at + 12 > body) {
+            return false;
+        }
+        const std::uint64_t offset = getInt(j.data() + at, 8);
+        const std::uint64_t length = getInt(j.data() + at + 8, 4);
+        at += 12;
+        if (length > body - at) {
+            return false;
+        }
+        entries.push_back({offset, j.substr(at, length)});
+        at += length;
+    }
+    return at == body;
+}
+
+void discardJournal(const std::string& jp) {
+    {
+        File j(jp, File::Access::ReadWrite);
+        j.truncate(0);
+        j.sync();
+    }
+    File::remove(jp);
+}
+
+} // namespace
+
+void rollBackJournal(const std::string& path, File& rw) {
+    const std::string jp = journalPath(path);
+    if (!File::exists(jp)) {
+        return;
+    }
+    std::string bytes;
+    {
+        const File j(jp, File::Access::Read);
+        bytes.resize(j.size());
+        bytes.resize(j.readAt(0, bytes.data(), bytes.size()));
+    }
+    std::uint64_t size = 0;
+    std::vector<Entry> entries;
+    if (decodeJournal(bytes, size, entries)) {
+        for (const Entry& e : entries) {
+            rw.writeAt(e.offset, e.bytes.data(), e.bytes.size());
+        }
+        rw.truncate(size);
+        rw.sync();
+    }
+    discardJournal(jp);
+}
+
+void Table::apply(const std::vector<Change>& changes) {
+    d->requireWritable("write changes");
+    if (changes.empty()) {
+        return;
+    }
+    const std::uint32_t length = d->layout.recordLength;
+    // Every value is encoded before anything is locked or written.
+    std::vector<std::string> images(changes.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i].kind != Change::Kind::Delete) {
+            images[i].assign(length, ' ');
+            d->encodeInto(changes[i].values, images[i].data());
+        }
+    }
+
+    locks::Guard table(d->file, locks::kTableStart, locks::kTableLength, LockKind::Exclusive);
+    rollBackJournal(d->path, d->file); // a batch another process left half-written
+    std::string prefix;
+    const std::uint32_t count = d->readCount(&prefix);
+    const std::uint64_t size = d->file.size();
+
+    std::map<std::uint32_t, std::string> rewritten; // existing record -> new bytes
+    std::map<std::uint32_t, std::string> before;    // existing record -> old bytes
+    std::string appended;
+    std::uint32_t total = count;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const Change& c = changes[i];
+        if (c.kind == Change::Kind::Append) {
+            if (total >= 1000000000u) {
+                throw DbError(d->path, "the table is full");
+            }
+            appended += images[i];
+            ++total;
+            continue;
+        }
+        if (c.index >= total) {
+            throw DbError(d->path, "there is no record " + std::to_string(c.index + 1));
+        }
+        char* target = nullptr;
+        if (c.index >= count) {
+            target = appended.data() + static_cast<std::size_t>(c.index - count) * length;
+        } else {
+            auto it = rewritten.find(c.index);
+            if (it == rewritten.end()) {
+                std::string old(length, '\0');
+                if (d->file.readAt(d->recordOffset(c.index), old.data(), length) != length) {
+                    throw DbError(d->path, "the file was truncated by another program");
+                }
+                before.emplace(c.index, old);
+                it = rewritten.emplace(c.index, std::move(old)).first;
+            }
+            target = it->second.data();
+        }
+        if (c.kind == Change::Kind::Update) {
+            std::memcpy(target + 1, images[i].data() + 1, length - 1u);
+        } else {
+            target[0] = '*';
+        }
+    }
+
+    std::vector<Entry> entries;
+    entries.push_back({0, prefix});
+    for (const auto& [index, old] : before) {
+        entries.push_back({d->recordOffset(index), old});
+    }
+    const std::uint64_t tail = d->recordOffset(count);
+    if (!appended.empty() && tail < size) {
+        std::string old(std::min<std::uint64_t>(size - tail, appended.size() + 1), '\0');
+        old.resize(d->file.readAt(tail, old.data(), old.size()));
+        entries.push_back({tail, old});
+    }
+    const std::string jp = journalPath(d->path);
+    {
+        File j = File::createOrTruncate(jp);
+        const std::string bytes = encodeJournal(size, entries);
+        j.writeAt(0, bytes.data(), bytes.size());
+        j.sync();
+    }
+    File::syncDirectoryOf(jp);
+
+    try {
+        for (const auto& [index, bytes] : rewritten) {
+            d->file.writeAt(d->recordOffset(index), bytes.data(), bytes.size());
+        }
+        if (!appended.empty()) {
+            appended.push_back(kEndOfFile);
+            d->file.writeAt(tail, appended.data(), appended.size());
+        }
+        char head[7];
+        writeDateAndCount(head, today(), total);
+        d->file.writeAt(1, head, sizeof head);
+        d->file.sync();
+    } catch (...) {
+        rollBackJournal(d->path, d->file);
+        throw;
+    }
+    discardJournal(jp);
+    d->count = total;
+    d->dateStamped = true;
+}
+
+} // namespace dbf

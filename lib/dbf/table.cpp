@@ -1,0 +1,374 @@
+/*
+ * dbf::Table: opening, reading and single-record writes.
+ *
+ * File layout: header (see header.cpp), then record i at headerLength + i * recordLength, each
+ * starting with the deletion flag (' ' live, '*' deleted), then 0x1A after the last record.
+ * The records served are min(header count, (file size - header length) / record length), so a
+ * header that claims more records than the file holds never produces a torn row.
+ *
+ * Locks (offsets in locks.cpp): an open table holds the use byte shared (exclusive in Exclusive
+ * mode) for its whole life; readRaw takes the records it reads shared, in one range; an update
+ * takes its record exclusive; an append takes the header exclusive for record + 0x1A + count.
+ * Reads go through pread in chunks of at most 1 MB; nothing is memory-mapped.
+ *
+ * Limits: at most 1,000,000,000 records (the record lock range), recordLength <= 65535.
+ * Called by the SQL layer (virtual tables) and the program's table maintenance.
+ */
+#include "dbf/table.h"
+
+#include "dbf/fieldcodec.h"
+#include "dbf/locks.h"
+#include "dbf/tableimpl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace dbf {
+namespace {
+
+constexpr std::size_t kChunk = 1u << 20;
+constexpr std::uint32_t kMaxRecords = 1000000000u;
+
+std::uint32_t u32(const char* p) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24);
+}
+
+std::uint16_t u16(const char* p) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
+                                      (static_cast<unsigned char>(p[1]) << 8));
+}
+
+const char* typeWord(FieldType t) {
+    switch (t) {
+    case FieldType::Character:
+        return "text";
+    case FieldType::Numeric:
+    case FieldType::Float:
+        return "number";
+    case FieldType::Date:
+        return "date";
+    case FieldType::Logical:
+        return "logical value";
+    }
+    return "value";
+}
+
+// Finishes whatever an interrupted writer left beside the table before this open reads it.
+void recover(TableImpl& d) {
+    if (File::exists(backupPath(d.path))) {
+        if (d.mode == OpenMode::Exclusive) {
+            locks::Guard table(d.file, locks::kTableStart, locks::kTableLength,
+                               LockKind::Exclusive);
+            restoreBackup(d.path, d.file);
+        } else {
+            d.file.unlock(locks::kUse, 1);
+            File rw(d.path, File::Access::ReadWrite);
+            if (!locks::lockWithin(rw, locks::kUse, 1, LockKind::Exclusive, locks::kOpenWait)) {
+                throw DbError(d.path, "the table is being restructured by another program");
+            }
+            if (File::exists(backupPath(d.path))) {
+                locks::Guard table(rw, locks::kTableStart, locks::kTableLength,
+                                   LockKind::Exclusive);
+                restoreBackup(d.path, rw);
+            }
+            rw.close();
+            if (!locks::lockWithin(d.file, locks::kUse, 1, LockKind::Shared, locks::kOpenWait)) {
+                throw DbError(d.path, "the table is in exclusive use by another program");
+            }
+        }
+    }
+    if (File::exists(journalPath(d.path))) {
+        File separate;
+        File* rw = &d.file;
+        if (!d.file.writable()) {
+            separate = File(d.path, File::Access::ReadWrite);
+            rw = &separate;
+        }
+        locks::Guard table(*rw, locks::kTableStart, locks::kTableLength, LockKind::Exclusive);
+        rollBackJournal(d.path, *rw);
+    }
+}
+
+} // namespace
+
+std::uint32_t Table::Impl::readCount(std::string* prefix) {
+    char head[kHeaderPrefix];
+    if (file.readAt(0, head, sizeof head) != sizeof head) {
+        throw DbError(path, "the file was truncated by another program");
+    }
+    if (u16(head + 8) != layout.headerLength || u16(head + 10) != layout.recordLength) {
+        throw DbError(path, "the table was restructured by another program; open it again");
+    }
+    if (prefix != nullptr) {
+        prefix->assign(head, sizeof head);
+    }
+    layout.headerCount = u32(head + 4);
+    const std::uint64_t size = file.size();
+    const std::uint64_t held =
+        size > layout.headerLength ? (size - layout.headerLength) / layout.recordLength : 0;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>({layout.headerCount, held, kMaxRecords}));
+}
+
+void Table::Impl::refreshCount() {
+    if (File::exists(journalPath(path))) {
+        recover(*this);
+    }
+    locks::Guard header(file, locks::kHeader, 1, LockKind::Shared);
+    count = readCount();
+}
+
+void Table::Impl::requireWritable(const char* what) const {
+    if (mode == OpenMode::Read) {
+        throw DbError(path, std::string("the table is open for reading only; cannot ") + what);
+    }
+}
+
+void Table::Impl::encodeInto(const std::vector<Value>& values, char* record) const {
+    if (values.size() != layout.fields.size()) {
+        throw DbError(path, "a record of this table has " + std::to_string(layout.fields.size()) +
+                                " fields, " + std::to_string(values.size()) + " values given");
+    }
+    std::memset(record + 1, ' ', layout.recordLength - 1u);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string error =
+            codec::encode(layout.fields[i], values[i], record + layout.offsets[i]);
+        if (!error.empty()) {
+            throw DbError(path, error);
+        }
+    }
+}
+
+void Table::Impl::badValue(int field, const char* raw, std::int64_t index) const {
+    const FieldDescriptor& f = layout.fields[static_cast<std::size_t>(field)];
+    std::string where = index >= 0 ? " of record " + std::to_string(index + 1) : std::string();
+    throw DbError(path, "field " + f.name + where + " holds \"" +
+                            codec::shown(f, raw + layout.offsets[static_cast<std::size_t>(field)]) +
+                            "\", which is not a valid " + typeWord(f.type));
+}
+
+void Table::Impl::stampDate() {
+    if (dateStamped) {
+        return;
+    }
+    const Today t = today();
+    char bytes[7];
+    writeDateAndCount(bytes, t, 0);
+    locks::Guard header(file, locks::kHeader, 1, LockKind::Exclusive);
+    char current[3];
+    if (file.readAt(1, current, 3) != 3 || std::memcmp(current, bytes, 3) != 0) {
+        file.writeAt(1, bytes, 3);
+    }
+    dateStamped = true;
+}
+
+void Table::create(const std::string& path, const std::vector<FieldDescriptor>& fields) {
+    validateFields(path, fields);
+    Layout layout;
+    layout.fields = fields;
+    std::string bytes = buildHeader(layout, 0, today());
+    bytes.push_back(kEndOfFile);
+    File file = File::createNew(path);
+    try {
+        file.writeAt(0, bytes.data(), bytes.size());
+        file.sync();
+    } catch (...) {
+        file.close();
+        File::remove(path);
+        throw;
+    }
+}
+
+Table::Table(const std::string& path, OpenMode mode)
+    : d(std::make_unique<Impl>()) {
+    d->path = path;
+    d->mode = mode;
+    d->file = File(path, mode == OpenMode::Read ? File::Access::Read : File::Access::ReadWrite);
+    if (mode == OpenMode::Exclusive) {
+        if (!locks::lockWithin(d->file, locks::kUse, 1, LockKind::Exclusive,
+                               locks::kExclusiveWait)) {
+            throw DbError(path, "the table is in use by another program; it cannot be opened "
+                                "exclusively");
+        }
+    } else if (!locks::lockWithin(d->file, locks::kUse, 1, LockKind::Shared, locks::kOpenWait)) {
+        throw DbError(path, "the table is in exclusive use by another program");
+    }
+    recover(*d);
+
+    locks::Guard header(d->file, locks::kHeader, 1, LockKind::Shared);
+    const std::uint64_t size = d->file.size();
+    std::string bytes(kHeaderPrefix, '\0');
+    bytes.resize(d->file.readAt(0, bytes.data(), kHeaderPrefix));
+    if (bytes.size() == kHeaderPrefix) {
+        const std::size_t length = u16(bytes.data() + 8);
+        if (length > kHeaderPrefix && length <= size) {
+            bytes.resize(length);
+            bytes.resize(kHeaderPrefix + d->file.readAt(kHeaderPrefix, bytes.data() + kHeaderPrefix,
+                                                        length - kHeaderPrefix));
+        }
+    }
+    d->layout = parseHeader(path, bytes, size);
+    d->count = d->readCount();
+    d->scratch.resize(d->layout.recordLength + 1u);
+}
+
+Table::~Table() = default;
+Table::Table(Table&&) noexcept = default;
+Table& Table::operator=(Table&&) noexcept = default;
+
+const std::string& Table::path() const {
+    return d->path;
+}
+const std::vector<FieldDescriptor>& Table::fields() const {
+    return d->layout.fields;
+}
+std::uint32_t Table::recordLength() const {
+    return d->layout.recordLength;
+}
+
+int Table::fieldIndex(std::string_view name) const {
+    const auto& fields = d->layout.fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string& f = fields[i].name;
+        if (f.size() == name.size() &&
+            std::equal(f.begin(), f.end(), name.begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) ==
+                       std::toupper(static_cast<unsigned char>(b));
+            })) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::uint32_t Table::recordCount() {
+    d->refreshCount();
+    return d->count;
+}
+
+std::uint32_t Table::readRaw(std::uint32_t first, std::uint32_t count, std::vector<char>& buffer) {
+    if (count == 0) {
+        buffer.clear();
+        return 0;
+    }
+    if (first >= d->count || count > d->count - first) {
+        d->refreshCount();
+    }
+    const std::uint32_t n = first >= d->count ? 0 : std::min(count, d->count - first);
+    const std::size_t bytes = static_cast<std::size_t>(n) * d->layout.recordLength;
+    buffer.resize(bytes);
+    if (n == 0) {
+        return 0;
+    }
+    locks::Guard records(d->file, locks::recordsStart(first, n), n, LockKind::Shared);
+    const std::uint64_t start = d->recordOffset(first);
+    for (std::size_t done = 0; done < bytes;) {
+        const std::size_t step = std::min(kChunk, bytes - done);
+        if (d->file.readAt(start + done, buffer.data() + done, step) != step) {
+            throw DbError(d->path, "the file was truncated by another program while reading");
+        }
+        done += step;
+    }
+    return n;
+}
+
+Value Table::decode(const char* rawRecord, int field) const {
+    return decode(rawRecord, field, static_cast<std::uint32_t>(-1));
+}
+
+Value Table::decode(const char* rawRecord, int field, std::uint32_t index) const {
+    if (field < 0 || static_cast<std::size_t>(field) >= d->layout.fields.size()) {
+        throw DbError(d->path, "no field number " + std::to_string(field));
+    }
+    Value v;
+    const auto f = static_cast<std::size_t>(field);
+    if (!codec::decode(d->layout.fields[f], rawRecord + d->layout.offsets[f], v)) {
+        d->badValue(field, rawRecord,
+                    index == static_cast<std::uint32_t>(-1) ? -1
+                                                            : static_cast<std::int64_t>(index));
+    }
+    return v;
+}
+
+Record Table::read(std::uint32_t index) {
+    std::vector<char>& raw = d->scratch;
+    if (readRaw(index, 1, raw) != 1) {
+        throw DbError(d->path, "there is no record " + std::to_string(index + 1) +
+                                   " (the table has " + std::to_string(d->count) + ")");
+    }
+    Record r;
+    r.deleted = isDeleted(raw.data());
+    r.values.reserve(d->layout.fields.size());
+    for (std::size_t i = 0; i < d->layout.fields.size(); ++i) {
+        r.values.push_back(decode(raw.data(), static_cast<int>(i), index));
+    }
+    return r;
+}
+
+std::uint32_t Table::append(const std::vector<Value>& values) {
+    d->requireWritable("append a record");
+    std::vector<char> record(d->layout.recordLength + 1u);
+    record[0] = ' ';
+    d->encodeInto(values, record.data());
+    record.back() = kEndOfFile;
+
+    locks::Guard header(d->file, locks::kHeader, 1, LockKind::Exclusive);
+    const std::uint32_t index = d->readCount();
+    if (index >= kMaxRecords) {
+        throw DbError(d->path, "the table is full");
+    }
+    d->file.writeAt(d->recordOffset(index), record.data(), record.size());
+    char bytes[7];
+    writeDateAndCount(bytes, today(), index + 1);
+    d->file.writeAt(1, bytes, sizeof bytes);
+    d->count = index + 1;
+    d->dateStamped = true;
+    return index;
+}
+
+void Table::update(std::uint32_t index, const std::vector<Value>& values) {
+    d->requireWritable("change a record");
+    std::vector<char> record(d->layout.recordLength);
+    d->encodeInto(values, record.data());
+    if (index >= d->count) {
+        d->refreshCount();
+        if (index >= d->count) {
+            throw DbError(d->path, "there is no record " + std::to_string(index + 1));
+        }
+    }
+    d->stampDate();
+    locks::Guard lock(d->file, locks::record(index), 1, LockKind::Exclusive);
+    d->file.writeAt(d->recordOffset(index) + 1, record.data() + 1, record.size() - 1);
+}
+
+void Table::setDeleted(std::uint32_t index, bool deleted) {
+    d->requireWritable("delete a record");
+    if (index >= d->count) {
+        d->refreshCount();
+        if (index >= d->count) {
+            throw DbError(d->path, "there is no record " + std::to_string(index + 1));
+        }
+    }
+    d->stampDate();
+    const char flag = deleted ? '*' : ' ';
+    locks::Guard lock(d->file, locks::record(index), 1, LockKind::Exclusive);
+    d->file.writeAt(d->recordOffset(index), &flag, 1);
+}
+
+bool Table::clearProductionIndexFlag(const std::string& path) {
+    try {
+        File file(path, File::Access::ReadWrite);
+        const char zero = 0;
+        locks::Guard header(file, locks::kHeader, 1, LockKind::Exclusive);
+        file.writeAt(28, &zero, 1);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+} // namespace dbf

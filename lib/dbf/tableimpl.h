@@ -1,0 +1,58 @@
+#pragma once
+// The state behind dbf::Table (shared by table.cpp, journal.cpp and restructure.cpp) and the
+// recovery steps that finish or undo what an interrupted writer left behind.
+
+#include "dbf/file.h"
+#include "dbf/header.h"
+#include "dbf/table.h"
+
+#include <string>
+#include <vector>
+
+namespace dbf {
+
+inline std::string journalPath(const std::string& path) {
+    return path + ".jnl";
+}
+inline std::string backupPath(const std::string& path) {
+    return path + ".bak";
+}
+
+struct Table::Impl {
+    std::string path;
+    OpenMode mode = OpenMode::Read;
+    File file;
+    Layout layout;
+    std::uint32_t count = 0; // records served now: min(header count, records the size holds)
+    bool dateStamped = false;
+    std::vector<char> scratch;
+
+    std::uint64_t recordOffset(std::uint32_t index) const {
+        return layout.headerLength + static_cast<std::uint64_t>(index) * layout.recordLength;
+    }
+    // Reads the first 32 header bytes and the file size; returns the served record count.
+    // Caller holds the header lock (or the table lock).
+    std::uint32_t readCount(std::string* prefix = nullptr);
+    // Re-reads the count under a shared header lock, first undoing an interrupted batch.
+    void refreshCount();
+    void requireWritable(const char* what) const;
+    // Encodes values into `record` (recordLength bytes; byte 0 left alone). Throws DbError.
+    void encodeInto(const std::vector<Value>& values, char* record) const;
+    [[noreturn]] void badValue(int field, const char* raw, std::int64_t index) const;
+    void stampDate(); // once per open table: today's date in the header
+};
+
+// Lets the engine's own files reach the state of a Table.
+struct TableAccess {
+    using Impl = Table::Impl;
+    static Impl& of(Table& table) { return *table.d; }
+};
+using TableImpl = TableAccess::Impl;
+
+// Undoes a batch left half-written (the journal beside the table); `rw` is open for writing
+// and the caller holds the table lock. Removes the journal. No-op when there is none.
+void rollBackJournal(const std::string& path, File& rw);
+// Puts back the copy a pack or restructure left behind; caller holds the table exclusively.
+void restoreBackup(const std::string& path, File& rw);
+
+} // namespace dbf
