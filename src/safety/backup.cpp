@@ -44,15 +44,7 @@ QString Backup::CopyToStaging(const QString& folder) {
     const QString staging = store::MakeTempFolder(m_env, QStringLiteral("SaveRA"));
     if (staging.isEmpty())
         return {};
-    const QStringList files = ListFolderFiles(folder);
-    bool copied = !files.isEmpty();
-    for (const QString& file : files) {
-        if (!copied)
-            break;
-        copied = copyReplacing(file, staging + QLatin1Char('/') + QFileInfo(file).fileName());
-        m_ui.processEvents();
-    }
-    if (!copied) {
+    if (!CopyFolderFiles(folder, staging)) {
         store::DeleteFolderTree(staging);
         return {};
     }

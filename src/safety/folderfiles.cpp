@@ -36,6 +36,19 @@ QStringList ListFolderFiles(const QString& folder) {
     return files;
 }
 
+bool CopyFolderFiles(const QString& source, const QString& staging) {
+    const QStringList files = ListFolderFiles(source);
+    for (const QString& file : files) {
+        const QString target = staging + QLatin1Char('/') + QFileInfo(file).fileName();
+        const QFileInfo existing(target);
+        if ((existing.exists() || existing.isSymLink()) && !QFile::remove(target))
+            return false;
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return !files.isEmpty();
+}
+
 bool ClearFolderFiles(const QString& folder) {
     bool all = true;
     for (const QFileInfo& info : folderEntries(folder))

@@ -12,6 +12,10 @@ namespace safety {
 // sorted by name with letter case ignored, then by the exact name. Empty when there is none.
 QStringList ListFolderFiles(const QString& folder);
 
+// Copies every file that ListFolderFiles lists in `source` into the existing folder `staging`
+// under its own name, replacing what is there. False when there is none or one cannot be copied.
+bool CopyFolderFiles(const QString& source, const QString& staging);
+
 // Deletes the files directly inside `folder` (of any size), keeping its subfolders. False when
 // one could not be deleted.
 bool ClearFolderFiles(const QString& folder);
