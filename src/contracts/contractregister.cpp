@@ -1,0 +1,405 @@
+#include "contracts/contractregister.h"
+
+#include "contracts/registerstatements.h"
+#include "store/lookup.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace contracts {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QString dateText(const QVariant& v) {
+    return v.toDate().toString(u"dd.MM.yyyy"_s);
+}
+} // namespace
+
+ContractRegister::ContractRegister(store::Database& db, const store::Environment& env,
+                                   const store::Settings& settings, platform::Interaction& ui,
+                                   QObject* parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_env(env)
+    , m_settings(settings)
+    , m_ui(ui)
+    , m_contractOrder(DefaultContractOrder)
+    , m_parcelOrder(DefaultParcelOrder)
+    , m_contractModel(contractGridColumns())
+    , m_parcelModel(parcelGridColumns()) {}
+
+void ContractRegister::loadContracts() {
+    m_contracts = m_db.query(contractQuery(m_contractOrder));
+    m_index.build(m_contracts);
+    m_visibleContracts = m_index.filter(m_filter, today());
+    m_contractModel.reset(&m_contracts, m_visibleContracts);
+}
+
+void ContractRegister::loadParcels() {
+    m_parcels = m_db.query(parcelQuery(m_parcelOrder));
+    m_parcelsOfContract.clear();
+    const int idcon = m_parcels.indexOf(u"IDCON"_s);
+    for (int i = 0; i < m_parcels.rowCount(); ++i)
+        m_parcelsOfContract[m_parcels.rows[i][idcon].toLongLong()].append(i);
+}
+
+void ContractRegister::ShowRegister() {
+    m_contractOrder = DefaultContractOrder;
+    m_parcelOrder = DefaultParcelOrder;
+    loadParcels();
+    loadContracts();
+    setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.last());
+}
+
+void ContractRegister::RefreshRegister() {
+    const QVariant id = contract(u"IDCON"_s);
+    loadParcels();
+    loadContracts();
+    if (!id.isValid() || !selectContractById(id.toLongLong()))
+        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.last());
+}
+
+FilterLists ContractRegister::filterLists() {
+    FilterLists lists;
+    lists.lessors = store::DistinctValues(m_db, u"Contract"_s, {}, u"NUME1"_s);
+    lists.lessees = store::DistinctValues(m_db, u"Contract"_s, {}, u"NUME2"_s);
+    lists.types = store::DistinctValues(m_db, u"Contract"_s, {}, u"TIPCON"_s);
+    return lists;
+}
+
+void ContractRegister::Filtru(const RegisterFilter& filter) {
+    m_filter = filter;
+    const int before = m_current;
+    m_visibleContracts = m_index.filter(m_filter, today());
+    m_contractModel.reset(&m_contracts, m_visibleContracts);
+    // The current contract stays current while it passes; otherwise the first shown one is.
+    if (before >= 0 && m_visibleContracts.contains(before))
+        setCurrentResultRow(before);
+    else
+        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
+}
+
+void ContractRegister::sortContractsBy(const QString& field) {
+    if (m_visibleContracts.size() <= 1)
+        return;
+    const QVariant id = contract(u"IDCON"_s);
+    m_contractOrder = contractOrderFor(field);
+    loadContracts();
+    if (!id.isValid() || !selectContractById(id.toLongLong()))
+        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
+}
+
+void ContractRegister::sortParcelsBy(const QString& field) {
+    const QVariant id = parcel(u"IDPARC"_s);
+    m_parcelOrder = u"ORDER BY "_s + field.toUpper();
+    loadParcels();
+    showParcelsOfCurrent(id.isValid() ? id.toLongLong() : -1);
+}
+
+int ContractRegister::currentContractRow() const {
+    return m_current < 0 ? -1 : int(m_visibleContracts.indexOf(m_current));
+}
+
+int ContractRegister::currentParcelRow() const {
+    return m_currentParcel < 0 ? -1 : m_parcelModel.modelRow(m_currentParcel);
+}
+
+void ContractRegister::setCurrentContractRow(int modelRow) {
+    const int row = m_contractModel.resultRow(modelRow);
+    if (row != m_current)
+        setCurrentResultRow(row);
+}
+
+void ContractRegister::setCurrentParcelRow(int modelRow) {
+    const int row = m_parcelModel.resultRow(modelRow);
+    if (row == m_currentParcel)
+        return;
+    m_currentParcel = row;
+    Q_EMIT parcelsChanged();
+}
+
+void ContractRegister::setCurrentResultRow(int resultRow) {
+    m_current = resultRow;
+    showParcelsOfCurrent();
+    Q_EMIT contractsChanged();
+}
+
+void ContractRegister::showParcelsOfCurrent(qint64 preferredParcel) {
+    const QList<int> rows =
+        m_current < 0 ? QList<int>() : m_parcelsOfContract.value(contract(u"IDCON"_s).toLongLong());
+    m_parcelModel.reset(&m_parcels, rows);
+    m_currentParcel = rows.isEmpty() ? -1 : rows.first();
+    if (preferredParcel >= 0)
+        selectParcelById(preferredParcel);
+    Q_EMIT parcelsChanged();
+}
+
+bool ContractRegister::selectContractById(qint64 idcon) {
+    const int field = m_contracts.indexOf(u"IDCON"_s);
+    for (int row : m_visibleContracts) {
+        if (m_contracts.rows[row][field].toLongLong() == idcon) {
+            setCurrentResultRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ContractRegister::selectParcelById(qint64 idparc) {
+    const int field = m_parcels.indexOf(u"IDPARC"_s);
+    for (int i = 0; i < m_parcelModel.rowCount(); ++i) {
+        const int row = m_parcelModel.resultRow(i);
+        if (m_parcels.rows[row][field].toLongLong() == idparc) {
+            m_currentParcel = row;
+            Q_EMIT parcelsChanged();
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant ContractRegister::contract(const QString& field) const {
+    const int c = m_contracts.indexOf(field);
+    return m_current < 0 || c < 0 ? QVariant() : m_contracts.rows[m_current][c];
+}
+
+QVariant ContractRegister::parcel(const QString& field) const {
+    const int c = m_parcels.indexOf(field);
+    return m_currentParcel < 0 || c < 0 ? QVariant() : m_parcels.rows[m_currentParcel][c];
+}
+
+FieldValues ContractRegister::currentContractValues() const {
+    FieldValues v;
+    if (m_current >= 0)
+        for (int i = 0; i < m_contracts.fieldCount(); ++i)
+            v.insert(m_contracts.names[i], m_contracts.rows[m_current][i]);
+    return v;
+}
+
+FieldValues ContractRegister::currentParcelValues() const {
+    FieldValues v;
+    if (m_currentParcel >= 0)
+        for (int i = 0; i < m_parcels.fieldCount(); ++i)
+            v.insert(m_parcels.names[i], m_parcels.rows[m_currentParcel][i]);
+    return v;
+}
+
+RegisterButtons ContractRegister::buttons() const {
+    const bool writable = !m_env.readOnly;
+    const bool selected = m_current >= 0;
+    const bool parcelSelected = m_currentParcel >= 0;
+    RegisterButtons b;
+    b.addContract = writable;
+    b.modifyContract = b.deleteContract = b.duplicate = b.addParcel = selected && writable;
+    b.listContract = b.nominalTable = b.export_ = b.payments = selected;
+    b.showAttachment = selected && !attachedFile().trimmed().isEmpty();
+    b.linkAttachment = selected && writable;
+    b.unlinkAttachment = b.showAttachment && writable;
+    b.modifyParcel = b.deleteParcel = parcelSelected && writable;
+    b.exportParcels = b.saleOffer = parcelSelected;
+    return b;
+}
+
+QString ContractRegister::attachedFile() const {
+    return contract(u"FISIER"_s).toString();
+}
+
+QString ContractRegister::contractDocumentFile() const {
+    const QVariant id = contract(u"IDCON"_s);
+    return id.isValid() ? QDir(m_env.dataFolder).filePath(u"C%1.rtf"_s.arg(id.toLongLong()))
+                        : QString();
+}
+
+QString ContractRegister::contractLabel(bool withSuffix) const {
+    QString label = contract(u"NRCON"_s).toString();
+    const QString suffix = contract(u"NRCPER"_s).toString().trimmed();
+    if (withSuffix && !suffix.isEmpty())
+        label += u"/"_s + suffix;
+    return label;
+}
+
+QString ContractRegister::paymentsTitle() const {
+    return contract(u"NUME1"_s).toString() + u": Contract "_s + contractLabel(true) + u"/"_s +
+           dateText(contract(u"DATACON"_s));
+}
+
+ParcelHeader ContractRegister::parcelHeader() const {
+    return {contractLabel(true), dateText(contract(u"DATACON"_s)), contract(u"NUME1"_s).toString(),
+            contract(u"NUME2"_s).toString()};
+}
+
+void ContractRegister::log(const QString& text) {
+    if (addLogEntry)
+        addLogEntry(text);
+}
+
+bool ContractRegister::askRedoDocument(const QString& heading) {
+    const QString file = contractDocumentFile();
+    if (file.isEmpty() || !QFile::exists(file))
+        return false;
+    if (m_ui.message(heading, u"Doriti sa refaceti vechiul contract scris?"_s,
+                     platform::buttons::Da | platform::buttons::Nu,
+                     platform::kind::Confirmation) != platform::ResultDa)
+        return false;
+    QFile::remove(file);
+    return true;
+}
+
+void ContractRegister::addContract(const ContractEditor& editor) {
+    const std::optional<FieldValues> values = editor(u"-1"_s, {}, filterLists().types);
+    if (!values)
+        return;
+    const qint64 id = m_settings.NextId(u"IDCON"_s).toLongLong();
+    log(u"Adaugare Contract Nr."_s + text(*values, "NRCON"_L1) + u" / "_s +
+        dateText(values->value(u"DATACON"_s)) + u", "_s + text(*values, "NUME1"_L1) + u"."_s);
+    const auto [sql, params] = insertContract(id, *values);
+    m_db.execute(sql, params);
+    loadContracts();
+    if (!selectContractById(id))
+        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
+    if (refreshSurfacesList)
+        refreshSurfacesList();
+}
+
+void ContractRegister::changeContract(const ContractEditor& editor) {
+    if (m_current < 0)
+        return;
+    const qint64 id = contract(u"IDCON"_s).toLongLong();
+    const std::optional<FieldValues> values =
+        editor(QString::number(id), currentContractValues(), filterLists().types);
+    if (!values)
+        return;
+    askRedoDocument(u"Modificare Contract"_s);
+    log(u"Modificare Contract Nr."_s + text(*values, "NRCON"_L1) + u" / "_s +
+        dateText(values->value(u"DATACON"_s)) + u", "_s + text(*values, "NUME1"_L1) + u"."_s);
+    const auto [sql, params] = updateContract(id, *values);
+    m_db.execute(sql, params);
+    loadContracts();
+    if (!selectContractById(id))
+        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
+    if (refreshSurfacesList)
+        refreshSurfacesList();
+}
+
+void ContractRegister::deleteContract() {
+    if (m_current < 0)
+        return;
+    if (m_ui.message(u"Stergere Contract"_s, u"Doriti sa stergeti contractul selectat?"_s,
+                     platform::buttons::Da | platform::buttons::Nu,
+                     platform::kind::Confirmation) != platform::ResultDa)
+        return;
+    const qint64 id = contract(u"IDCON"_s).toLongLong();
+    log(u"Stergere Contract Nr."_s + contract(u"NRCON"_s).toString() + u" / "_s +
+        dateText(contract(u"DATACON"_s)) + u", "_s + contract(u"NUME1"_s).toString() + u"."_s);
+    const QString document = contractDocumentFile();
+    if (QFile::exists(document))
+        QFile::remove(document);
+    // The contract to select afterwards: the next one, or the one before the last.
+    qint64 next = -1;
+    const qsizetype at = m_visibleContracts.indexOf(m_current);
+    const int idField = m_contracts.indexOf(u"IDCON"_s);
+    if (m_visibleContracts.size() > 1) {
+        const int row = at + 1 < m_visibleContracts.size() ? m_visibleContracts[at + 1]
+                                                           : m_visibleContracts[at - 1];
+        next = m_contracts.rows[row][idField].toLongLong();
+    }
+    for (const QString& statement : deleteContractStatements())
+        m_db.execute(statement, {id});
+    loadParcels();
+    loadContracts();
+    if (next < 0 || !selectContractById(next))
+        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
+    if (refreshSurfacesList)
+        refreshSurfacesList();
+}
+
+void ContractRegister::addParcel(const ParcelEditor& editor) {
+    if (m_current < 0)
+        return;
+    const qint64 idcon = contract(u"IDCON"_s).toLongLong();
+    const std::optional<FieldValues> values =
+        editor(u"-1"_s, {}, parcelHeader(), contract(u"DATACON"_s).toDate(),
+               contract(u"EXPIRA"_s).toDate());
+    if (!values)
+        return;
+    log(u"Adaugare parcela la Contract Nr."_s + contractLabel(true) + u" / "_s +
+        dateText(contract(u"DATACON"_s)) + u", "_s + contract(u"NUME1"_s).toString() + u"."_s);
+    askRedoDocument(u"Adaugare Suprafata"_s);
+    const qint64 idparc = m_settings.NextId(u"IDPARC"_s).toLongLong();
+    const auto [sql, params] = insertParcel(idcon, idparc, *values);
+    m_db.execute(sql, params);
+    RecomputeContractSurface(idcon);
+    loadParcels();
+    loadContracts();
+    selectContractById(idcon);
+    selectParcelById(idparc);
+    if (refreshSurfacesList)
+        refreshSurfacesList();
+}
+
+void ContractRegister::changeParcel(const ParcelEditor& editor) {
+    if (m_currentParcel < 0)
+        return;
+    const qint64 idcon = contract(u"IDCON"_s).toLongLong();
+    const qint64 idparc = parcel(u"IDPARC"_s).toLongLong();
+    const std::optional<FieldValues> values =
+        editor(QString::number(idparc), currentParcelValues(), parcelHeader(),
+               contract(u"DATACON"_s).toDate(), contract(u"EXPIRA"_s).toDate());
+    if (!values)
+        return;
+    log(u"Modificare parcela la Contract Nr."_s + contractLabel(false) + u" / "_s +
+        dateText(contract(u"DATACON"_s)) + u", "_s + contract(u"NUME1"_s).toString() + u"."_s);
+    askRedoDocument(u"Modificare Suprafata"_s);
+    const auto [sql, params] = updateParcel(idparc, *values);
+    m_db.execute(sql, params);
+    RecomputeContractSurface(idcon);
+    loadParcels();
+    loadContracts();
+    selectContractById(idcon);
+    selectParcelById(idparc);
+    if (refreshSurfacesList)
+        refreshSurfacesList();
+}
+
+void ContractRegister::deleteParcel(QObject* parcelGrid) {
+    if (m_current < 0)
+        return;
+    if (m_parcelModel.rowCount() == 0 || m_currentParcel < 0) {
+        m_ui.problemHint(u"Nu aveti ce sterge!"_s, parcelGrid);
+        return;
+    }
+    if (m_ui.message(u"Stergere Suprafata"_s, u"Stergeti suprafata selectata?"_s,
+                     platform::buttons::Da | platform::buttons::Nu,
+                     platform::kind::Confirmation) != platform::ResultDa)
+        return;
+    const qint64 idcon = contract(u"IDCON"_s).toLongLong();
+    const qint64 idparc = parcel(u"IDPARC"_s).toLongLong();
+    log(u"Stergere parcela la Contract Nr."_s + contractLabel(false) + u" / "_s +
+        dateText(contract(u"DATACON"_s)) + u", "_s + contract(u"NUME1"_s).toString() + u"."_s);
+    askRedoDocument(u"Stergere Suprafata"_s);
+    qint64 next = -1;
+    const int at = currentParcelRow();
+    const int count = m_parcelModel.rowCount();
+    if (count > 1) {
+        const int row = m_parcelModel.resultRow(at + 1 < count ? at + 1 : at - 1);
+        next = m_parcels.rows[row][m_parcels.indexOf(u"IDPARC"_s)].toLongLong();
+    }
+    m_db.execute(u"DELETE FROM Parcele WHERE IDPARC = ?"_s, {idparc});
+    RecomputeContractSurface(idcon);
+    loadParcels();
+    loadContracts();
+    selectContractById(idcon);
+    if (next >= 0)
+        selectParcelById(next);
+    if (refreshSurfacesList)
+        refreshSurfacesList();
+}
+
+void ContractRegister::RecomputeContractSurface(qint64 idcon) {
+    m_db.execute(u"UPDATE Contract SET SUPRAFT = (SELECT SUM(100 * SUPRAF) FROM Parcele "
+                 "WHERE Parcele.IDCON = ?) / 100 WHERE IDCON = ?"_s,
+                 {idcon, idcon});
+}
+
+} // namespace contracts

@@ -1,0 +1,144 @@
+#pragma once
+// ContractRegister: the logic of the contracts register window. It holds every contract and
+// every parcel as loaded by the last query, filters and sorts them, keeps the current contract
+// and parcel, and carries out adding, changing and deleting contracts and parcels: the editors
+// only collect and check, this class writes the rows, the change-log entry and the contract's
+// total surface. QtCore only; the window shows its models and forwards the user's actions.
+
+#include "contracts/fieldvalues.h"
+#include "contracts/registerfilter.h"
+#include "contracts/rowsmodel.h"
+#include "platform/interaction.h"
+#include "store/database.h"
+#include "store/environment.h"
+#include "store/settings.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace contracts {
+
+// What the parcel editor shows above its fields.
+struct ParcelHeader {
+    QString contract; // NRCON, then "/" and NRCPER when it has one
+    QString date;     // DATACON as dd.MM.yyyy
+    QString lessor;
+    QString lessee;
+};
+
+// Which buttons of the register may be used now.
+struct RegisterButtons {
+    bool addContract = false, modifyContract = false, deleteContract = false, duplicate = false;
+    bool listContract = false, nominalTable = false, export_ = false, payments = false;
+    bool showAttachment = false, linkAttachment = false, unlinkAttachment = false;
+    bool addParcel = false, modifyParcel = false, deleteParcel = false;
+    bool exportParcels = false, saleOffer = false;
+};
+
+struct FilterLists {
+    QStringList lessors, lessees, types;
+};
+
+class ContractRegister : public QObject {
+    Q_OBJECT
+public:
+    // The contract editor: given "-1" (a new contract) or the IDCON and the loaded values, and
+    // the contract types already used, returns the saved values or nothing when not saved.
+    using ContractEditor = std::function<std::optional<FieldValues>(
+        const QString& id, const FieldValues& loaded, const QStringList& types)>;
+    // The parcel editor: "-1" or IDPARC, the loaded values, the header, the contract's dates.
+    using ParcelEditor = std::function<std::optional<FieldValues>(
+        const QString& id, const FieldValues& loaded, const ParcelHeader& header,
+        const QDate& contractDate, const QDate& expiryDate)>;
+
+    ContractRegister(store::Database& db, const store::Environment& env,
+                     const store::Settings& settings, platform::Interaction& ui,
+                     QObject* parent = nullptr);
+
+    std::function<void(const QString&)> addLogEntry; // the change log
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<void()> refreshSurfacesList; // the surfaces list, when open
+
+    RowsModel* contractModel() { return &m_contractModel; }
+    RowsModel* parcelModel() { return &m_parcelModel; }
+
+    // Loads both tables with the starting orders and makes the last contract current.
+    void ShowRegister();
+    // Reloads both tables keeping the orders, and makes the same contract current again.
+    void RefreshRegister();
+    FilterLists filterLists();
+    // Applies the filter to the loaded contracts.
+    void Filtru(const RegisterFilter& filter);
+    const RegisterFilter& currentFilter() const { return m_filter; }
+
+    // Sorting by a column title (field of the clicked column).
+    void sortContractsBy(const QString& field);
+    void sortParcelsBy(const QString& field);
+    QString contractOrder() const { return m_contractOrder; }
+    QString parcelOrder() const { return m_parcelOrder; }
+
+    // Current rows, as rows of the models (-1 when none).
+    int currentContractRow() const;
+    int currentParcelRow() const;
+    void setCurrentContractRow(int modelRow);
+    void setCurrentParcelRow(int modelRow);
+    int contractsShown() const { return int(m_visibleContracts.size()); }
+    QVariant contract(const QString& field) const; // of the current contract
+    QVariant parcel(const QString& field) const;   // of the current parcel
+    FieldValues currentContractValues() const;
+    FieldValues currentParcelValues() const;
+    bool selectContractById(qint64 idcon);
+    bool selectParcelById(qint64 idparc);
+
+    RegisterButtons buttons() const;
+    QString attachedFile() const;         // FISIER of the current contract
+    QString contractDocumentFile() const; // "C" + IDCON + ".rtf" in the data folder
+    QString paymentsTitle() const;
+    ParcelHeader parcelHeader() const;
+
+    void addContract(const ContractEditor& editor);
+    void changeContract(const ContractEditor& editor);
+    void deleteContract();
+    void addParcel(const ParcelEditor& editor);
+    void changeParcel(const ParcelEditor& editor);
+    void deleteParcel(QObject* parcelGrid);
+
+    // SUPRAFT of the contract := the sum of its parcels' SUPRAF (empty without parcels).
+    void RecomputeContractSurface(qint64 idcon);
+
+Q_SIGNALS:
+    void contractsChanged(); // the contract list or the current contract changed
+    void parcelsChanged();   // the parcel list or the current parcel changed
+
+private:
+    void loadContracts();
+    void loadParcels();
+    void showParcelsOfCurrent(qint64 preferredParcel = -1);
+    void setCurrentResultRow(int resultRow);
+    bool askRedoDocument(const QString& heading);
+    void log(const QString& text);
+    QString contractLabel(bool withSuffix) const;
+
+    store::Database& m_db;
+    const store::Environment& m_env;
+    const store::Settings& m_settings;
+    platform::Interaction& m_ui;
+
+    store::ResultSet m_contracts;
+    store::ResultSet m_parcels;
+    ContractIndex m_index;
+    QHash<qint64, QList<int>> m_parcelsOfContract;
+    QList<int> m_visibleContracts;
+    RegisterFilter m_filter;
+    int m_current = -1;       // row of m_contracts
+    int m_currentParcel = -1; // row of m_parcels
+    QString m_contractOrder;
+    QString m_parcelOrder;
+    RowsModel m_contractModel;
+    RowsModel m_parcelModel;
+};
+
+} // namespace contracts

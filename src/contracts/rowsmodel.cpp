@@ -1,0 +1,86 @@
+#include "contracts/rowsmodel.h"
+
+#include <QDate>
+
+namespace contracts {
+
+using namespace Qt::Literals::StringLiterals;
+
+RowsModel::RowsModel(QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_columns(std::move(columns)) {}
+
+void RowsModel::reset(const store::ResultSet* data, QList<int> rows) {
+    beginResetModel();
+    m_data = data;
+    m_rows = std::move(rows);
+    m_fieldOfColumn.clear();
+    for (const GridColumn& c : m_columns)
+        m_fieldOfColumn.append(data ? data->indexOf(c.field) : -1);
+    endResetModel();
+}
+
+int RowsModel::resultRow(int modelRow) const {
+    return modelRow >= 0 && modelRow < m_rows.size() ? m_rows[modelRow] : -1;
+}
+
+int RowsModel::modelRow(int resultRow) const {
+    return int(m_rows.indexOf(resultRow));
+}
+
+int RowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int RowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QString RowsModel::displayText(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(u"dd.MM.yyyy"_s);
+    case QMetaType::Double: {
+        QString s = QString::number(value.toDouble(), 'f', 4);
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+        return s;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QVariant RowsModel::data(const QModelIndex& index, int role) const {
+    if (!m_data || !index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const int field = m_fieldOfColumn.value(index.column(), -1);
+    if (field < 0)
+        return {};
+    const QVariant& v = m_data->rows[m_rows[index.row()]][field];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return displayText(v);
+    if (role == Qt::TextAlignmentRole) {
+        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+                            v.typeId() == QMetaType::Int;
+        return QVariant::fromValue(Qt::Alignment(number ? Qt::AlignRight | Qt::AlignVCenter
+                                                        : Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns[section].title;
+    if (role == BandRole)
+        return m_columns[section].band;
+    return {};
+}
+
+} // namespace contracts

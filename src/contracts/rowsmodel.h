@@ -1,0 +1,43 @@
+#pragma once
+// RowsModel: the read-only table model behind a register grid: some rows of a query result (the
+// ones a filter lets through, in query order) shown through a list of columns. The band of a
+// column is given through BandRole so the grid can draw it above the title.
+
+#include "contracts/gridcolumns.h"
+#include "store/resultset.h"
+
+#include <QAbstractTableModel>
+
+namespace contracts {
+
+class RowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int BandRole = Qt::UserRole + 1;
+
+    explicit RowsModel(QList<GridColumn> columns, QObject* parent = nullptr);
+
+    // Shows `rows` (indices into data.rows); data must outlive the next reset.
+    void reset(const store::ResultSet* data, QList<int> rows);
+    const QList<GridColumn>& columns() const { return m_columns; }
+    // Index into the result's rows of a model row; -1 when out of range.
+    int resultRow(int modelRow) const;
+    int modelRow(int resultRow) const; // -1 when not shown
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // How a value is shown: dates dd.MM.yyyy, numbers with "." and no needless decimals.
+    static QString displayText(const QVariant& value);
+
+private:
+    QList<GridColumn> m_columns;
+    QList<int> m_fieldOfColumn;
+    const store::ResultSet* m_data = nullptr;
+    QList<int> m_rows;
+};
+
+} // namespace contracts
