@@ -1,0 +1,128 @@
+#pragma once
+// BiffSheet: one substream of a BIFF8 workbook. A worksheet's cell table (ROW records and cells),
+// COLINFO, DIMENSIONS and MERGECELLS are parsed into the structures below; every other record
+// keeps its bytes and its place. Chart and macro sheets stay wholly opaque and refuse edits.
+//
+// Cells are stored per row (rows indexed from 0) in column order, so inserting k rows costs one
+// vector insert plus the cells written. MULRK / MULBLANK are split into single cells, LABEL and
+// RSTRING become shared strings, shared formulas are expanded into plain FORMULA records.
+// On save the cell table is written as ROW blocks of 32 rows followed by their cells; INDEX and
+// DBCELL are left out (optional for every reader), so no stale offsets can remain.
+
+#include "xls/biffrecords.h"
+#include "xls/formula.h"
+#include "xls/sheet.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xls {
+
+class BiffWorkbook;
+
+struct BiffFormula {
+    std::string value; // the 8-byte cached result
+    std::uint16_t grbit = 0;
+    std::uint32_t chn = 0;
+    std::string rgce;
+    std::string rgcb;
+    std::vector<Record> attached; // STRING / ARRAY / TABLE records that follow the FORMULA
+    formula::Summary summary;
+};
+
+struct BiffCell {
+    enum Type : std::uint8_t { Blank, Number, String, BoolErr, Formula };
+    std::uint16_t column = 0;
+    std::uint16_t xf = 15;
+    Type type = Blank;
+    std::uint8_t boolErr = 0; // value of a BOOLERR
+    bool isError = false;
+    std::uint32_t index = 0; // SST index (String) or formula index (Formula)
+    double number = 0;
+};
+
+struct BiffRow {
+    std::string record; // the ROW payload as read (16 bytes), empty when the row had none
+    std::vector<BiffCell> cells;
+};
+
+struct ColumnInfo {
+    bool present = false;
+    std::uint16_t width = 0, xf = 15, options = 0;
+    bool operator==(const ColumnInfo&) const = default;
+};
+
+class BiffSheet final : public Sheet {
+public:
+    BiffSheet(BiffWorkbook& book, std::string name);
+
+    // Loads the substream records (BOF .. EOF).
+    void load(std::vector<Record> records);
+    std::string serialize() const;
+    bool isWorksheet() const { return m_worksheet; }
+    // Applies an edit of another sheet (or of this one) to this sheet's 3-D references.
+    void applyForeignEdit(const formula::Edit& edit, const formula::Scope& scope);
+    std::size_t stringReferences() const;
+
+    std::string name() const override { return m_name; }
+    int lastRow() const override;
+    int lastColumn() const override;
+    Cell cell(int row, int column) const override;
+    std::string formula(int row, int column) const override;
+    void setText(int row, int column, std::string_view utf8) override;
+    void setNumber(int row, int column, double value) override;
+    void setBoolean(int row, int column, bool value) override;
+    void setEmpty(int row, int column) override;
+    void insertRowCopies(int firstRow, int lastRow, int destinationRow, int copies) override;
+    void insertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
+                            int copies) override;
+    void deleteRows(int firstRow, int count) override;
+    int columnWidth(int column) const override;
+    void setColumnWidth(int column, int width) override;
+    int rowHeight(int row) const override;
+    std::vector<CellRange> mergedRanges() const override;
+
+private:
+    enum class Slot { Opaque, ColInfos, Dimensions, Cells, Merges };
+    struct Item {
+        Slot slot;
+        Record record;
+    };
+    struct Merge {
+        int r1, r2, c1, c2; // 0-based
+    };
+
+    void requireWorksheet() const;
+    void checkAddress(int row, int column) const;    // 1-based
+    const BiffCell* find(int row, int column) const; // 0-based
+    BiffCell& touch(int row, int column);            // 0-based, creates a blank
+    std::uint16_t defaultXf(int row, int column) const;
+    void parseCell(const Record& r);
+    void expandSharedFormulas();
+    void adjustAll(const formula::Edit& edit);
+    void writeCells(std::string& out) const;
+    std::uint16_t cellCount(int row) const;
+
+    BiffWorkbook& m_book;
+    std::string m_name;
+    bool m_worksheet = false;
+    std::vector<Item> m_items;
+    std::vector<BiffRow> m_rows;
+    std::vector<BiffFormula> m_formulas;
+    std::array<ColumnInfo, 256> m_columns{};
+    std::vector<Merge> m_merges;
+    int m_defaultWidth = 8 * 256 + 160;
+    int m_defaultHeight = 255;
+    int m_lastColumn = -1;
+    // shared formulas met on load, keyed by their first cell
+    struct Shared {
+        int row, column;
+        std::string rgce, rgcb;
+    };
+    std::vector<Shared> m_shared;
+    int m_lastFormulaRow = -1, m_lastFormulaColumn = -1;
+};
+
+} // namespace xls

@@ -1,0 +1,356 @@
+#include "xls/compoundfile.h"
+
+#include "xls/bytes.h"
+#include "xls/error.h"
+#include "xls/unicode.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace xls {
+
+namespace {
+
+constexpr std::uint32_t kFree = 0xFFFFFFFF;
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr std::uint32_t kFatSector = 0xFFFFFFFD;
+constexpr std::uint32_t kDifatSector = 0xFFFFFFFC;
+constexpr std::uint32_t kMiniCutoff = 4096;
+constexpr std::size_t kSector = 512;
+constexpr std::size_t kMini = 64;
+const char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+[[noreturn]] void damaged(const std::string& what) {
+    throw XlsError("damaged file: " + what);
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view file)
+        : m_file(file) {
+        if (file.size() < 512 || file.substr(0, 8) != std::string_view(kSignature, 8))
+            damaged("not a compound file");
+        std::uint16_t shift = get16(file.data() + 30);
+        if (shift != 9 && shift != 12)
+            damaged("bad sector size in the compound file header");
+        m_sectorSize = std::size_t(1) << shift;
+        std::size_t past = file.size() - std::min(file.size(), m_sectorSize);
+        m_sectorCount = (past + m_sectorSize - 1) / m_sectorSize;
+        m_major = get16(file.data() + 26);
+        readFat();
+    }
+
+    std::string_view sector(std::uint32_t s) const {
+        if (s >= m_sectorCount)
+            damaged("sector number past the end of the compound file");
+        std::size_t off = (std::size_t(s) + 1) * m_sectorSize;
+        return m_file.substr(off, std::min(m_sectorSize, m_file.size() - off));
+    }
+
+    // Follows a chain in `fat`; checks for loops and bad sector numbers.
+    std::vector<std::uint32_t> chain(const std::vector<std::uint32_t>& fat, std::uint32_t start,
+                                     const char* what) const {
+        std::vector<std::uint32_t> out;
+        std::vector<bool> seen(fat.size(), false);
+        std::uint32_t s = start;
+        while (s != kEndOfChain) {
+            if (s >= fat.size())
+                damaged(std::string("bad sector chain in the ") + what);
+            if (seen[s])
+                damaged(std::string("sector chain loops in the ") + what);
+            seen[s] = true;
+            out.push_back(s);
+            s = fat[s];
+        }
+        return out;
+    }
+
+    std::string readChain(std::uint32_t start, std::uint64_t size, const char* what) const {
+        std::string out;
+        if (size == 0)
+            return out;
+        auto sectors = chain(m_fat, start, what);
+        if (std::uint64_t(sectors.size()) * m_sectorSize < size)
+            damaged(std::string("the ") + what + " is shorter than its size");
+        out.reserve(size);
+        for (auto s : sectors) {
+            if (out.size() >= size)
+                break;
+            auto data = sector(s);
+            out.append(data.substr(0, std::min<std::size_t>(data.size(), size - out.size())));
+        }
+        if (out.size() < size)
+            damaged(std::string("the ") + what + " is truncated");
+        return out;
+    }
+
+    std::vector<std::uint32_t> m_fat;
+    std::size_t m_sectorSize = 512;
+    std::size_t m_sectorCount = 0;
+    std::uint16_t m_major = 3;
+
+private:
+    void readFat() {
+        const char* h = m_file.data();
+        std::uint32_t fatSectors = get32(h + 44);
+        std::uint32_t difatStart = get32(h + 68);
+        std::uint32_t difatCount = get32(h + 72);
+        if (fatSectors > m_sectorCount)
+            damaged("the FAT is larger than the file");
+        std::vector<std::uint32_t> fatList;
+        for (int i = 0; i < 109 && fatList.size() < fatSectors; ++i)
+            fatList.push_back(get32(h + 76 + 4 * i));
+        std::uint32_t d = difatStart;
+        std::uint32_t steps = 0;
+        const std::size_t perSector = m_sectorSize / 4;
+        while (fatList.size() < fatSectors) {
+            if (d == kEndOfChain || d == kFree || ++steps > difatCount + 1 || steps > m_sectorCount)
+                damaged("the DIFAT chain is broken");
+            auto data = sector(d);
+            if (data.size() < m_sectorSize)
+                damaged("the DIFAT is truncated");
+            for (std::size_t i = 0; i + 1 < perSector && fatList.size() < fatSectors; ++i)
+                fatList.push_back(get32(data.data() + 4 * i));
+            d = get32(data.data() + 4 * (perSector - 1));
+        }
+        m_fat.reserve(fatList.size() * perSector);
+        for (auto s : fatList) {
+            auto data = sector(s);
+            for (std::size_t i = 0; i < perSector; ++i)
+                m_fat.push_back(4 * i + 4 <= data.size() ? get32(data.data() + 4 * i) : kFree);
+        }
+        // Sectors past the end of the file are not reachable.
+        if (m_fat.size() > m_sectorCount)
+            m_fat.resize(m_sectorCount);
+    }
+
+    std::string_view m_file;
+};
+
+} // namespace
+
+std::string CompoundFile::Entry::name() const {
+    std::uint16_t len = get16(raw.data() + 64);
+    len = std::min<std::uint16_t>(len, 64);
+    std::u16string n = decodeBiffChars(std::string_view(raw.data(), len), true);
+    while (!n.empty() && n.back() == 0)
+        n.pop_back();
+    return utf16ToUtf8(n);
+}
+
+int CompoundFile::Entry::type() const {
+    return static_cast<unsigned char>(raw[66]);
+}
+
+CompoundFile CompoundFile::read(std::string_view file) {
+    Reader r(file);
+    const char* h = file.data();
+    std::uint32_t dirStart = get32(h + 48);
+    std::uint32_t miniFatStart = get32(h + 60);
+    std::uint32_t miniFatCount = get32(h + 64);
+    auto dirSectors = r.chain(r.m_fat, dirStart, "directory");
+    std::string dir;
+    for (auto s : dirSectors)
+        dir.append(r.sector(s));
+    if (dir.size() < 128)
+        damaged("the compound file directory is empty");
+    CompoundFile cf;
+    for (std::size_t off = 0; off + 128 <= dir.size(); off += 128)
+        cf.m_entries.push_back(Entry{dir.substr(off, 128), {}});
+    Entry& root = cf.m_entries[0];
+    if (root.type() != 5)
+        damaged("the compound file has no root entry");
+    auto size = [&](const Entry& e) -> std::uint64_t {
+        std::uint64_t v = get32(e.raw.data() + 120);
+        if (r.m_major >= 4)
+            v |= std::uint64_t(get32(e.raw.data() + 124)) << 32;
+        return v;
+    };
+    std::string ministream = r.readChain(get32(root.raw.data() + 116), size(root), "mini stream");
+    std::string minifatBytes;
+    if (miniFatCount > 0 && miniFatStart != kEndOfChain) {
+        for (auto s : r.chain(r.m_fat, miniFatStart, "mini FAT"))
+            minifatBytes.append(r.sector(s));
+    }
+    std::vector<std::uint32_t> minifat;
+    for (std::size_t i = 0; i + 4 <= minifatBytes.size(); i += 4)
+        minifat.push_back(get32(minifatBytes.data() + i));
+    std::uint32_t cutoff = get32(h + 56);
+    if (cutoff == 0)
+        cutoff = kMiniCutoff;
+    for (std::size_t i = 1; i < cf.m_entries.size(); ++i) {
+        Entry& e = cf.m_entries[i];
+        if (e.type() != 2)
+            continue;
+        std::uint64_t sz = size(e);
+        std::uint32_t start = get32(e.raw.data() + 116);
+        if (sz > file.size() * 2 + 4096)
+            damaged("a stream is larger than the file");
+        if (sz < cutoff) {
+            std::vector<bool> seen(minifat.size(), false);
+            std::uint32_t s = start;
+            std::string out;
+            while (out.size() < sz) {
+                if (s >= minifat.size() || std::size_t(s) * kMini >= ministream.size())
+                    damaged("bad sector chain in the mini stream");
+                if (seen[s])
+                    damaged("sector chain loops in the mini stream");
+                seen[s] = true;
+                out.append(ministream.substr(std::size_t(s) * kMini,
+                                             std::min<std::size_t>(kMini, sz - out.size())));
+                s = minifat[s];
+            }
+            e.data = std::move(out);
+        } else {
+            e.data = r.readChain(start, sz, "stream");
+        }
+    }
+    return cf;
+}
+
+std::string* CompoundFile::stream(std::string_view name) {
+    for (auto& e : m_entries) {
+        if (e.type() != 2)
+            continue;
+        std::string n = e.name();
+        if (n.size() == name.size() &&
+            std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return &e.data;
+    }
+    return nullptr;
+}
+
+const std::string* CompoundFile::stream(std::string_view name) const {
+    return const_cast<CompoundFile*>(this)->stream(name);
+}
+
+std::string CompoundFile::write() const {
+    // Place the streams: small ones in the mini stream, the others in whole sectors.
+    std::vector<std::uint32_t> fat;
+    std::vector<std::uint32_t> minifat;
+    std::string ministream;
+    std::vector<std::string> raws;
+    std::string body; // sectors after the header, in order
+    auto allocate = [&](std::string_view data) -> std::uint32_t {
+        if (data.empty())
+            return kEndOfChain;
+        std::uint32_t first = static_cast<std::uint32_t>(fat.size());
+        std::size_t n = (data.size() + kSector - 1) / kSector;
+        for (std::size_t i = 0; i < n; ++i)
+            fat.push_back(i + 1 < n ? first + static_cast<std::uint32_t>(i) + 1 : kEndOfChain);
+        body.append(data);
+        body.append(n * kSector - data.size(), '\0');
+        return first;
+    };
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        std::string raw = m_entries[i].raw;
+        if (i > 0 && m_entries[i].type() == 2) {
+            const std::string& d = m_entries[i].data;
+            std::uint32_t start = kEndOfChain;
+            if (!d.empty() && d.size() < kMiniCutoff) {
+                start = static_cast<std::uint32_t>(minifat.size());
+                std::size_t n = (d.size() + kMini - 1) / kMini;
+                for (std::size_t k = 0; k < n; ++k)
+                    minifat.push_back(k + 1 < n ? start + static_cast<std::uint32_t>(k) + 1
+                                                : kEndOfChain);
+                ministream.append(d);
+                ministream.append(n * kMini - d.size(), '\0');
+            } else if (!d.empty()) {
+                start = allocate(d);
+            }
+            put32(raw.data() + 116, start);
+            put32(raw.data() + 120, static_cast<std::uint32_t>(d.size()));
+            put32(raw.data() + 124, 0);
+        }
+        raws.push_back(std::move(raw));
+    }
+    std::uint32_t miniStart = allocate(ministream);
+    put32(raws[0].data() + 116, miniStart);
+    put32(raws[0].data() + 120, static_cast<std::uint32_t>(ministream.size()));
+    put32(raws[0].data() + 124, 0);
+    std::string minifatBytes;
+    for (auto v : minifat)
+        append32(minifatBytes, v);
+    std::uint32_t minifatCount =
+        static_cast<std::uint32_t>((minifatBytes.size() + kSector - 1) / kSector);
+    if (minifatBytes.size() % kSector)
+        minifatBytes.append(kSector - minifatBytes.size() % kSector, '\xFF');
+    std::uint32_t minifatStart = allocate(minifatBytes);
+    std::string dir;
+    for (auto& r : raws)
+        dir += r;
+    if (dir.size() % kSector) {
+        // Pad the last directory sector with unused entries (all zero but the links).
+        while (dir.size() % kSector) {
+            std::string empty(128, '\0');
+            put32(empty.data() + 68, kFree);
+            put32(empty.data() + 72, kFree);
+            put32(empty.data() + 76, kFree);
+            dir += empty;
+        }
+    }
+    std::uint32_t dirStart = allocate(dir);
+
+    // FAT and DIFAT sectors: enough to describe every sector, including themselves.
+    const std::size_t perSector = kSector / 4;
+    std::size_t used = fat.size();
+    std::size_t fatCount = 0, difatCount = 0;
+    for (;;) {
+        std::size_t total = used + fatCount + difatCount;
+        std::size_t needFat = (total + perSector - 1) / perSector;
+        std::size_t needDifat =
+            needFat > 109 ? (needFat - 109 + perSector - 2) / (perSector - 1) : 0;
+        if (needFat == fatCount && needDifat == difatCount)
+            break;
+        fatCount = needFat;
+        difatCount = needDifat;
+    }
+    std::uint32_t fatFirst = static_cast<std::uint32_t>(used);
+    for (std::size_t i = 0; i < fatCount; ++i)
+        fat.push_back(kFatSector);
+    std::uint32_t difatFirst = static_cast<std::uint32_t>(fat.size());
+    for (std::size_t i = 0; i < difatCount; ++i)
+        fat.push_back(kDifatSector);
+    fat.resize(fatCount * perSector, kFree);
+    std::string fatBytes;
+    fatBytes.reserve(fat.size() * 4);
+    for (auto v : fat)
+        append32(fatBytes, v);
+    body += fatBytes;
+    std::vector<std::uint32_t> fatSectors;
+    for (std::size_t i = 0; i < fatCount; ++i)
+        fatSectors.push_back(fatFirst + static_cast<std::uint32_t>(i));
+    for (std::size_t d = 0; d < difatCount; ++d) {
+        std::string sec;
+        for (std::size_t k = 0; k < perSector - 1; ++k) {
+            std::size_t idx = 109 + d * (perSector - 1) + k;
+            append32(sec, idx < fatSectors.size() ? fatSectors[idx] : kFree);
+        }
+        append32(sec,
+                 d + 1 < difatCount ? difatFirst + static_cast<std::uint32_t>(d) + 1 : kEndOfChain);
+        body += sec;
+    }
+
+    std::string header(512, '\0');
+    std::memcpy(header.data(), kSignature, 8);
+    put16(header.data() + 24, 0x003E);
+    put16(header.data() + 26, 3);
+    put16(header.data() + 28, 0xFFFE);
+    put16(header.data() + 30, 9);
+    put16(header.data() + 32, 6);
+    put32(header.data() + 44, static_cast<std::uint32_t>(fatCount));
+    put32(header.data() + 48, dirStart);
+    put32(header.data() + 56, kMiniCutoff);
+    put32(header.data() + 60, minifatCount ? minifatStart : kEndOfChain);
+    put32(header.data() + 64, minifatCount);
+    put32(header.data() + 68, difatCount ? difatFirst : kEndOfChain);
+    put32(header.data() + 72, static_cast<std::uint32_t>(difatCount));
+    for (std::size_t i = 0; i < 109; ++i)
+        put32(header.data() + 76 + 4 * i, i < fatSectors.size() ? fatSectors[i] : kFree);
+    return header + body;
+}
+
+} // namespace xls

@@ -1,0 +1,37 @@
+#include "xls/workbook.h"
+
+#include "xls/biffworkbook.h"
+#include "xls/xlsxworkbook.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace xls {
+
+std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw XlsError(path.string() + ": the file cannot be opened");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw XlsError(path.string() + ": the file cannot be read");
+    return fromBytes(std::move(bytes), path.string());
+}
+
+std::unique_ptr<Workbook> Workbook::fromBytes(std::string bytes, const std::string& name) {
+    try {
+        if (bytes.size() >= 8 && bytes.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
+            return std::make_unique<BiffWorkbook>(CompoundFile::read(bytes));
+        if (bytes.size() >= 4 && bytes.compare(0, 4, "PK\x03\x04", 4) == 0)
+            return openXlsx(std::move(bytes));
+    } catch (const XlsError& e) {
+        throw XlsError(name + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw XlsError(name + ": damaged file: it asks for more memory than there is");
+    } catch (const std::length_error&) {
+        throw XlsError(name + ": damaged file: a length is out of range");
+    }
+    throw XlsError(name + ": not a spreadsheet (neither .xls nor .xlsx)");
+}
+
+} // namespace xls
