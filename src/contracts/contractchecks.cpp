@@ -1,0 +1,140 @@
+#include "contracts/contractchecks.h"
+
+#include "store/codes.h"
+#include "store/text.h"
+
+namespace contracts {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+constexpr auto Temp = "TEMP"_L1;
+const QString DateFormat = u"dd.MM.yyyy"_s;
+
+QString cleaned(FieldValues& v, const char* field) {
+    const QString key = QLatin1String(field);
+    const QString c = store::CleanText(v.value(key).toString());
+    v.insert(key, c);
+    return c;
+}
+
+bool codeAccepted(const QString& code) {
+    return code.isEmpty() || store::CheckCnp(code) || store::CheckFiscalCode(code);
+}
+} // namespace
+
+ContractChecks::ContractChecks(store::Database& db, const store::Settings& settings,
+                               platform::Interaction& ui)
+    : m_db(db)
+    , m_settings(settings)
+    , m_ui(ui) {}
+
+FieldValues ContractChecks::rememberedValues() const {
+    FieldValues v;
+    for (const char* key : {"DATACON", "EXPIRA"}) {
+        QDate d = QDate::fromString(m_settings.ReadSetting(Temp, QLatin1String(key)), DateFormat);
+        v.insert(QLatin1String(key), d.isValid() ? d : today());
+    }
+    for (const char* key : {"NUME1", "CNP1", "NUME2", "CNP2"})
+        v.insert(QLatin1String(key), m_settings.ReadSetting(Temp, QLatin1String(key)));
+    return v;
+}
+
+void ContractChecks::openLesseeLookup() {
+    m_lessees.clear();
+    const store::ResultSet pairs =
+        m_db.query(u"SELECT NUME2, CNP2 FROM Contract GROUP BY NUME2, CNP2 ORDER BY NUME2"_s);
+    for (const QVariantList& row : pairs.rows)
+        m_lessees.append({row[0].toString(), row[1].toString()});
+    m_lookupOpen = true;
+}
+
+std::optional<QString> ContractChecks::codeOfLessee(const QString& name) const {
+    if (!m_lookupOpen)
+        return std::nullopt;
+    for (const auto& [lessee, code] : m_lessees)
+        if (lessee == name)
+            return code;
+    return std::nullopt;
+}
+
+SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString& header) {
+    if (v.value(u"NRCON"_s).toString().trimmed().toLongLong() < 1)
+        return SaveResult::refused(u"NrCon"_s, u"Numar de contract incorect!"_s);
+    v.insert(u"NRCON"_s, v.value(u"NRCON"_s).toString().trimmed().toLongLong());
+    cleaned(v, "NRCPER");
+    const QDate dataCon = date(v, "DATACON"_L1), expira = date(v, "EXPIRA"_L1);
+    if (dataCon >= expira)
+        return SaveResult::refused(u"Expira"_s, u"Data Expirarii incorecta!"_s);
+    v.insert(u"NRINREG"_s, normalisedNumber(v.value(u"NRINREG"_s).toString(), 0));
+    v.insert(u"VALOARE"_s, normalisedNumber(v.value(u"VALOARE"_s).toString(), 4));
+    for (const char* f :
+         {"NRIPER", "TIPCON", "NUME1", "TELEFON", "EMAIL", "CNP1", "NUME2", "CNP2", "ACTP"})
+        cleaned(v, f);
+
+    if (text(v, "TIPCON"_L1).isEmpty())
+        return SaveResult::refused(u"TipCon"_s, u"Nu ati scris Tipul de contract !"_s);
+    if (text(v, "NUME1"_L1).size() <= 2)
+        return SaveResult::refused(u"Nume1"_s, u"Nume incorect!"_s);
+    if (text(v, "NUME2"_L1).size() <= 2)
+        return SaveResult::refused(u"Nume2"_s, u"Nume incorect!"_s);
+    if (!codeAccepted(text(v, "CNP1"_L1)))
+        return SaveResult::refused(u"CNP1"_s, u"CNP/Cod Fiscal incorect!"_s);
+    if (!codeAccepted(text(v, "CNP2"_L1)))
+        return SaveResult::refused(u"CNP2"_s, u"CNP/Cod Fiscal incorect!"_s);
+    const double value = v.value(u"VALOARE"_s).toString().toDouble();
+    if (text(v, "TIPPLATA"_L1) == "PROCENT"_L1 && value > 100)
+        return SaveResult::refused(u"Valoare"_s, u"Ce avioane mi-ati scris aici ?!"_s);
+    const QString email = text(v, "EMAIL"_L1);
+    if (!email.isEmpty() && !store::CheckEmailAddress(email))
+        return SaveResult::refused(u"Email"_s, u"E-mail incorect!"_s);
+    cleaned(v, "OBS");
+
+    const qint64 self = id.toLongLong();
+    const QVariant duplicate = m_db.scalar(
+        u"SELECT COUNT(*) FROM Contract WHERE IDCON <> ? AND EXPIRA >= ? AND DATACON = ? "
+        "AND NRCON = ? AND NRCPER = ? AND NUME1 = ?"_s,
+        {self, today(), dataCon, v.value(u"NRCON"_s), text(v, "NRCPER"_L1), text(v, "NUME1"_L1)});
+    if (duplicate.toLongLong() > 0)
+        return SaveResult::refused(u"NrCon"_s, u"Mai exista un contract activ cu acelasi numar!"_s);
+
+    const QString actp = text(v, "ACTP"_L1);
+    if (!actp.isEmpty()) {
+        const store::ResultSet same = m_db.query(
+            u"SELECT NRCON FROM Contract WHERE IDCON <> ? AND DATACON < ? AND ACTP = ?"_s,
+            {self, expira, actp});
+        if (same.rowCount() > 0) {
+            const QString message = u"\nActul de proprietate "_s + actp +
+                                    u"\nmai exista la Contractul nr."_s +
+                                    same.rows[0][0].toString() + u" !\nContinuati asa?"_s;
+            if (m_ui.message(u"Verificare Contract"_s, message,
+                             platform::buttons::Da | platform::buttons::Nu,
+                             platform::kind::Warning) != platform::ResultDa)
+                return SaveResult::declined();
+        }
+    }
+
+    const QVariant overlap = m_db.scalar(
+        u"SELECT COUNT(*) FROM Contract WHERE IDCON <> ? AND EXPIRA > ? AND DATACON < ? "
+        "AND CNP1 = ? AND CNP2 = ?"_s,
+        {self, dataCon, expira, text(v, "CNP1"_L1), text(v, "CNP2"_L1)});
+    if (overlap.toLongLong() > 0 &&
+        m_ui.message(header,
+                     u"Mai exista acest CNP arendas la un contract activ!\nContinuam asa?"_s,
+                     platform::buttons::Da | platform::buttons::Nu,
+                     platform::kind::Warning) != platform::ResultDa)
+        return SaveResult::declined();
+
+    if (id == "-1"_L1) {
+        m_settings.WriteSetting(Temp, u"DATACON"_s, dataCon.toString(DateFormat));
+        m_settings.WriteSetting(Temp, u"EXPIRA"_s, expira.toString(DateFormat));
+        for (const char* key : {"NUME1", "CNP1", "NUME2", "CNP2"})
+            m_settings.WriteSetting(Temp, QLatin1String(key), text(v, QLatin1String(key)));
+    }
+    // The register writes numbers as numbers.
+    v.insert(u"NRINREG"_s, v.value(u"NRINREG"_s).toString().toLongLong());
+    v.insert(u"VALOARE"_s, value);
+    return SaveResult::saved();
+}
+
+} // namespace contracts
