@@ -15,6 +15,8 @@ std::optional<QByteArray> encodeEntryName(const QString& name) {
 QString entryNameProblem(const QByteArray& stored) {
     if (stored.isEmpty())
         return QStringLiteral("the name is empty");
+    if (stored.size() > MaxEntryNameLength)
+        return QStringLiteral("the name is longer than %1 characters").arg(MaxEntryNameLength);
     if (stored == "." || stored == "..")
         return QStringLiteral("the name is \".\" or \"..\"");
     for (const char c : stored) {

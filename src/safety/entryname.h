@@ -11,12 +11,15 @@
 
 namespace safety {
 
+// The longest file name the systems the save files travel between can hold.
+inline constexpr int MaxEntryNameLength = 255;
+
 // The bytes stored for a file name; nullopt when code page 1250 cannot hold the name.
 std::optional<QByteArray> encodeEntryName(const QString& name);
 
-// Why the stored bytes are not a plain file name (empty, "." or "..", a folder separator / or \,
-// a drive colon, a NUL or another control character, a byte code page 1250 does not define);
-// empty when they are one.
+// Why the stored bytes are not a plain file name (empty, longer than MaxEntryNameLength, "." or
+// "..", a folder separator / or \, a drive colon, a NUL or another control character, a byte code
+// page 1250 does not define); empty when they are one.
 QString entryNameProblem(const QByteArray& stored);
 
 // The file name the stored bytes stand for. Only meaningful when entryNameProblem() is empty.

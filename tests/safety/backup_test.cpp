@@ -1,0 +1,177 @@
+// Backup and restore of the data folder: what a save of a real data folder holds, that a restore
+// keeps the previous files in DataBAK, and that a broken save file changes nothing at all.
+#include "safety/backup.h"
+
+#include "platform/scriptedinteraction.h"
+#include "safety/savefile.h"
+#include "safetyfixture.h"
+
+using namespace safetytest;
+
+namespace {
+
+class BackupTest : public ::testing::Test {
+protected:
+    ProgramFolder program;
+    platform::ScriptedInteraction ui;
+    safety::Backup backup{program.env, ui};
+
+    QString dataBak() const { return program.env.programFolder + QStringLiteral("/DataBAK"); }
+
+    // A data folder as the program keeps it: three tables with memo files and index files.
+    void fillDataFolder() {
+        writeFile(program.data(QStringLiteral("Contract.DBF")), tinyTable());
+        writeFile(program.data(QStringLiteral("Contract.DBT")), QByteArray(512, 'm'));
+        writeFile(program.data(QStringLiteral("Contract.mdx")), QByteArray(2048, 'i'));
+        writeFile(program.data(QStringLiteral("Parcele.dbf")), tinyTable());
+        writeFile(program.data(QStringLiteral("Parcele.MDX")), QByteArray(2048, 'i'));
+        writeFile(program.data(QStringLiteral("Plati2.dbf")), tinyTable());
+        writeFile(program.data(QStringLiteral("Plati2.dbt")), QByteArray(512, 'p'));
+        writeFile(program.data(QStringLiteral("Plati2.Mdx")), QByteArray(2048, 'i'));
+        writeFile(program.data(QStringLiteral("Gol.txt")), {});
+    }
+
+    // A save file of other data, made in a folder of its own.
+    QString otherSave(const QMap<QString, QByteArray>& files) {
+        const QString folder = program.path(QStringLiteral("other"));
+        QDir().mkpath(folder);
+        for (auto it = files.begin(); it != files.end(); ++it)
+            writeFile(folder + QLatin1Char('/') + it.key(), it.value());
+        const QString save = program.path(QStringLiteral("other.tgs"));
+        safety::PackSaveFile(folder, save);
+        return save;
+    }
+};
+
+TEST_F(BackupTest, saveOfDataFolder_holdsTablesAndMemosWithoutIndexOrEmptyFiles) {
+    fillDataFolder();
+    const auto before = folderContents(program.env.dataFolder);
+    const QString save = program.path(QStringLiteral("s.tgs"));
+    ASSERT_TRUE(backup.SaveDataToFile(save));
+
+    const QString out = program.path(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const auto result = safety::UnpackSaveFile(save, out);
+    ASSERT_FALSE(result.failed) << result.problem.toStdString();
+    QStringList names;
+    for (const auto& e : result.entries)
+        names << e.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Contract.DBF"), QStringLiteral("Contract.DBT"),
+                                  QStringLiteral("Parcele.dbf"), QStringLiteral("Plati2.dbf"),
+                                  QStringLiteral("Plati2.dbt")}));
+    for (const QString& table : {QStringLiteral("Contract.DBF"), QStringLiteral("Parcele.dbf"),
+                                 QStringLiteral("Plati2.dbf")}) {
+        const QByteArray bytes = readFile(out + QLatin1Char('/') + table);
+        ASSERT_EQ(bytes.size(), tinyTable().size());
+        EXPECT_EQ(bytes[28], 0) << table.toStdString();
+        EXPECT_EQ(bytes.left(28), tinyTable().left(28));
+        EXPECT_EQ(bytes.mid(29), tinyTable().mid(29));
+    }
+    EXPECT_EQ(readFile(out + QStringLiteral("/Plati2.dbt")), QByteArray(512, 'p'));
+    // The data folder itself is not touched, and no staging folder is left behind.
+    EXPECT_EQ(folderContents(program.env.dataFolder), before);
+    EXPECT_TRUE(QDir(program.env.tempFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.progressDepth, 0);
+}
+
+TEST_F(BackupTest, saveOfEmptyDataFolder_failsWithTheDiskMessage) {
+    writeFile(program.data(QStringLiteral("Gol.dbf")), {});
+    const QString save = program.path(QStringLiteral("s.tgs"));
+    EXPECT_FALSE(backup.SaveDataToFile(save));
+    EXPECT_FALSE(QFileInfo::exists(save));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Salvare"));
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Nu pot scrie pe harddisk!!"));
+    EXPECT_EQ(ui.messages[0].kind, platform::kind::Error);
+    EXPECT_EQ(ui.progressDepth, 0);
+}
+
+TEST_F(BackupTest, restore_keepsThePreviousFilesInDataBakAndTheEmptyOnesInPlace) {
+    fillDataFolder();
+    QDir().mkpath(dataBak() + QStringLiteral("/kept"));
+    writeFile(dataBak() + QStringLiteral("/older.dbf"), "from an older restore");
+    writeFile(dataBak() + QStringLiteral("/kept/inside.txt"), "subfolder");
+    auto previous = folderContents(program.env.dataFolder);
+    previous.remove(QStringLiteral("Gol.txt"));
+    const QMap<QString, QByteArray> saved{{QStringLiteral("Contract.DBF"), "new table"},
+                                          {QStringLiteral("Nou.xls"), "new model"}};
+    const QString save = otherSave(saved);
+
+    ASSERT_TRUE(backup.RestoreFromSaveFile(save));
+    EXPECT_EQ(folderContents(dataBak()), previous);
+    EXPECT_EQ(readFile(dataBak() + QStringLiteral("/kept/inside.txt")), "subfolder");
+    auto expected = saved;
+    expected.insert(QStringLiteral("Gol.txt"), {});
+    EXPECT_EQ(folderContents(program.env.dataFolder), expected);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Informatie"));
+    EXPECT_EQ(
+        ui.messages[0].text,
+        QStringLiteral("Restaurare incheiata cu succes !\nVa rog sa porniti programul din nou !"));
+    EXPECT_EQ(ui.messages[0].kind, platform::kind::Information);
+    EXPECT_TRUE(QDir(program.env.tempFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_EQ(ui.progressDepth, 0);
+}
+
+TEST_F(BackupTest, brokenSaveFiles_restoreNothing) {
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+    };
+    const QByteArray first = entry("Contract.DBF", "new table");
+    const QByteArray second = entry("Parcele.dbf", QByteArray(5000, 'q'));
+    const std::vector<Case> cases{
+        {"cutInTheMiddleOfAnEntry", int32(2) + first + second.left(second.size() / 2)},
+        {"climbingName", int32(2) + first + entry("../Contract.DBF", "evil")},
+        {"driveName", int32(2) + first + entry("D:Contract.DBF", "evil")},
+        {"noEntries", int32(0)},
+        {"notASaveFile", "PK\x03\x04 this is a zip"},
+    };
+    fillDataFolder();
+    QDir().mkpath(dataBak());
+    writeFile(dataBak() + QStringLiteral("/older.dbf"), "from an older restore");
+    const auto data = folderContents(program.env.dataFolder);
+    const auto bak = folderContents(dataBak());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ui.messages.clear();
+        const QString save = program.path(QStringLiteral("broken.tgs"));
+        writeFile(save, c.bytes);
+        EXPECT_FALSE(backup.RestoreFromSaveFile(save));
+        EXPECT_EQ(folderContents(program.env.dataFolder), data);
+        EXPECT_EQ(folderContents(dataBak()), bak);
+        EXPECT_FALSE(
+            QFileInfo::exists(program.env.programFolder + QStringLiteral("/Contract.DBF")));
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Restaurare date"));
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("Restaurare esuata!"));
+        EXPECT_EQ(ui.messages[0].kind, platform::kind::Error);
+        EXPECT_TRUE(QDir(program.env.tempFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+        EXPECT_EQ(ui.progressDepth, 0);
+    }
+}
+
+TEST_F(BackupTest, restoreWithoutTempFolder_saysItCannotWrite) {
+    program.env.tempFolder = program.path(QStringLiteral("file-not-folder"));
+    writeFile(program.env.tempFolder, "x");
+    EXPECT_FALSE(backup.RestoreFromSaveFile(otherSave({{QStringLiteral("a"), "b"}})));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Incarcare date"));
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("\rNu pot scrie pe harddisk!"));
+}
+
+TEST_F(BackupTest, openSaveFileInto_unpacksForWorkInside) {
+    const QString save =
+        otherSave({{QStringLiteral("Contract.DBF"), "t"}, {QStringLiteral("b"), "c"}});
+    const QString work = program.path(QStringLiteral("DIR0/Data"));
+    QDir().mkpath(work);
+    backup.OpenSaveFileInto(save, work);
+    EXPECT_EQ(folderContents(work),
+              (QMap<QString, QByteArray>{{QStringLiteral("Contract.DBF"), "t"},
+                                         {QStringLiteral("b"), "c"}}));
+    EXPECT_EQ(ui.progressDepth, 0);
+    EXPECT_GE(ui.progressShown, 1);
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+// The save-file format: what a pack holds, that unpacking gives the files back, that the number
+// of compressing threads never changes a byte, and that no entry can write outside its folder.
+#include "safety/savefile.h"
+
+#include "safety/entryname.h"
+
+#include "safetyfixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+
+using namespace safetytest;
+using safety::ListSaveFile;
+using safety::PackSaveFile;
+using safety::UnpackSaveFile;
+
+namespace {
+
+QByteArray randomBytes(qsizetype size, quint32 seed) {
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, '\0');
+    for (auto& c : bytes)
+        c = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+// Text that compresses well but not trivially.
+QByteArray textBytes(qsizetype size, quint32 seed) {
+    QRandomGenerator generator(seed);
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += "IDCON " + QByteArray::number(generator.bounded(100000)) + " POPESCU ION;";
+    bytes.truncate(size);
+    return bytes;
+}
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString folder(const QString& name) {
+        const QString path = dir.path() + QLatin1Char('/') + name;
+        QDir().mkpath(path);
+        return path;
+    }
+};
+
+TEST_F(SaveFileTest, packThenUnpack_givesEveryNonEmptyFileBackInSortedOrder) {
+    const QString source = folder(QStringLiteral("src"));
+    const QMap<QString, QByteArray> files{
+        {QStringLiteral("Contract.DBF"), textBytes(70000, 1)},
+        {QStringLiteral("apia.xls"), randomBytes(600000, 2)}, // crosses the read buffer
+        {QStringLiteral("Beta.rtf"), QByteArray("{\\rtf1 x}")},
+        {QStringLiteral("beta.RTF"), QByteArray("other")},
+        {QStringLiteral(".hidden"), QByteArray("h")},
+        {QStringLiteral("\u0219ir.txt"), QByteArray("comma-below s")}, // stored as cedilla s
+    };
+    for (auto it = files.begin(); it != files.end(); ++it)
+        writeFile(source + QLatin1Char('/') + it.key(), it.value());
+    writeFile(source + QStringLiteral("/empty.txt"), {});
+    QDir(source).mkdir(QStringLiteral("sub"));
+    writeFile(source + QStringLiteral("/sub/inner.txt"), "not saved");
+
+    const QString save = dir.path() + QStringLiteral("/a.tgs");
+    PackSaveFile(source, save);
+    const auto listed = ListSaveFile(save);
+    ASSERT_FALSE(listed.failed) << listed.problem.toStdString();
+    QStringList names;
+    for (const auto& e : listed.entries)
+        names << e.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral(".hidden"), QStringLiteral("apia.xls"),
+                                  QStringLiteral("Beta.rtf"), QStringLiteral("beta.RTF"),
+                                  QStringLiteral("Contract.DBF"), QStringLiteral("\u015Fir.txt")}));
+    EXPECT_EQ(listed.entries[1].size, 600000);
+
+    const QString target = folder(QStringLiteral("out"));
+    const auto unpacked = UnpackSaveFile(save, target);
+    ASSERT_FALSE(unpacked.failed) << unpacked.problem.toStdString();
+    auto expected = files;
+    expected[QStringLiteral("\u015Fir.txt")] = expected.take(QStringLiteral("\u0219ir.txt"));
+    EXPECT_EQ(folderContents(target), expected);
+}
+
+TEST_F(SaveFileTest, folderWithoutNonEmptyFiles_writesNothing) {
+    const QString source = folder(QStringLiteral("src"));
+    writeFile(source + QStringLiteral("/empty.dbf"), {});
+    const QString save = dir.path() + QStringLiteral("/a.tgs");
+    PackSaveFile(source, save);
+    EXPECT_FALSE(QFileInfo::exists(save));
+}
+
+TEST_F(SaveFileTest, anotherProgramReadsTheLayout) {
+    // Python's zlib walks the entries on its own: count, then L, name, S and one zlib stream
+    // each, the next entry starting right where the stream ended.
+    const QString source = folder(QStringLiteral("src"));
+    writeFile(source + QStringLiteral("/Parcele.dbf"), textBytes(300000, 3));
+    writeFile(source + QStringLiteral("/x.bin"), randomBytes(1000, 4));
+    const QString save = dir.path() + QStringLiteral("/a.tgs");
+    PackSaveFile(source, save);
+
+    const QString script = QStringLiteral(R"(
+import struct, sys, zlib, hashlib
+data = open(sys.argv[1], 'rb').read()
+n, = struct.unpack_from('<i', data, 0); pos = 4
+for _ in range(n):
+    l, = struct.unpack_from('<i', data, pos); name = data[pos+4:pos+4+l].decode('cp1250'); pos += 4 + l
+    s, = struct.unpack_from('<i', data, pos); pos += 4
+    assert data[pos] == 0x78 and data[pos+1] == 0xDA, 'not level 9'
+    d = zlib.decompressobj(); out = d.decompress(data[pos:]); assert d.eof and len(out) == s
+    pos = len(data) - len(d.unused_data)
+    print(name, s, hashlib.md5(out).hexdigest())
+assert pos == len(data)
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, save});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const auto md5 = [&](const QString& name) {
+        return QCryptographicHash::hash(readFile(source + QLatin1Char('/') + name),
+                                        QCryptographicHash::Md5)
+            .toHex();
+    };
+    EXPECT_EQ(python.readAllStandardOutput(),
+              "Parcele.dbf 300000 " + md5(QStringLiteral("Parcele.dbf")) + "\nx.bin 1000 " +
+                  md5(QStringLiteral("x.bin")) + "\n");
+}
+
+TEST_F(SaveFileTest, parallelCompression_isByteIdenticalToSequential) {
+    const QString source = folder(QStringLiteral("src"));
+    for (int i = 0; i < 12; ++i)
+        writeFile(source + QStringLiteral("/f%1.dat").arg(i),
+                  i % 3 == 0 ? randomBytes(1000 + 90000 * i, i) : textBytes(500 + 150000 * i, i));
+    const QString sequential = dir.path() + QStringLiteral("/seq.tgs");
+    PackSaveFile(source, sequential, {}, 1);
+    const QByteArray expected = readFile(sequential);
+    ASSERT_FALSE(expected.isEmpty());
+    for (int threads : {2, 5, 0}) {
+        const QString parallel = dir.path() + QStringLiteral("/par%1.tgs").arg(threads);
+        PackSaveFile(source, parallel, {}, threads);
+        EXPECT_TRUE(readFile(parallel) == expected) << "threads " << threads;
+    }
+}
+
+TEST_F(SaveFileTest, targetThatCannotBeWritten_throws) {
+    const QString source = folder(QStringLiteral("src"));
+    writeFile(source + QStringLiteral("/a.dbf"), "abc");
+    for (int threads : {1, 4})
+        EXPECT_THROW(
+            PackSaveFile(source, dir.path() + QStringLiteral("/missing/a.tgs"), {}, threads),
+            safety::SaveFileError);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/missing")));
+}
+
+// Save files with one sound entry "ok.txt" first and then the case's bytes.
+struct BadCase {
+    const char* label;
+    QByteArray tail; // what follows the first entry
+    qint32 count;    // the entry count written at the front
+};
+
+QByteArray good() {
+    return entry("ok.txt", "first entry");
+}
+
+std::vector<BadCase> badCases() {
+    const QByteArray stream = zlibStream("hello world");
+    const QByteArray longName(100000, 'x');
+    return {
+        {"dotdot", entry("..", "x"), 2},
+        {"climbing", entry("../x", "x"), 2},
+        {"deepClimbing", entry("../../../../tmp/x", "x"), 2},
+        {"slash", entry("a/b", "x"), 2},
+        {"absolute", entry("/tmp/evil", "x"), 2},
+        {"backslash", entry("a\\b", "x"), 2},
+        {"backslashClimbing", entry("..\\x", "x"), 2},
+        {"driveColon", entry("C:x", "x"), 2},
+        {"dot", entry(".", "x"), 2},
+        {"emptyName", int32(0) + int32(1) + zlibStream("x"), 2},
+        {"negativeNameLength", int32(-5) + "abcde", 2},
+        {"nulInside", entry(QByteArray("a\0b", 3), "x"), 2},
+        {"newlineInside", entry("a\nb", "x"), 2},
+        {"veryLongName", entry(longName, "x"), 2},
+        {"nameOneTooLong", entry(QByteArray(256, 'n'), "x"), 2},
+        {"nameLengthPastEnd", int32(1000) + "short", 2},
+        {"cutInNameLength", QByteArray("\x05\x00", 2), 2},
+        {"cutBeforeSize", int32(5) + "b.txt" + QByteArray("\x01", 1), 2},
+        {"cutBeforeStream", int32(5) + "b.txt" + int32(11), 2},
+        {"cutInStream", int32(5) + "b.txt" + int32(11) + stream.left(stream.size() / 2), 2},
+        {"cutBeforeAdler", int32(5) + "b.txt" + int32(11) + stream.chopped(2), 2},
+        {"sizeZero", int32(5) + "b.txt" + int32(0) + zlibStream(""), 2},
+        {"sizeNegative", int32(5) + "b.txt" + int32(-1) + stream, 2},
+        {"sizeTooBig", int32(5) + "b.txt" + int32(12) + stream, 2},
+        {"sizeTooSmall", int32(5) + "b.txt" + int32(10) + stream, 2},
+        {"damagedHeader", int32(5) + "b.txt" + int32(11) + "\x78\x00" + stream.mid(2), 2},
+        {"damagedData",
+         int32(5) + "b.txt" + int32(11) + stream.left(2) + "\xFF\xFF\xFF" + stream.mid(5), 2},
+        {"badAdler", int32(5) + "b.txt" + int32(11) + stream.chopped(1) + "\x00", 2},
+        {"rawDeflateNotZlib", int32(5) + "b.txt" + int32(11) + stream.mid(2), 2},
+        {"countPastEntries", {}, 3},
+    };
+}
+
+class BadEntryTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadEntryTest, stopsThere_writesNothingOutsideAndNoHalfFile) {
+    QTemporaryDir dir;
+    const QString parent = dir.path() + QStringLiteral("/parent");
+    const QString target = parent + QStringLiteral("/target");
+    QDir().mkpath(target + QStringLiteral("/deeper"));
+    const QString save = dir.path() + QStringLiteral("/bad.tgs");
+    writeFile(save, int32(GetParam().count) + good() + GetParam().tail);
+
+    const auto result = UnpackSaveFile(save, target + QStringLiteral("/deeper"));
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.problem.isEmpty());
+    ASSERT_EQ(result.entries.size(), 1);
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("target")});
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("deeper")});
+    EXPECT_EQ(folderContents(target + QStringLiteral("/deeper")),
+              (QMap<QString, QByteArray>{{QStringLiteral("ok.txt"), "first entry"}}));
+
+    const auto listed = ListSaveFile(save);
+    EXPECT_TRUE(listed.failed);
+    EXPECT_EQ(listed.problem.isEmpty(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileSaveFiles, BadEntryTest, ::testing::ValuesIn(badCases()),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+TEST(SaveFileHeader, brokenHeads_fail) {
+    QTemporaryDir dir;
+    const QString save = dir.path() + QStringLiteral("/h.tgs");
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\x01\x00", 2), int32(-1)}) {
+        writeFile(save, bytes);
+        EXPECT_TRUE(UnpackSaveFile(save, dir.path()).failed);
+    }
+    EXPECT_TRUE(UnpackSaveFile(dir.path() + QStringLiteral("/missing.tgs"), dir.path()).failed);
+}
+
+TEST(SaveFileLinks, aLinkInTheTargetIsReplacedNotFollowed) {
+    QTemporaryDir dir;
+    const QString outside = dir.path() + QStringLiteral("/outside.txt");
+    writeFile(outside, "keep me");
+    const QString target = dir.path() + QStringLiteral("/target");
+    QDir().mkpath(target);
+    ASSERT_TRUE(QFile::link(outside, target + QStringLiteral("/a.txt")));
+    const QString save = dir.path() + QStringLiteral("/l.tgs");
+    writeFile(save, int32(1) + entry("a.txt", "from the save"));
+
+    const auto result = UnpackSaveFile(save, target);
+    ASSERT_FALSE(result.failed) << result.problem.toStdString();
+    EXPECT_EQ(readFile(outside), "keep me");
+    EXPECT_FALSE(QFileInfo(target + QStringLiteral("/a.txt")).isSymLink());
+    EXPECT_EQ(readFile(target + QStringLiteral("/a.txt")), "from the save");
+}
+
+TEST(SaveFileEntries, theLongestNameOfTheOtherSystemsIsAccepted) {
+    QTemporaryDir dir;
+    const QByteArray name(safety::MaxEntryNameLength, 'n');
+    const QString save = dir.path() + QStringLiteral("/n.tgs");
+    writeFile(save, int32(1) + entry(name, "long"));
+    const auto result = UnpackSaveFile(save, dir.path());
+    ASSERT_FALSE(result.failed) << result.problem.toStdString();
+    EXPECT_EQ(readFile(dir.path() + QLatin1Char('/') + QString::fromLatin1(name)), "long");
+}
+
+TEST(SaveFileEntries, aLaterEntryOfTheSameNameReplacesTheFirst) {
+    QTemporaryDir dir;
+    const QString save = dir.path() + QStringLiteral("/d.tgs");
+    writeFile(save, int32(2) + entry("a.txt", "first, longer") + entry("a.txt", "second"));
+    const QString target = dir.path() + QStringLiteral("/t");
+    QDir().mkpath(target);
+    ASSERT_FALSE(UnpackSaveFile(save, target).failed);
+    EXPECT_EQ(readFile(target + QStringLiteral("/a.txt")), "second");
+}
+
+} // namespace
