@@ -397,9 +397,8 @@ void ContractRegister::deleteParcel(QObject* parcelGrid) {
 }
 
 void ContractRegister::RecomputeContractSurface(qint64 idcon) {
-    m_db.execute(u"UPDATE Contract SET SUPRAFT = (SELECT SUM(100 * SUPRAF) FROM Parcele "
-                 "WHERE Parcele.IDCON = ?) / 100 WHERE IDCON = ?"_s,
-                 {idcon, idcon});
+    const auto [sql, params] = recomputeSurface(idcon);
+    m_db.execute(sql, params);
 }
 
 } // namespace contracts

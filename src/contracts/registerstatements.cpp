@@ -121,6 +121,12 @@ Statement updateParcel(qint64 idparc, const FieldValues& values) {
     return {u"UPDATE Parcele SET "_s + assignments(fields) + u" WHERE IDPARC = ?"_s, params};
 }
 
+Statement recomputeSurface(qint64 idcon) {
+    return {u"UPDATE Contract SET SUPRAFT = (SELECT SUM(100 * SUPRAF) FROM Parcele "
+            "WHERE Parcele.IDCON = ?) / 100 WHERE IDCON = ?"_s,
+            {idcon, idcon}};
+}
+
 QStringList deleteContractStatements() {
     return {u"DELETE FROM Contract WHERE IDCON = ?"_s, u"DELETE FROM Parcele WHERE IDCON = ?"_s,
             u"DELETE FROM Plati2 WHERE IDCON = ?"_s};

@@ -30,6 +30,8 @@ Statement insertContract(qint64 idcon, const FieldValues& values);
 Statement updateContract(qint64 idcon, const FieldValues& values);
 Statement insertParcel(qint64 idcon, qint64 idparc, const FieldValues& values);
 Statement updateParcel(qint64 idparc, const FieldValues& values);
+// SUPRAFT of the contract := the sum of its parcels' SUPRAF (empty when it has none).
+Statement recomputeSurface(qint64 idcon);
 // Contract row, its parcels, its amounts due and payments: each bound to the IDCON.
 QStringList deleteContractStatements();
 
