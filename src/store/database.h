@@ -39,8 +39,12 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     // Runs INSERT, UPDATE, DELETE, CREATE TABLE, ALTER TABLE or DROP TABLE; returns the rows
     // changed. CREATE TABLE name (FIELD CHAR(n) | DECIMAL(w,d) | NUMERIC(w,d) | DATE, ...) creates
-    // name.DBF in the folder; ALTER TABLE name ADD f TYPE[, ADD ...] / DROP f[, DROP ...] restructures it.
+    // name.DBF in the folder; ALTER TABLE name ADD f TYPE[, ADD ...] / DROP f[, DROP ...]
+    // restructures it.
     qint64 execute(const QString& sql, const QVariantList& values = {});
+    // True when the statement yields rows (SELECT, VALUES, ... RETURNING), false for the other
+    // statements above. Runs nothing; throws DbError when the statement does not compile.
+    bool returnsRows(const QString& sql);
 
     // True when the table's file exists in the folder (or the attached folder for "alias.Name").
     bool hasTable(const QString& name) const;

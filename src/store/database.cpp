@@ -1,0 +1,504 @@
+#include "store/database.h"
+
+#include "store/dberror.h"
+#include "store/sqlddl.h"
+#include "store/sqldialect.h"
+#include "store/sqlmodule.h"
+#include "store/sqlresults.h"
+
+#include "dbf/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace store {
+
+namespace {
+
+std::string lower(std::string s) {
+    for (auto& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string quotedName(const std::string& name) {
+    std::string out = "\"";
+    for (const char c : name)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + '"';
+}
+
+std::string nativePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+struct Stamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const Stamp&) const = default;
+};
+
+std::optional<Stamp> stampOf(const std::string& path) {
+    std::error_code ec;
+    Stamp s;
+    s.size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return std::nullopt;
+    s.time = std::filesystem::last_write_time(path, ec);
+    if (ec)
+        return std::nullopt;
+    return s;
+}
+
+struct Registered {
+    std::string name; // as the file names it
+    std::string path;
+    std::vector<dbf::FieldDescriptor> fields;
+    std::optional<Stamp> stamp;
+};
+
+// One folder whose tables are visible under one SQLite schema ("main" or an alias).
+struct Schema {
+    std::string sqlName;
+    QString folder;
+    std::map<std::string, Registered> tables;  // by lower-case name
+    std::map<std::string, std::string> broken; // tables whose file cannot be used, with why
+};
+
+// The .dbf files of a folder by lower-case table name (the first one when names differ only
+// in letter case).
+std::map<std::string, std::pair<std::string, QString>> tableFiles(const QString& folder) {
+    std::map<std::string, std::pair<std::string, QString>> out;
+    const QDir dir(folder);
+    const auto files = dir.entryInfoList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& info : files) {
+        const QString fileName = info.fileName();
+        const std::string name = fileName.left(fileName.size() - 4).toStdString();
+        if (!sql::isTableIdentifier(name))
+            continue; // not reachable by an SQL name
+        out.emplace(lower(name), std::make_pair(name, dir.absoluteFilePath(fileName)));
+    }
+    return out;
+}
+
+} // namespace
+
+struct Database::Impl {
+    sqlite3* db = nullptr;
+    QString folder;
+    std::vector<Schema> schemas; // main first
+
+    ~Impl() { sqlite3_close(db); }
+
+    [[noreturn]] void fail(const std::string& message) const {
+        throw DbError(QString::fromStdString(message));
+    }
+
+    void exec(const std::string& statement) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : sqlite3_errmsg(db);
+            sqlite3_free(error);
+            fail(message);
+        }
+    }
+
+    Schema* schemaFor(const std::string& alias) {
+        for (auto& s : schemas)
+            if (alias.empty() ? s.sqlName == "main" : lower(s.sqlName) == lower(alias))
+                return &s;
+        return nullptr;
+    }
+
+    Schema& requireSchema(const std::string& alias) {
+        if (Schema* s = schemaFor(alias))
+            return *s;
+        fail("no attached folder is named " + alias);
+    }
+
+    std::string displayName(const Schema& s, const std::string& name) const {
+        return s.sqlName == "main" ? name : s.sqlName + "." + name;
+    }
+
+    void registerTable(Schema& s, const std::string& name, const std::string& path) {
+        const std::string key = lower(name);
+        s.broken.erase(key);
+        Registered r{name, path, {}, stampOf(path)};
+        try {
+            r.fields = dbf::Table::readFields(path);
+        } catch (const std::exception& e) {
+            s.broken[key] = e.what();
+            return;
+        }
+        const std::string statement = "CREATE VIRTUAL TABLE " + quotedName(s.sqlName) + "." +
+                                      quotedName(name) + " USING " + sql::ModuleName + "(" +
+                                      sql::moduleArguments(path, displayName(s, name)) + ")";
+        char* error = nullptr;
+        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            s.broken[key] = error ? error : sqlite3_errmsg(db);
+            sqlite3_free(error);
+            return;
+        }
+        s.tables[key] = std::move(r);
+    }
+
+    // False when SQLite still uses the table (a statement is running over it).
+    bool unregister(Schema& s, const std::string& key) {
+        const auto it = s.tables.find(key);
+        if (it == s.tables.end())
+            return true;
+        const std::string statement =
+            "DROP TABLE " + quotedName(s.sqlName) + "." + quotedName(it->second.name);
+        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        s.tables.erase(it);
+        return true;
+    }
+
+    // Before every statement: tables whose file vanished or changed its fields are declared
+    // again. New files are found by rescan() when a statement names a table not declared yet.
+    void checkRegistered() {
+        for (auto& s : schemas) {
+            std::vector<std::string> gone, changed;
+            for (auto& [key, r] : s.tables) {
+                const auto stamp = stampOf(r.path);
+                if (!stamp) {
+                    gone.push_back(key);
+                } else if (stamp != r.stamp) {
+                    std::vector<dbf::FieldDescriptor> fields;
+                    try {
+                        fields = dbf::Table::readFields(r.path);
+                    } catch (const std::exception&) {
+                        continue; // the cursor reports the damage
+                    }
+                    if (fields != r.fields)
+                        changed.push_back(key);
+                    else
+                        r.stamp = stamp;
+                }
+            }
+            for (const auto& key : gone)
+                unregister(s, key);
+            for (const auto& key : changed) {
+                const Registered r = s.tables.at(key);
+                if (unregister(s, key))
+                    registerTable(s, r.name, r.path);
+            }
+        }
+    }
+
+    void rescan(Schema& s) {
+        const auto files = tableFiles(s.folder);
+        std::vector<std::string> gone;
+        for (const auto& [key, r] : s.tables) {
+            const auto it = files.find(key);
+            if (it == files.end() || nativePath(it->second.second) != r.path)
+                gone.push_back(key);
+        }
+        for (const auto& key : gone)
+            unregister(s, key);
+        s.broken.clear();
+        for (const auto& [key, file] : files)
+            if (!s.tables.count(key))
+                registerTable(s, file.first, nativePath(file.second));
+    }
+
+    void rescanAll() {
+        for (auto& s : schemas)
+            rescan(s);
+    }
+
+    // The reason a table named in a failed statement cannot be used, when its file exists.
+    std::string brokenReason(const std::string& message) const {
+        for (const auto& s : schemas)
+            for (const auto& [key, why] : s.broken)
+                if (lower(message).find(key) != std::string::npos)
+                    return why;
+        return {};
+    }
+
+    sql::Statement prepare(const QString& text) {
+        checkRegistered();
+        const std::string statement = sql::adaptStatement(text.toStdString());
+        for (int attempt = 0;; ++attempt) {
+            sqlite3_stmt* stmt = nullptr;
+            const char* tail = nullptr;
+            const int rc =
+                sqlite3_prepare_v2(db, statement.c_str(), int(statement.size()), &stmt, &tail);
+            if (rc == SQLITE_OK) {
+                sql::Statement result(stmt);
+                if (!stmt)
+                    fail("the statement is empty");
+                if (tail &&
+                    std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos)
+                    fail("only one statement can be run at a time: " + statement);
+                return result;
+            }
+            const std::string message = sqlite3_errmsg(db);
+            if (message.rfind("no such table", 0) == 0) {
+                if (attempt == 0) {
+                    rescanAll();
+                    continue;
+                }
+                const std::string why = brokenReason(message.substr(14));
+                if (!why.empty())
+                    fail(why);
+            }
+            fail(message + " in: " + statement.substr(0, 300));
+        }
+    }
+
+    std::set<std::string> dateFieldNames() const {
+        std::set<std::string> names;
+        for (const auto& s : schemas)
+            for (const auto& [key, r] : s.tables)
+                for (const auto& f : r.fields)
+                    if (f.type == dbf::FieldType::Date)
+                        names.insert(f.name);
+        return names;
+    }
+
+    std::string tablePath(const std::string& alias, const std::string& name) {
+        if (!sql::isTableIdentifier(name))
+            return {};
+        Schema* s = schemaFor(alias);
+        if (!s)
+            return {};
+        const QDir dir(s->folder);
+        const auto files = dir.entryList({QString::fromStdString(name) + QStringLiteral(".dbf")},
+                                         QDir::Files, QDir::Name);
+        return files.isEmpty() ? std::string() : nativePath(dir.absoluteFilePath(files.first()));
+    }
+
+    // Runs a statement, handing each row to f; `header` holds the names and the kinds known so
+    // far (a column's kind is settled by its first non-NULL value).
+    void stream(const QString& text, const QVariantList& values, ResultSet& header,
+                const std::function<bool(const ResultSet&, const QVariantList&)>& f) {
+        auto stmt = prepare(text);
+        sql::bind(stmt.get(), values);
+        const auto dates = sql::dateColumns(stmt.get(), dateFieldNames());
+        const ResultSet h = sql::header(stmt.get(), dates);
+        header.names = h.names;
+        header.kinds = h.kinds;
+        for (;;) {
+            const int rc = sqlite3_step(stmt.get());
+            if (rc == SQLITE_DONE)
+                return;
+            if (rc != SQLITE_ROW)
+                fail(sqlite3_errmsg(db));
+            const QVariantList row = sql::readRow(stmt.get(), dates);
+            for (int i = 0; i < row.size(); ++i)
+                if (header.kinds[i] == ColumnKind::Null && row[i].isValid())
+                    header.kinds[i] = sql::kindOf(row[i]);
+            if (!f(header, row))
+                return;
+        }
+    }
+
+    void run(const sql::CreateTable& c) {
+        Schema& s = requireSchema(c.table.alias);
+        if (!tablePath(c.table.alias, c.table.name).empty()) {
+            if (c.ifNotExists)
+                return;
+            fail("table " + displayName(s, c.table.name) + " already exists");
+        }
+        const std::string path = nativePath(QDir(s.folder).absoluteFilePath(
+            QString::fromStdString(c.table.name) + QStringLiteral(".DBF")));
+        try {
+            dbf::Table::create(path, c.fields);
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+        unregister(s, lower(c.table.name));
+        registerTable(s, c.table.name, path);
+    }
+
+    void run(const sql::AlterTable& a) {
+        Schema& s = requireSchema(a.table.alias);
+        const std::string path = tablePath(a.table.alias, a.table.name);
+        const std::string shown = displayName(s, a.table.name);
+        if (path.empty())
+            fail("no such table: " + shown);
+        try {
+            const auto fields = dbf::Table::readFields(path);
+            auto has = [&](const std::string& name) {
+                for (const auto& f : fields)
+                    if (lower(f.name) == lower(name))
+                        return true;
+                return false;
+            };
+            for (const auto& name : a.dropped)
+                if (!has(name))
+                    fail(shown + " has no field " + name);
+            for (const auto& f : a.added)
+                if (has(f.name) &&
+                    std::find(a.dropped.begin(), a.dropped.end(), f.name) == a.dropped.end())
+                    fail(shown + " already has a field " + f.name);
+            const std::string key = lower(a.table.name);
+            if (!unregister(s, key))
+                fail(shown + " is in use by a running statement");
+            try {
+                if (!a.dropped.empty())
+                    dbf::Table::dropFields(path, a.dropped);
+                if (!a.added.empty())
+                    dbf::Table::addFields(path, a.added);
+            } catch (...) {
+                registerTable(s, a.table.name, path);
+                throw;
+            }
+            registerTable(s, a.table.name, path);
+        } catch (const DbError&) {
+            throw;
+        } catch (const std::exception& e) {
+            fail(e.what());
+        }
+    }
+
+    void run(const sql::DropTable& d) {
+        Schema& s = requireSchema(d.table.alias);
+        const std::string path = tablePath(d.table.alias, d.table.name);
+        if (path.empty()) {
+            if (d.ifExists)
+                return;
+            fail("no such table: " + displayName(s, d.table.name));
+        }
+        if (!unregister(s, lower(d.table.name)))
+            fail(displayName(s, d.table.name) + " is in use by a running statement");
+        if (!QFile::remove(QFile::decodeName(QByteArray::fromStdString(path)))) {
+            registerTable(s, d.table.name, path);
+            fail(path + ": the file cannot be deleted");
+        }
+    }
+};
+
+Database::Database(const QString& dataFolder)
+    : d(std::make_unique<Impl>()) {
+    d->folder = dataFolder;
+    if (sqlite3_open_v2(":memory:", &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        sql::registerModule(d->db) != SQLITE_OK)
+        throw DbError(QStringLiteral("the SQL engine cannot start"));
+    sqlite3_extended_result_codes(d->db, 1);
+    d->schemas.push_back({"main", dataFolder, {}, {}});
+    d->rescan(d->schemas.front());
+}
+
+Database::~Database() = default;
+
+QString Database::folder() const {
+    return d->folder;
+}
+
+void Database::attach(const QString& alias, const QString& folder) {
+    const std::string name = alias.toStdString();
+    if (!sql::isTableIdentifier(name) || lower(name) == "main" || lower(name) == "temp")
+        throw DbError(QStringLiteral("'%1' cannot name an attached folder").arg(alias));
+    if (d->schemaFor(name))
+        throw DbError(QStringLiteral("a folder is already attached as %1").arg(alias));
+    if (!QFileInfo(folder).isDir())
+        throw DbError(QStringLiteral("%1: the folder does not exist").arg(folder));
+    d->exec("ATTACH DATABASE ':memory:' AS " + quotedName(name));
+    d->schemas.push_back({name, folder, {}, {}});
+    d->rescan(d->schemas.back());
+}
+
+void Database::detach(const QString& alias) {
+    const std::string name = alias.toStdString();
+    for (auto it = d->schemas.begin() + 1; it != d->schemas.end(); ++it) {
+        if (lower(it->sqlName) == lower(name)) {
+            d->exec("DETACH DATABASE " + quotedName(it->sqlName));
+            d->schemas.erase(it);
+            return;
+        }
+    }
+    throw DbError(QStringLiteral("no attached folder is named %1").arg(alias));
+}
+
+ResultSet Database::query(const QString& sql, const QVariantList& values) {
+    ResultSet result;
+    d->stream(sql, values, result, [&](const ResultSet&, const QVariantList& row) {
+        result.rows.append(row);
+        return true;
+    });
+    return result;
+}
+
+void Database::forEach(
+    const QString& sql, const QVariantList& values,
+    const std::function<bool(const ResultSet& header, const QVariantList& row)>& f) {
+    ResultSet header;
+    d->stream(sql, values, header, f);
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values) {
+    QVariant out;
+    forEach(sql, values, [&](const ResultSet&, const QVariantList& row) {
+        if (!row.isEmpty())
+            out = row.first();
+        return false;
+    });
+    return out;
+}
+
+qint64 Database::execute(const QString& sql, const QVariantList& values) {
+    sql::TableStatement table;
+    try {
+        table = sql::parseTableStatement(sql.toStdString());
+    } catch (const std::invalid_argument& e) {
+        throw DbError(QString::fromStdString(e.what()));
+    }
+    if (!std::holds_alternative<std::monostate>(table)) {
+        if (!values.isEmpty())
+            throw DbError(QStringLiteral("table statements take no values: %1").arg(sql));
+        d->checkRegistered();
+        std::visit(
+            [&](const auto& s) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(s)>, std::monostate>)
+                    d->run(s);
+            },
+            table);
+        return 0;
+    }
+    auto stmt = d->prepare(sql);
+    sql::bind(stmt.get(), values);
+    for (;;) {
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(d->db)));
+    }
+    return sqlite3_changes64(d->db);
+}
+
+bool Database::returnsRows(const QString& sql) {
+    try {
+        if (!std::holds_alternative<std::monostate>(sql::parseTableStatement(sql.toStdString())))
+            return false;
+    } catch (const std::invalid_argument& e) {
+        throw DbError(QString::fromStdString(e.what()));
+    }
+    auto stmt = d->prepare(sql);
+    return sqlite3_column_count(stmt.get()) > 0;
+}
+
+bool Database::hasTable(const QString& name) const {
+    return !tableFile(name).isEmpty();
+}
+
+QString Database::tableFile(const QString& name) const {
+    const auto dot = name.indexOf(QLatin1Char('.'));
+    const std::string alias = dot < 0 ? std::string() : name.left(dot).toStdString();
+    const std::string table = (dot < 0 ? name : name.mid(dot + 1)).toStdString();
+    const std::string path = d->tablePath(alias, table);
+    return path.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+} // namespace store

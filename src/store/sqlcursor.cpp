@@ -1,0 +1,205 @@
+#include "store/sqlcursor.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace store::sql {
+
+namespace {
+constexpr std::uint32_t ChunkBytes = 256 * 1024;
+}
+
+Cursor::Cursor(VirtualTable* t)
+    : sqlite3_vtab_cursor{}
+    , m_table(t)
+    , m_file(std::make_unique<dbf::Table>(t->path, dbf::OpenMode::Read))
+    , m_recordLength(std::max<std::uint32_t>(1, m_file->recordLength())) {}
+
+void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
+    m_plan = idxNum & 0xff;
+    m_column = idxNum >> 8;
+    m_colUsed = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~0ULL;
+    m_eof = false;
+    m_entry = nullptr;
+    m_matches = nullptr;
+    m_row = nullptr;
+    m_raw = nullptr;
+
+    if (m_plan == ColumnEquals) {
+        m_key =
+            argc > 0 ? argumentKey(argv[0], m_table->types[std::size_t(m_column)]) : std::nullopt;
+        if (!m_key) {
+            m_eof = true;
+            return;
+        }
+        // One lookup is served by a scan; a second one means the statement repeats it, so the
+        // whole column is indexed once and every further lookup costs a hash probe.
+        if (m_index || ++m_lookups >= 2) {
+            if (!m_index)
+                buildIndex();
+            m_matches = m_index->find(*m_key);
+            m_matchPos = 0;
+            enterMatch();
+            return;
+        }
+    }
+
+    // Fresh view of the file: rows other installations wrote since the last filter are seen.
+    if (m_table->inTransaction) {
+        m_overlay = true;
+        m_fileRows = m_table->changes.baseCount();
+        m_limit = m_table->changes.rowLimit();
+    } else {
+        m_overlay = false;
+        m_fileRows = m_file->recordCount();
+        m_limit = m_fileRows;
+        m_table->lastCount = m_fileRows;
+    }
+    m_chunkCount = 0;
+
+    if (m_plan == RowidLookup) {
+        sqlite3_value* v = argc > 0 ? argv[0] : nullptr;
+        const int t = v ? sqlite3_value_numeric_type(v) : SQLITE_NULL;
+        const double d = t == SQLITE_FLOAT ? sqlite3_value_double(v) : 0;
+        if (t == SQLITE_INTEGER)
+            m_rowid = sqlite3_value_int64(v);
+        else if (t == SQLITE_FLOAT && d == double(std::int64_t(d)))
+            m_rowid = std::int64_t(d);
+        else
+            m_eof = true;
+        if (!m_eof && !load(m_rowid, false))
+            m_eof = true;
+        return;
+    }
+    m_rowid = -1;
+    advanceScan();
+}
+
+void Cursor::next() {
+    if (m_plan == RowidLookup) {
+        m_eof = true;
+    } else if (m_index && m_plan == ColumnEquals) {
+        ++m_matchPos;
+        enterMatch();
+    } else {
+        advanceScan();
+    }
+}
+
+void Cursor::column(sqlite3_context* ctx, int column) {
+    resultValue(ctx, value(column), m_table->types[std::size_t(column)]);
+}
+
+bool Cursor::load(std::int64_t rowid, bool sequential) {
+    m_raw = nullptr;
+    m_row = nullptr;
+    m_entry = nullptr;
+    if (rowid < 0 || rowid >= m_limit)
+        return false;
+    if (rowid >= std::int64_t(m_fileRows)) {
+        m_row = m_table->changes.appended(rowid);
+        return m_row != nullptr;
+    }
+    const auto index = std::uint32_t(rowid);
+    if (m_overlay) {
+        bool deleted = false;
+        m_row = m_table->changes.changed(index, deleted);
+        if (deleted)
+            return false;
+        if (m_row)
+            return true;
+    }
+    if (index < m_chunkFirst || index >= m_chunkFirst + m_chunkCount) {
+        const std::uint32_t wanted =
+            sequential ? std::max<std::uint32_t>(1, ChunkBytes / m_recordLength) : 1;
+        m_chunkFirst = index;
+        m_chunkCount = m_file->readRaw(index, std::min(wanted, m_fileRows - index), m_chunk);
+        if (m_chunkCount == 0)
+            return false;
+    }
+    m_raw = m_chunk.data() + std::size_t(index - m_chunkFirst) * m_recordLength;
+    if (dbf::Table::isDeleted(m_raw)) {
+        m_raw = nullptr;
+        return false;
+    }
+    return true;
+}
+
+dbf::Value Cursor::value(int column) {
+    if (m_entry) {
+        const int slot = m_index->slotOf(column);
+        if (slot >= 0)
+            return m_entry->values[std::size_t(slot)];
+        // A column the planner did not announce: read the record itself.
+        const HashIndex::Entry* entry = m_entry;
+        const bool found = load(entry->rowid, false);
+        m_entry = entry;
+        if (!found)
+            return {};
+    }
+    if (m_row)
+        return (*m_row)[std::size_t(column)];
+    if (m_raw)
+        return m_file->decode(m_raw, column);
+    return {};
+}
+
+bool Cursor::matches() {
+    return storedKey(value(m_column), m_table->types[std::size_t(m_column)]) == m_key;
+}
+
+void Cursor::advanceScan() {
+    while (++m_rowid < m_limit) {
+        if (load(m_rowid, true) && (m_plan != ColumnEquals || matches()))
+            return;
+    }
+    m_eof = true;
+}
+
+void Cursor::buildIndex() {
+    if (m_table->inTransaction) {
+        m_overlay = true;
+        m_fileRows = m_table->changes.baseCount();
+        m_limit = m_table->changes.rowLimit();
+    } else {
+        m_overlay = false;
+        m_fileRows = m_file->recordCount();
+        m_limit = m_fileRows;
+    }
+    m_chunkCount = 0;
+    std::vector<int> copied;
+    const int n = int(m_table->fields.size());
+    for (int c = 0; c < n; ++c)
+        if ((m_colUsed >> std::min(c, 63)) & 1U)
+            copied.push_back(c);
+    m_index = std::make_unique<HashIndex>(copied);
+    const ColumnType type = m_table->types[std::size_t(m_column)];
+    for (std::int64_t rowid = 0; rowid < m_limit; ++rowid) {
+        if (!load(rowid, true))
+            continue;
+        const auto key = storedKey(value(m_column), type);
+        if (!key)
+            continue;
+        Row values;
+        values.reserve(copied.size());
+        for (const int c : copied)
+            values.push_back(value(c));
+        m_index->add(*key, rowid, std::move(values));
+    }
+    m_raw = nullptr;
+    m_row = nullptr;
+}
+
+void Cursor::enterMatch() {
+    m_raw = nullptr;
+    m_row = nullptr;
+    if (!m_matches || m_matchPos >= m_matches->size()) {
+        m_entry = nullptr;
+        m_eof = true;
+        return;
+    }
+    m_entry = &m_index->entry((*m_matches)[m_matchPos]);
+    m_rowid = m_entry->rowid;
+}
+
+} // namespace store::sql

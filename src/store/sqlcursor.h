@@ -1,0 +1,64 @@
+#pragma once
+// Cursor: one scan of a table file for one statement. It opens the file afresh, reads records
+// in chunks, and sees the file through the change set of the running transaction. Plans: a full
+// scan, a lookup by row id, or an equality on one column (a filtered scan the first time, a hash
+// index from the second lookup on).
+
+#include "store/sqlindex.h"
+#include "store/sqltable.h"
+
+#include <memory>
+
+namespace store::sql {
+
+enum Plan { FullScan = 0, RowidLookup = 1, ColumnEquals = 2 };
+
+struct Cursor : sqlite3_vtab_cursor {
+    explicit Cursor(VirtualTable* t);
+
+    // The callbacks' work; they throw dbf::DbError, which the module turns into error codes.
+    void filter(int idxNum, const char* idxStr, int argc, sqlite3_value** argv);
+    void next();
+    bool eof() const { return m_eof; }
+    std::int64_t rowid() const { return m_rowid; }
+    void column(sqlite3_context* ctx, int column);
+
+private:
+    // Makes `rowid` current; false when it does not exist. Sequential reads fetch a chunk.
+    bool load(std::int64_t rowid, bool sequential);
+    dbf::Value value(int column);
+    bool matches();
+    void advanceScan();
+    void buildIndex();
+    void enterMatch();
+
+    VirtualTable* m_table;
+    std::unique_ptr<dbf::Table> m_file;
+    std::uint32_t m_recordLength = 0;
+
+    int m_plan = FullScan;
+    int m_column = -1;
+    std::uint64_t m_colUsed = ~0ULL;
+    std::optional<std::string> m_key;
+    int m_lookups = 0;
+
+    std::uint32_t m_fileRows = 0; // records read from the file
+    std::int64_t m_limit = 0;     // end of the row ids seen
+    bool m_overlay = false;       // reads through the transaction's change set
+
+    std::vector<char> m_chunk;
+    std::uint32_t m_chunkFirst = 0;
+    std::uint32_t m_chunkCount = 0;
+
+    std::int64_t m_rowid = 0;
+    bool m_eof = true;
+    const char* m_raw = nullptr;
+    const Row* m_row = nullptr;
+
+    std::unique_ptr<HashIndex> m_index;
+    const std::vector<std::uint32_t>* m_matches = nullptr;
+    std::size_t m_matchPos = 0;
+    const HashIndex::Entry* m_entry = nullptr;
+};
+
+} // namespace store::sql

@@ -1,0 +1,21 @@
+#pragma once
+// The SQLite module "dbf": each virtual table made with it is one dBASE table file. Reads open
+// the file afresh per statement; writes collect in a change set per transaction and reach the
+// file at commit in one atomic batch. Registration and naming are the Database's business.
+
+#include <string>
+
+struct sqlite3;
+
+namespace store::sql {
+
+inline constexpr const char* ModuleName = "dbf";
+
+// Registers the module on a connection; returns an SQLite result code.
+int registerModule(sqlite3* db);
+
+// The text between the parentheses of CREATE VIRTUAL TABLE ... USING dbf(...) for a file and the
+// name statements give the table (both hex-encoded, so any path survives SQLite's tokenizer).
+std::string moduleArguments(const std::string& path, const std::string& name);
+
+} // namespace store::sql
