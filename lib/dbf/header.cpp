@@ -149,7 +149,8 @@ void computeOffsets(Layout& layout) {
     layout.recordLength = static_cast<std::uint16_t>(at);
 }
 
-Layout parseHeader(const std::string& path, const std::string& bytes, std::uint64_t fileSize) {
+Layout parseHeader(const std::string& path, const std::string& bytes, std::uint64_t fileSize,
+                   int firstDataByte) {
     if (bytes.size() < kHeaderPrefix || fileSize < kHeaderPrefix) {
         throw DbError(path, "the file is too short to be a dBASE table");
     }
@@ -256,6 +257,18 @@ Layout parseHeader(const std::string& path, const std::string& bytes, std::uint6
     }
     if (layout.fields.empty()) {
         throw DbError(path, "damaged header: no field descriptors");
+    }
+    if (at >= layout.headerLength || (bytes[at] != kFieldTerminator && bytes[at] != '\0')) {
+        // No terminator: the descriptors must end exactly where the records begin, and the
+        // next byte must look like the start of a record (or the end of the data).
+        const bool fits =
+            at == layout.headerLength && (firstDataByte < 0 || firstDataByte == ' ' ||
+                                          firstDataByte == '*' || firstDataByte == kEndOfFile);
+        if (!fits) {
+            throw DbError(path, "damaged header: the header length " +
+                                    std::to_string(layout.headerLength) +
+                                    " does not match the field descriptors");
+        }
     }
     const std::uint16_t declared = layout.recordLength;
     computeOffsets(layout);

@@ -39,8 +39,10 @@ Today today();
 void validateFields(const std::string& path, const std::vector<FieldDescriptor>& fields);
 
 // Parses the header bytes (`bytes` holds at least the first 32 bytes, and headerLength bytes when
-// the file has them). `fileSize` is the size of the whole file. Throws DbError naming `path`.
-Layout parseHeader(const std::string& path, const std::string& bytes, std::uint64_t fileSize);
+// the file has them). `fileSize` is the size of the whole file; `firstDataByte` the byte at the
+// header length (-1 past the end). Throws DbError naming `path`.
+Layout parseHeader(const std::string& path, const std::string& bytes, std::uint64_t fileSize,
+                   int firstDataByte);
 
 // Builds a complete header (prefix, descriptors, terminator) for `layout`'s fields, keeping its
 // version and language driver; fills in headerLength, recordLength and offsets.

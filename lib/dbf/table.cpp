@@ -203,15 +203,20 @@ Table::Table(const std::string& path, OpenMode mode)
     const std::uint64_t size = d->file.size();
     std::string bytes(kHeaderPrefix, '\0');
     bytes.resize(d->file.readAt(0, bytes.data(), kHeaderPrefix));
+    int firstDataByte = -1;
     if (bytes.size() == kHeaderPrefix) {
         const std::size_t length = u16(bytes.data() + 8);
         if (length > kHeaderPrefix && length <= size) {
-            bytes.resize(length);
+            bytes.resize(length + 1);
             bytes.resize(kHeaderPrefix + d->file.readAt(kHeaderPrefix, bytes.data() + kHeaderPrefix,
-                                                        length - kHeaderPrefix));
+                                                        length + 1 - kHeaderPrefix));
+            if (bytes.size() > length) {
+                firstDataByte = static_cast<unsigned char>(bytes[length]);
+                bytes.resize(length);
+            }
         }
     }
-    d->layout = parseHeader(path, bytes, size);
+    d->layout = parseHeader(path, bytes, size, firstDataByte);
     d->count = d->readCount();
     d->scratch.resize(d->layout.recordLength + 1u);
 }
@@ -272,6 +277,13 @@ std::uint32_t Table::readRaw(std::uint32_t first, std::uint32_t count, std::vect
             throw DbError(d->path, "the file was truncated by another program while reading");
         }
         done += step;
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const char flag = buffer[static_cast<std::size_t>(i) * d->layout.recordLength];
+        if (flag != ' ' && flag != '*') {
+            throw DbError(d->path, "record " + std::to_string(first + i + 1) +
+                                       " is damaged: it does not start with a deletion flag");
+        }
     }
     return n;
 }
