@@ -129,9 +129,9 @@ BiffWorkbook::BiffWorkbook(CompoundFile file)
         std::uint32_t pos = get32(boundSheets[k].data.data());
         std::size_t found = 0;
         for (std::size_t s = 1; s < subs.size(); ++s)
-            if (subs[s][0].offset == pos)
+            if (!subs[s].empty() && subs[s][0].offset == pos)
                 found = s;
-        if (found == 0 && k + 1 < subs.size())
+        if (found == 0 && k + 1 < subs.size() && !subs[k + 1].empty())
             found = k + 1; // a stale offset: take the substreams in order
         if (found == 0)
             throw XlsError("damaged file: sheet \"" + boundSheetName(boundSheets[k]) +
