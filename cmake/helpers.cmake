@@ -31,6 +31,7 @@ function(terragest_gtest name)
         GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/qtprinters.h)
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;TERRAGEST_BIN_DIR=${CMAKE_BINARY_DIR}")

@@ -113,24 +113,24 @@ TEST_P(ServerPath, modifyServerPath_checksTheChosenFolder) {
     EXPECT_EQ(settings->ReadMachineSetting(u"SERVER"_s).isEmpty(), !connected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerPath,
-                         ::testing::Values(ServerCase{"localFolder",
-                                                      {},
-                                                      true,
-                                                      u"Baza de date nu poate fi cea locala!"_s,
-                                                      app::Administration::Outcome::Stay},
-                                           ServerCase{"withoutPlati2",
-                                                      {u"Contract.dbf"_s, u"Parcele.dbf"_s},
-                                                      false,
-                                                      u"NU este corecta!"_s,
-                                                      app::Administration::Outcome::Stay},
-                                           ServerCase{"complete",
-                                                      {u"CONTRACT.DBF"_s, u"Parcele.dbf"_s,
-                                                       u"Plati2.dbf"_s},
-                                                      false,
-                                                      u"Conectarea la server a reusit!"_s,
-                                                      app::Administration::Outcome::EndProgram}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerPath,
+    ::testing::Values(ServerCase{"localFolder",
+                                 {},
+                                 true,
+                                 u"Baza de date nu poate fi cea locala!"_s,
+                                 app::Administration::Outcome::Stay},
+                      ServerCase{"withoutPlati2",
+                                 {u"Contract.dbf"_s, u"Parcele.dbf"_s},
+                                 false,
+                                 u"NU este corecta!"_s,
+                                 app::Administration::Outcome::Stay},
+                      ServerCase{"complete",
+                                 {u"CONTRACT.DBF"_s, u"Parcele.dbf"_s, u"Plati2.dbf"_s},
+                                 false,
+                                 u"Conectarea la server a reusit!"_s,
+                                 app::Administration::Outcome::EndProgram}),
+    [](const ::testing::TestParamInfo<ServerCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Fixture, clearServerPath_withNothingToClearPointsAtTheLabel) {
     controller->load();

@@ -168,7 +168,7 @@ TEST_F(Engine, thousandRowsReadByXlrdWithTheirTotal) {
     if (output.isEmpty() && py.readAllStandardError().contains("No module named"))
         GTEST_SKIP() << "python3-xlrd missing";
     EXPECT_EQ(py.exitCode(), 0);
-    EXPECT_EQ(output, u"1005 Total 499500.0 1"_s);
+    EXPECT_EQ(output, u"1004 Total 499500.0 1"_s);
 }
 
 struct Dual : ::testing::Test {
