@@ -1,0 +1,157 @@
+// Damaged workbooks: every one gives XlsError with a message, never a crash or a hang.
+
+#include "support.h"
+
+#include "xls/bytes.h"
+#include "xls/compoundfile.h"
+#include "xls/workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+// Opens the bytes and walks every cell; returns the error text, or "" when it opened.
+std::string openAndWalk(std::string bytes) {
+    try {
+        auto book = xls::Workbook::fromBytes(std::move(bytes), "damaged.xls");
+        for (int s = 1; s <= book->sheetCount(); ++s) {
+            xls::Sheet& sheet = book->sheet(s);
+            for (int r = 1; r <= sheet.lastRow(); ++r)
+                for (int c = 1; c <= sheet.lastColumn(); ++c) {
+                    sheet.cell(r, c).toText();
+                    sheet.formula(r, c);
+                }
+        }
+        book->toBytes();
+        return "";
+    } catch (const xls::XlsError& e) {
+        EXPECT_NE(std::string(e.what()).find("damaged.xls"), std::string::npos) << e.what();
+        return e.what();
+    }
+}
+
+std::string model() {
+    return xlstest::readFile(xlstest::fixture("model_lo.xls"));
+}
+
+std::uint32_t header32(const std::string& f, std::size_t at) {
+    return xls::get32(f.data() + at);
+}
+
+struct Damage {
+    const char* name;
+    std::string (*make)();
+    const char* message; // part of the expected message
+};
+
+const Damage kDamages[] = {
+    {"empty", [] { return std::string(); }, "not a spreadsheet"},
+    {"garbage", [] { return std::string(3000, '\x5A'); }, "not a spreadsheet"},
+    {"headerOnly", [] { return model().substr(0, 512); }, "damaged file"},
+    {"truncatedInTheMiddle", [] { return model().substr(0, model().size() / 2); }, "damaged file"},
+    {"directoryPastTheEnd",
+     [] {
+         std::string f = model();
+         xls::put32(f.data() + 48, 0x00FFFF00);
+         return f;
+     },
+     "damaged file"},
+    {"fatLoop",
+     [] {
+         // The directory's first sector points at itself in the FAT.
+         std::string f = model();
+         std::uint32_t dir = header32(f, 48);
+         std::uint32_t fatSector = header32(f, 76);
+         xls::put32(f.data() + 512 + 512 * fatSector + 4 * dir, dir);
+         return f;
+     },
+     "loops"},
+    {"fatSectorCountTooLarge",
+     [] {
+         std::string f = model();
+         xls::put32(f.data() + 44, 0x7FFFFFFF);
+         return f;
+     },
+     "damaged file"},
+    {"badSectorSize",
+     [] {
+         std::string f = model();
+         xls::put16(f.data() + 30, 20);
+         return f;
+     },
+     "sector size"},
+    {"noWorkbookStream",
+     [] {
+         // rename the "Workbook" entry
+         std::string f = model();
+         auto pos = f.find(std::string("W\0o\0r\0k\0b\0o\0o\0k\0", 16));
+         if (pos != std::string::npos)
+             f[pos] = 'X';
+         return f;
+     },
+     "no Workbook stream"},
+};
+
+class DamagedInput : public testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedInput, givesAClearError) {
+    std::string error = openAndWalk(GetParam().make());
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedInput, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& p) { return p.param.name; });
+
+TEST(DamagedInput, everyTruncationFailsCleanly) {
+    // Cut anywhere before the last sector, the file lacks sectors its chains name. (The last
+    // sector of this file is not needed to read the cells, so cuts there may open.)
+    const std::string f = model();
+    for (std::size_t n = 0; n + 512 < f.size(); n += 97)
+        EXPECT_FALSE(openAndWalk(f.substr(0, n)).empty()) << "length " << n;
+    for (std::size_t n = f.size() - 512; n < f.size(); n += 31)
+        openAndWalk(f.substr(0, n));
+}
+
+TEST(DamagedInput, flippedBytesNeverCrash) {
+    // Deterministic byte damage all over both models: it may open or not, but cleanly.
+    for (const char* name : {"model.xls", "model_lo.xls"}) {
+        const std::string f = xlstest::readFile(xlstest::fixture(name));
+        std::uint32_t seed = 12345;
+        for (int round = 0; round < 300; ++round) {
+            std::string g = f;
+            for (int k = 0; k < 8; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                std::size_t at = (seed >> 8) % g.size();
+                seed = seed * 1103515245u + 12345u;
+                g[at] = static_cast<char>(seed >> 16);
+            }
+            openAndWalk(std::move(g));
+        }
+    }
+}
+
+TEST(CompoundFile, streamsOfEverySizeRoundTrip) {
+    // Small streams go to the mini stream, large ones to sectors; past 109 FAT sectors a DIFAT.
+    auto cf = xls::CompoundFile::read(model());
+    ASSERT_NE(cf.stream("Workbook"), nullptr);
+    std::string big(8 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 + i / 4096);
+    *cf.stream("Workbook") = big;
+    auto again = xls::CompoundFile::read(cf.write());
+    EXPECT_EQ(*again.stream("Workbook"), big);
+    for (std::size_t size : {std::size_t(1), std::size_t(64), std::size_t(4095), std::size_t(4096),
+                             std::size_t(70000)}) {
+        std::string s(size, 'q');
+        *cf.stream("Workbook") = s;
+        auto r = xls::CompoundFile::read(cf.write());
+        EXPECT_EQ(*r.stream("Workbook"), s) << size;
+        // the other streams of the file stay as they were
+        EXPECT_EQ(*r.stream("\x05SummaryInformation"),
+                  *xls::CompoundFile::read(model()).stream("\x05SummaryInformation"));
+    }
+}
+
+} // namespace
