@@ -4,6 +4,7 @@
 #include "safety/entryname.h"
 #include "safety/folderfiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <limits>
 #include <thread>
@@ -202,47 +204,71 @@ public:
     QString end(bool) override { return {}; }
 };
 
+// Each entry is written to a fresh file beside its place and renamed over the final name only
+// when it is complete: a bad entry never leaves half a file, nor removes an earlier entry of the
+// same name. Renaming replaces a link of that name instead of following it.
 class FolderSink : public Sink {
 public:
     explicit FolderSink(const QString& folder)
         : m_folder(folder) {}
+    ~FolderSink() override { discard(); }
+    FolderSink(const FolderSink&) = delete;
+    FolderSink& operator=(const FolderSink&) = delete;
 
     QString begin(const QString& name) override {
-        m_file.setFileName(m_folder + QLatin1Char('/') + name);
-        const QFileInfo info(m_file.fileName());
+        m_name = name;
+        const QFileInfo info(m_folder + QLatin1Char('/') + name);
         if (info.isDir() && !info.isSymLink())
             return QStringLiteral("a folder named %1 is in the way").arg(quoted(name));
-        // A link of that name is removed, not followed; NewOnly refuses anything that appears
-        // in its place before the file is created.
-        if ((info.exists() || info.isSymLink()) && !QFile::remove(m_file.fileName()))
-            return QStringLiteral("cannot replace %1").arg(quoted(name));
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return QStringLiteral("cannot create %1: %2").arg(quoted(name), m_file.errorString());
-        return {};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_file.setFileName(m_folder + QStringLiteral("/.tgs-unpacking-%1-%2")
+                                              .arg(QCoreApplication::applicationPid())
+                                              .arg(m_counter++));
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return {};
+        }
+        return QStringLiteral("cannot create %1: %2").arg(quoted(name), m_file.errorString());
     }
     QString write(const char* data, qsizetype size) override {
         if (m_file.write(data, size) != size)
-            return QStringLiteral("cannot write %1: %2")
-                .arg(quoted(QFileInfo(m_file.fileName()).fileName()), m_file.errorString());
+            return QStringLiteral("cannot write %1: %2").arg(quoted(m_name), m_file.errorString());
         return {};
     }
     QString end(bool keep) override {
         if (!m_file.isOpen())
             return {};
+        if (!keep) {
+            discard();
+            return {};
+        }
         const bool flushed = m_file.flush();
         m_file.close();
-        if (!keep || !flushed) {
-            m_file.remove();
-            if (keep)
-                return QStringLiteral("cannot write %1")
-                    .arg(quoted(QFileInfo(m_file.fileName()).fileName()));
+        std::error_code error;
+        if (flushed)
+            std::filesystem::rename(
+                QFile::encodeName(m_file.fileName()).toStdString(),
+                QFile::encodeName(m_folder + QLatin1Char('/') + m_name).toStdString(), error);
+        if (!flushed || error) {
+            QFile::remove(m_file.fileName());
+            return QStringLiteral("cannot create %1: %2")
+                .arg(quoted(m_name),
+                     flushed ? QString::fromStdString(error.message()) : m_file.errorString());
         }
         return {};
     }
 
 private:
+    void discard() {
+        if (m_file.isOpen()) {
+            m_file.close();
+            QFile::remove(m_file.fileName());
+        }
+    }
+
     QString m_folder;
+    QString m_name;
     QFile m_file;
+    int m_counter = 0;
 };
 
 // Inflates one zlib stream of exactly `size` bytes into the sink. Returns the problem, or empty.

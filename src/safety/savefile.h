@@ -24,9 +24,11 @@
 ** Reading. UnpackSaveFile reads front to back once, never seeks, and stops at the first entry
 ** that is not sound: a name that is not a plain file name (entryname.h), a length or size that
 ** runs past the end of the file, a stream that is damaged, cut short, or inflates to another size
-** than S. A name that passes the checks is joined to the target folder as a plain file name; an
-** existing link of that name is replaced, never followed, so nothing is written outside the folder.
-** The entry being written when a problem is found is removed; entries before it stay.
+** than S. A name that passes the checks is joined to the target folder as a plain file name. Each
+** entry is written to a fresh file beside its place and renamed over the name only when complete,
+** so an existing link of that name is replaced, never followed, and nothing is written outside
+** the folder. The entry being read when a problem is found leaves nothing behind (an earlier entry
+** of the same name stays); the entries before it stay.
 **
 ** Writing. Each file is compressed into memory on its own (the same code for one thread or
 ** many), and the streams are appended in order, so the file does not depend on how many threads

@@ -257,6 +257,18 @@ TEST(SaveFileLinks, aLinkInTheTargetIsReplacedNotFollowed) {
     EXPECT_EQ(readFile(target + QStringLiteral("/a.txt")), "from the save");
 }
 
+TEST(SaveFileEntries, aBadEntryKeepsTheEarlierEntryOfTheSameName) {
+    QTemporaryDir dir;
+    const QString save = dir.path() + QStringLiteral("/d.tgs");
+    const QByteArray second = entry("x", QByteArray(4000, 's'));
+    writeFile(save, int32(2) + entry("x", "first") + second.left(second.size() - 3));
+    const auto result = UnpackSaveFile(save, dir.path());
+    EXPECT_TRUE(result.failed);
+    EXPECT_EQ(readFile(dir.path() + QStringLiteral("/x")), "first");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("d.tgs"), QStringLiteral("x")}));
+}
+
 TEST(SaveFileEntries, theLongestNameOfTheOtherSystemsIsAccepted) {
     QTemporaryDir dir;
     const QByteArray name(safety::MaxEntryNameLength, 'n');
