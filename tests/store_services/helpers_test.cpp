@@ -1,5 +1,4 @@
 // The text and file helpers every window uses.
-#include "printers.h"
 #include "store/files.h"
 #include "store/text.h"
 

@@ -1,5 +1,4 @@
 // The two settings files: INI rules, numbers, encoding and the identifier counters.
-#include "printers.h"
 #include "store/inifile.h"
 #include "store/settings.h"
 

@@ -1,5 +1,4 @@
 // Amounts and whole numbers in Romanian words.
-#include "printers.h"
 #include "store/words.h"
 
 #include <gtest/gtest.h>
