@@ -1,31 +1,40 @@
 #include "admin/commands.h"
-#include "admin/savecommands.h"
 
-#include <cstdio>
+#include "admin/sqlcommand.h"
+
+#include <iostream>
 
 namespace admin {
 
 namespace {
+
+// The subcommands: name, usage line, entry point (given the words after the name).
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const QStringList& arguments, std::ostream& out, std::ostream& err);
+};
+
+const Command commands[] = {
+    {"sql", "sql FOLDER STATEMENT [VALUE...]   run one statement on the tables of FOLDER",
+     sqlCommand},
+};
+
 int usage() {
-    std::fputs("usage: terragest-admin COMMAND ...\n"
-               "  sql FOLDER STATEMENT [VALUE...]   run one statement on the tables of FOLDER\n"
-               "  save FOLDER FILE                  pack the files of FOLDER into the save file\n"
-               "  restore FILE FOLDER               unpack a save file into an empty FOLDER\n"
-               "  list FILE                         the entries of a save file with their sizes\n",
-               stderr);
+    std::cerr << "usage: terragest-admin COMMAND ...\n";
+    for (const auto& c : commands)
+        std::cerr << "  " << c.usage << '\n';
     return 2;
 }
+
 } // namespace
 
 int run(const QStringList& arguments) {
     if (arguments.size() < 2)
         return usage();
-    if (arguments[1] == QLatin1String("save"))
-        return saveCommand(arguments.mid(2));
-    if (arguments[1] == QLatin1String("restore"))
-        return restoreCommand(arguments.mid(2));
-    if (arguments[1] == QLatin1String("list"))
-        return listCommand(arguments.mid(2));
+    for (const auto& c : commands)
+        if (arguments[1] == QLatin1String(c.name))
+            return c.run(arguments.mid(2), std::cout, std::cerr);
     return usage();
 }
 

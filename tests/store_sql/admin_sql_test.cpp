@@ -1,0 +1,83 @@
+// terragest-admin sql: binding of command-line values and the CSV it prints.
+#include "fixture.h"
+
+#include "admin/sqlcommand.h"
+
+#include <sstream>
+
+using namespace sqltest;
+
+namespace {
+struct Run {
+    int code;
+    std::string out, err;
+};
+Run run(const QStringList& args) {
+    std::ostringstream out, err;
+    const int code = admin::sqlCommand(args, out, err);
+    return {code, out.str(), err.str()};
+}
+} // namespace
+
+TEST(AdminSql, commandLineValuesBindByTheirForm) {
+    struct Case {
+        const char* text;
+        QVariant value;
+    };
+    const std::vector<Case> cases = {
+        {"12", qint64(12)},
+        {"-3", qint64(-3)},
+        {"0", qint64(0)},
+        {"012", u"012"_qs},
+        {"1.5", 1.5},
+        {"1.50", u"1.50"_qs},
+        {"2024-03-01", u"2024-03-01"_qs},
+        {"ION", u"ION"_qs},
+        {"", QString()},
+        {"1234567890123", qint64(1234567890123)},
+        {"99999999999999999999", u"99999999999999999999"_qs},
+    };
+    for (const auto& c : cases) {
+        const QVariant v = admin::commandLineValue(QString::fromUtf8(c.text));
+        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_EQ(v.typeId(), c.value.typeId()) << c.text;
+    }
+}
+
+TEST(AdminSql, printsRowsAsCsvAndChangesAsACount) {
+    ContractFolder f;
+    const QString folder = f.dir.path();
+    auto r = run({folder, u"UPDATE Contract SET NUME1 = ? WHERE NRCON = ?"_qs,
+                  u"POPESCU, \"ION\"\nJR"_qs, u"12"_qs});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n");
+    r = run({folder,
+             u"SELECT IDCON, NUME1, DATACON, SUPRAFT + ? AS S FROM Contract WHERE IDCON <= ? "
+             "ORDER BY IDCON"_qs,
+             u"0.25"_qs, u"3"_qs});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "IDCON,NUME1,DATACON,S\r\n"
+                     "1,\"POPESCU, \"\"ION\"\"\nJR\",2020-03-01,0.25\r\n"
+                     "2,IONESCU ANA,2021-01-15,0.25\r\n"
+                     "3,BARBU DAN,,0.25\r\n");
+    r = run({folder, u"SELECT NUME1 FROM Contract WHERE DATACON = ?"_qs, u"2021-01-15"_qs});
+    EXPECT_EQ(r.out, "NUME1\r\nIONESCU ANA\r\n");
+    r = run({folder, u"SELECT IDCON FROM Contract WHERE IDCON > 100"_qs});
+    EXPECT_EQ(r.out, "IDCON\r\n");
+}
+
+TEST(AdminSql, failuresGoToStandardErrorWithAnExitCode) {
+    ContractFolder f;
+    auto r = run({f.dir.path(), u"SELECT * FROM Nimic"_qs});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("no such table: Nimic"), std::string::npos) << r.err;
+    r = run({f.dir.path() + u"/lipsa"_qs, u"SELECT 1"_qs});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("no such folder"), std::string::npos) << r.err;
+    r = run({f.dir.path()});
+    EXPECT_EQ(r.code, 2);
+    r = run({f.dir.path(), u"UPDATE Contract SET NUME1 = ?"_qs});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("takes 1 values, 0 given"), std::string::npos) << r.err;
+}
