@@ -1,0 +1,180 @@
+// Two processes writing one table at the same time lose no row and tear no record, and a
+// reader never sees a record half-written.
+#include "testutil.h"
+
+#include <chrono>
+#include <csignal>
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dbftest;
+using dbf::Value;
+
+namespace {
+
+// Runs `body` in a child process; returns its pid. The child exits 0 when body returns true.
+template <class F>
+pid_t spawn(F body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (...) {
+            ok = false;
+        }
+        _exit(ok ? 0 : 1);
+    }
+    return pid;
+}
+
+int exitCode(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string payload(int writer, int seq) {
+    std::string s;
+    for (int i = 0; s.size() < 180; ++i) {
+        s += std::to_string(writer * 7919 + seq * 31 + i);
+    }
+    s.resize(180);
+    return s;
+}
+
+std::vector<Value> appendRow(int writer, int seq) {
+    return {num(writer), num(seq), payload(writer, seq)};
+}
+
+// A record written by appendRow, checked field by field.
+bool intact(const std::vector<Value>& v) {
+    const auto* w = std::get_if<std::int64_t>(&v[0]);
+    const auto* s = std::get_if<std::int64_t>(&v[1]);
+    const auto* p = std::get_if<std::string>(&v[2]);
+    return w != nullptr && s != nullptr && p != nullptr &&
+           *p == payload(static_cast<int>(*w), static_cast<int>(*s));
+}
+
+TEST(Concurrency, TwoWritersAppendingLoseNoRow) {
+    TempDir dir;
+    const std::string path = dir.file("Plati2.DBF");
+    dbf::Table::create(path, {N("WRITER", 2, 0), N("SEQ", 10, 0), C("PAYLOAD", 180)});
+    constexpr int kRows = 2000;
+    const pid_t single = spawn([&] {
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        for (int i = 0; i < kRows; ++i) {
+            t.append(appendRow(1, i));
+        }
+        return true;
+    });
+    const pid_t batches = spawn([&] {
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        for (int i = 0; i < kRows; i += 10) {
+            std::vector<dbf::Change> batch;
+            for (int k = i; k < i + 10; ++k) {
+                batch.push_back({dbf::Change::Kind::Append, 0, appendRow(2, k)});
+            }
+            t.apply(batch);
+        }
+        return true;
+    });
+    // Meanwhile this process reads whatever is there: every record it sees is whole.
+    std::size_t seenMax = 0;
+    bool torn = false;
+    for (int pass = 0; pass < 200 && seenMax < 2 * kRows && !torn; ++pass) {
+        dbf::Table t(path);
+        for (const dbf::Record& r : scan(t)) {
+            torn = torn || !intact(r.values);
+        }
+        seenMax = std::max<std::size_t>(seenMax, t.recordCount());
+    }
+    EXPECT_FALSE(torn);
+    EXPECT_EQ(exitCode(single), 0);
+    EXPECT_EQ(exitCode(batches), 0);
+
+    dbf::Table t(path);
+    const auto rows = scan(t);
+    ASSERT_EQ(rows.size(), 2u * kRows);
+    std::vector<int> next(3, 0);
+    for (const dbf::Record& r : rows) {
+        ASSERT_TRUE(intact(r.values));
+        const auto w = static_cast<std::size_t>(std::get<std::int64_t>(r.values[0]));
+        ASSERT_TRUE(w == 1 || w == 2);
+        EXPECT_EQ(std::get<std::int64_t>(r.values[1]), next[w]++); // each writer's rows in order
+        EXPECT_FALSE(r.deleted);
+    }
+    EXPECT_EQ(next[1], kRows);
+    EXPECT_EQ(next[2], kRows);
+    const std::string file = readAll(path);
+    EXPECT_EQ(file.size(), 32u * 4 + 1 + 2u * kRows * t.recordLength() + 1);
+    EXPECT_EQ(file.back(), 0x1A);
+    EXPECT_EQ(static_cast<unsigned char>(file[4]) + 256 * static_cast<unsigned char>(file[5]),
+              2 * kRows);
+}
+
+TEST(Concurrency, ReaderNeverSeesATornRecord) {
+    TempDir dir;
+    const std::string path = dir.file("Contract.DBF");
+    constexpr int kFields = 240;
+    std::vector<dbf::FieldDescriptor> fields;
+    for (int i = 0; i < kFields; ++i) {
+        fields.push_back(C(("F" + std::to_string(i)).c_str(), 250)); // 60,001-byte records
+    }
+    dbf::Table::create(path, fields);
+    constexpr int kRecords = 8;
+    auto uniform = [](char c) { return std::vector<Value>(kFields, std::string(250, c)); };
+    {
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        for (int i = 0; i < kRecords; ++i) {
+            t.append(uniform('A'));
+        }
+    }
+    auto writer = [&](bool useBatches) {
+        return spawn([&, useBatches] {
+            dbf::Table t(path, dbf::OpenMode::ReadWrite);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            for (unsigned n = 0; std::chrono::steady_clock::now() < until; ++n) {
+                const auto index = (n * 7 + (useBatches ? 3u : 0u)) % kRecords;
+                const char c = static_cast<char>('A' + n % 26);
+                if (useBatches) {
+                    t.apply({{dbf::Change::Kind::Update, index, uniform(c)},
+                             {dbf::Change::Kind::Update, (index + 1) % kRecords, uniform(c)}});
+                } else {
+                    t.update(index, uniform(c));
+                }
+            }
+            return true;
+        });
+    };
+    const pid_t a = writer(false);
+    const pid_t b = writer(true);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int torn = 0;
+    int scans = 0;
+    std::set<char> seen;
+    dbf::Table t(path);
+    std::vector<char> buf;
+    const std::size_t rl = t.recordLength();
+    while (std::chrono::steady_clock::now() < until) {
+        for (std::uint32_t first = 0; first < kRecords; first += 4) {
+            const std::uint32_t n = t.readRaw(first, 4, buf);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const char* rec = buf.data() + i * rl;
+                seen.insert(rec[1]);
+                torn += std::any_of(rec + 1, rec + rl, [&](char c) { return c != rec[1]; });
+            }
+        }
+        ++scans;
+    }
+    EXPECT_EQ(exitCode(a), 0);
+    EXPECT_EQ(exitCode(b), 0);
+    EXPECT_EQ(torn, 0) << "in " << scans << " scans";
+    EXPECT_GT(seen.size(), 2u); // the writers did change records while we read
+    const auto rows = scan(t);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRecords));
+}
+
+} // namespace
