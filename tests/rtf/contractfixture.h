@@ -26,7 +26,7 @@ inline store::ResultSet contractRow() {
         {"ADRESA1", QString()},
         {"LOC1", QStringLiteral("Vladeni")},
         {"JUD1", QStringLiteral("Iasi")},
-        {"MAMA", QStringLiteral("Elena")},
+        {"MAMA", QString::fromUtf8("Elena \xc8\x98tef\xc4\x83nescu")},
         {"TATA", QStringLiteral("Ion")},
         {"CISERIA", QStringLiteral("MX")},
         {"CINR", QStringLiteral("123456")},
