@@ -1,0 +1,89 @@
+#include "ui/contracts/fieldhelpers.h"
+
+#include "dbf/codepage.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace ui {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class TableTextValidator : public QValidator {
+public:
+    explicit TableTextValidator(QObject* parent)
+        : QValidator(parent) {}
+    State validate(QString& input, int&) const override {
+        return dbf::cp1250::canEncode(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
+
+void upperKeepingCursor(QLineEdit* edit, const QString& text) {
+    const QString upper = text.toUpper();
+    if (upper == text)
+        return;
+    const int cursor = edit->cursorPosition();
+    edit->setText(upper);
+    edit->setCursorPosition(cursor);
+}
+
+} // namespace
+
+void capitals(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [edit](const QString& t) { upperKeepingCursor(edit, t); });
+}
+
+void capitals(QComboBox* combo) {
+    if (QLineEdit* edit = combo->lineEdit())
+        capitals(edit);
+}
+
+void tableText(QLineEdit* edit, int maxLength) {
+    edit->setMaxLength(maxLength);
+    edit->setValidator(new TableTextValidator(edit));
+}
+
+void numeric(QLineEdit* edit, int integers, int decimals, bool signedValue) {
+    QString pattern = signedValue ? u"-?"_s : QString();
+    pattern += u"\\d{0,%1}"_s.arg(integers);
+    if (decimals > 0)
+        pattern += u"(\\.\\d{0,%1})?"_s.arg(decimals);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+double numberIn(const QLineEdit* edit) {
+    return edit->text().trimmed().toDouble();
+}
+
+void EnterMovesOn::watch(QWidget* w) {
+    w->installEventFilter(this);
+}
+
+bool EnterMovesOn::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            // A line edit inside a combo box hands the focus from the combo box itself.
+            if (w && qobject_cast<QComboBox*>(w->parentWidget()))
+                w = w->parentWidget();
+            if (w) {
+                QWidget* next = w->nextInFocusChain();
+                while (next && next != w && !(next->focusPolicy() & Qt::TabFocus))
+                    next = next->nextInFocusChain();
+                if (next)
+                    next->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ui

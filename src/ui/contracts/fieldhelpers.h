@@ -1,0 +1,35 @@
+#pragma once
+// Small behaviours the editors and search panels share: capitals while typing, numeric fields
+// with digit limits, text limited to what the tables' code page can hold, Enter moving on.
+
+#include <QObject>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace ui {
+
+// Turns every typed letter into a capital (the cursor stays where it was).
+void capitals(QLineEdit* edit);
+void capitals(QComboBox* combo); // an editable combo box
+// Accepts only text that code page 1250 can hold (so nothing typed is lost in the tables).
+void tableText(QLineEdit* edit, int maxLength);
+// Accepts up to `integers` digits and `decimals` decimals ("." separator), and a leading minus
+// when `signedValue`.
+void numeric(QLineEdit* edit, int integers, int decimals = 0, bool signedValue = false);
+// The numeric value of a field; 0 when empty or not a number.
+double numberIn(const QLineEdit* edit);
+
+// Enter in any of the watched widgets moves the focus to the next control of their window.
+class EnterMovesOn : public QObject {
+public:
+    explicit EnterMovesOn(QObject* parent)
+        : QObject(parent) {}
+    void watch(QWidget* w);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace ui

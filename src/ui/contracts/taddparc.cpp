@@ -1,0 +1,328 @@
+#include "ui/contracts/taddparc.h"
+
+#include "contracts/rowsmodel.h"
+#include "store/lookup.h"
+#include "ui/app/guard.h"
+#include "ui/contracts/fieldhelpers.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QLineEdit* textField(QWidget* parent, const char* name, int limit) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    ui::tableText(e, limit);
+    ui::capitals(e);
+    return e;
+}
+
+QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals = 0,
+                       bool signedValue = false) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    ui::numeric(e, digits, decimals, signedValue);
+    return e;
+}
+
+QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper = true) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    ui::tableText(c->lineEdit(), limit);
+    if (upper)
+        ui::capitals(c);
+    return c;
+}
+
+void refill(QComboBox* combo, const QStringList& items) {
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString());
+}
+
+QLabel* captionValue(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(u"color: #1f3b73;"_s);
+    return l;
+}
+
+} // namespace
+
+TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platform::Interaction& ui,
+                   QWidget* parent)
+    : QDialog(parent)
+    , m_checks(checks)
+    , m_db(db)
+    , m_ui(ui) {
+    setObjectName(u"TAddParc"_s);
+    setWindowTitle(u"Terragest"_s);
+    setModal(true);
+
+    auto* header = new QLabel(u"Adaugare Parcela"_s, this);
+    QFont big = header->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    header->setFont(big);
+    header->setStyleSheet(u"color: #1f3b73;"_s);
+
+    auto* captions = new QGridLayout;
+    m_contractL = captionValue(this, "NrConL");
+    m_dateL = captionValue(this, "DataConL");
+    m_lessorL = captionValue(this, "ArendatorL");
+    m_lesseeL = captionValue(this, "ArendasL");
+    captions->addWidget(new QLabel(u"CONTRACT Nr."_s, this), 0, 0);
+    captions->addWidget(m_contractL, 0, 1);
+    captions->addWidget(new QLabel(u"/"_s, this), 0, 2);
+    captions->addWidget(m_dateL, 0, 3);
+    captions->addWidget(new QLabel(u"Arendator"_s, this), 1, 0);
+    captions->addWidget(m_lessorL, 1, 1, 1, 3);
+    captions->addWidget(new QLabel(u"Arendas"_s, this), 2, 0);
+    captions->addWidget(m_lesseeL, 2, 1, 1, 3);
+    captions->setColumnStretch(3, 1);
+
+    auto* ident = new QGroupBox(u"Identificarea Suprafetei"_s, this);
+    auto* g = new QGridLayout(ident);
+    m_act = textField(ident, "Act", 32);
+    m_tarlaDen = comboField(ident, "TarlaDen", 32);
+    m_tarlaNr = textField(ident, "TarlaNr", 32);
+    m_parcNr = numberField(ident, "ParcNr", 10);
+    m_parcDet = textField(ident, "ParcDet", 20);
+    m_supraf = numberField(ident, "Supraf", 6, 4, true);
+    m_supu = numberField(ident, "Supu", 6, 4);
+    m_blocF = numberField(ident, "BlocF", 10);
+    m_categ = comboField(ident, "Categ", 32, false);
+    m_categ->addItems(contracts::ParcelChecks::categories());
+    m_cultura = comboField(ident, "Cultura", 32);
+    m_nrCad = textField(ident, "NrCad", 30);
+    m_localit = comboField(ident, "Localit", 32);
+    m_siruta = comboField(ident, "Siruta", 6);
+    m_siruta->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), m_siruta));
+    int r = 0;
+    g->addWidget(new QLabel(u"Act de proprietate"_s, ident), r, 0);
+    g->addWidget(m_act, r++, 1, 1, 3);
+    g->addWidget(new QLabel(u"Denumirea tarlalei"_s, ident), r, 0);
+    g->addWidget(m_tarlaDen, r++, 1, 1, 3);
+    g->addWidget(new QLabel(u"Tarlaua numarul"_s, ident), r, 0);
+    g->addWidget(m_tarlaNr, r++, 1);
+    g->addWidget(new QLabel(u"Parcela numarul"_s, ident), r, 0);
+    g->addWidget(m_parcNr, r, 1);
+    g->addWidget(m_parcDet, r++, 2, 1, 2);
+    g->addWidget(new QLabel(u"Suprafata - HA"_s, ident), r, 0);
+    g->addWidget(m_supraf, r, 1);
+    g->addWidget(new QLabel(u"Suprafata utila - HA"_s, ident), r, 2);
+    g->addWidget(m_supu, r++, 3);
+    g->addWidget(new QLabel(u"Bloc Fizic"_s, ident), r, 0);
+    g->addWidget(m_blocF, r, 1);
+    g->addWidget(new QLabel(u"Numar cadastral"_s, ident), r, 2);
+    g->addWidget(m_nrCad, r++, 3);
+    g->addWidget(new QLabel(u"Categoria de folosinta"_s, ident), r, 0);
+    g->addWidget(m_categ, r++, 1, 1, 3);
+    g->addWidget(new QLabel(u"Cultura"_s, ident), r, 0);
+    g->addWidget(m_cultura, r++, 1, 1, 3);
+    g->addWidget(new QLabel(u"Localitatea"_s, ident), r, 0);
+    g->addWidget(m_localit, r, 1);
+    g->addWidget(new QLabel(u"Cod SIRUTA"_s, ident), r, 2);
+    g->addWidget(m_siruta, r++, 3);
+
+    auto* neighbours = new QGroupBox(u"Vecini"_s, this);
+    auto* ng = new QGridLayout(neighbours);
+    m_vecinN = textField(neighbours, "VecinN", 100);
+    m_vecinE = textField(neighbours, "VecinE", 100);
+    m_vecinS = textField(neighbours, "VecinS", 100);
+    m_vecinV = textField(neighbours, "VecinV", 100);
+    ng->addWidget(new QLabel(u"Nord"_s, neighbours), 0, 0);
+    ng->addWidget(m_vecinN, 0, 1);
+    ng->addWidget(new QLabel(u"Est"_s, neighbours), 1, 0);
+    ng->addWidget(m_vecinE, 1, 1);
+    ng->addWidget(new QLabel(u"Sud"_s, neighbours), 2, 0);
+    ng->addWidget(m_vecinS, 2, 1);
+    ng->addWidget(new QLabel(u"Vest"_s, neighbours), 3, 0);
+    ng->addWidget(m_vecinV, 3, 1);
+
+    auto* apia = new QGroupBox(u"Identificare A.P.I.A."_s, this);
+    auto* ag = new QGridLayout(apia);
+    m_aparcNr = numberField(apia, "APARCNR", 6);
+    m_acultNr = comboField(apia, "ACultNr", 4);
+    m_acultNr->setCompleter(nullptr);
+    m_acultNr->setMaxVisibleItems(12);
+    ag->addWidget(new QLabel(u"Numar parcela"_s, apia), 0, 0);
+    ag->addWidget(m_aparcNr, 0, 1);
+    ag->addWidget(new QLabel(u"Numar cultura"_s, apia), 0, 2);
+    ag->addWidget(m_acultNr, 0, 3);
+
+    connect(m_supraf, &QLineEdit::textChanged, this, &TAddParc::SuprafChange);
+
+    auto* memo = new QPushButton(u"&Memoreaza"_s, this);
+    memo->setObjectName(u"MemoBut"_s);
+    auto* close = new QPushButton(u"&Renunt"_s, this);
+    close->setObjectName(u"CloseBut"_s);
+    for (QPushButton* b : {memo, close}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(110);
+    }
+    connect(memo, &QPushButton::clicked, this,
+            [this] { ui::guarded(m_ui, [this] { MemoButClick(); }); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(memo);
+    buttons->addWidget(close);
+    auto* right = new QVBoxLayout;
+    right->addWidget(neighbours);
+    right->addWidget(apia);
+    right->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(ident, 3);
+    body->addLayout(right, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addLayout(captions);
+    layout->addLayout(body);
+    layout->addLayout(buttons);
+
+    auto* enter = new ui::EnterMovesOn(this);
+    for (QWidget* w : findChildren<QLineEdit*>())
+        enter->watch(w);
+}
+
+void TAddParc::ClearParcelFields() {
+    const auto distinct = [this](const QString& field) {
+        return store::DistinctValues(m_db, u"Parcele"_s, {}, field);
+    };
+    refill(m_tarlaDen, distinct(u"TARLADEN"_s));
+    refill(m_cultura, distinct(u"CULTURA"_s));
+    refill(m_localit, distinct(u"LOCALIT"_s));
+    refill(m_siruta, distinct(u"SIRUTA"_s));
+    refill(m_acultNr, distinct(u"ACULTNR"_s));
+    if (m_acultNr->count() > 0)
+        m_acultNr->setCurrentIndex(0);
+    for (QLineEdit* e :
+         {m_act, m_tarlaNr, m_parcDet, m_vecinN, m_vecinE, m_vecinS, m_vecinV, m_nrCad})
+        e->clear();
+    for (QLineEdit* e : {m_parcNr, m_supraf, m_supu, m_blocF, m_aparcNr})
+        e->setText(u"0"_s);
+    m_categ->setCurrentIndex(0);
+}
+
+void TAddParc::setHeader(const contracts::ParcelHeader& h) {
+    m_contractL->setText(h.contract);
+    m_dateL->setText(h.date);
+    m_lessorL->setText(h.lessor);
+    m_lesseeL->setText(h.lessee);
+}
+
+void TAddParc::load(const contracts::FieldValues& v) {
+    const auto str = [&v](const char* f) {
+        return contracts::RowsModel::displayText(v.value(QLatin1String(f)));
+    };
+    const std::pair<const char*, QLineEdit*> edits[] = {
+        {"ACT", m_act},       {"TARLANR", m_tarlaNr}, {"PARCNR", m_parcNr}, {"PARCDET", m_parcDet},
+        {"SUPRAF", m_supraf}, {"SUPU", m_supu},       {"BLOCF", m_blocF},   {"VECINN", m_vecinN},
+        {"VECINE", m_vecinE}, {"VECINS", m_vecinS},   {"VECINV", m_vecinV}, {"APARCNR", m_aparcNr},
+        {"NRCAD", m_nrCad}};
+    for (const auto& [field, edit] : edits) // the surface before the usable surface
+        edit->setText(str(field));
+    m_tarlaDen->setEditText(str("TARLADEN"));
+    m_cultura->setEditText(str("CULTURA"));
+    m_localit->setEditText(str("LOCALIT"));
+    m_siruta->setEditText(str("SIRUTA"));
+    for (const auto& [field, combo] :
+         {std::pair{"CATEG", m_categ}, std::pair{"ACULTNR", m_acultNr}}) {
+        const int i = combo->findText(str(field), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        combo->setCurrentIndex(i);
+        if (i < 0)
+            combo->setEditText(QString());
+    }
+}
+
+contracts::FieldValues TAddParc::values() const {
+    contracts::FieldValues v;
+    v.insert(u"ACT"_s, m_act->text());
+    v.insert(u"TARLADEN"_s, m_tarlaDen->currentText());
+    v.insert(u"TARLANR"_s, m_tarlaNr->text());
+    v.insert(u"PARCNR"_s, m_parcNr->text());
+    v.insert(u"PARCDET"_s, m_parcDet->text());
+    v.insert(u"SUPRAF"_s, m_supraf->text());
+    v.insert(u"SUPU"_s, m_supu->text());
+    v.insert(u"BLOCF"_s, m_blocF->text());
+    v.insert(u"CATEG"_s, m_categ->currentText());
+    v.insert(u"CULTURA"_s, m_cultura->currentText());
+    v.insert(u"VECINN"_s, m_vecinN->text());
+    v.insert(u"VECINE"_s, m_vecinE->text());
+    v.insert(u"VECINS"_s, m_vecinS->text());
+    v.insert(u"VECINV"_s, m_vecinV->text());
+    v.insert(u"APARCNR"_s, m_aparcNr->text());
+    v.insert(u"ACULTNR"_s, m_acultNr->currentText());
+    v.insert(u"NRCAD"_s, m_nrCad->text());
+    v.insert(u"LOCALIT"_s, m_localit->currentText());
+    v.insert(u"SIRUTA"_s, m_siruta->currentText());
+    return v;
+}
+
+void TAddParc::SuprafChange(const QString& text) {
+    m_supu->setText(text);
+}
+
+bool TAddParc::EditParcel(const QString& id, const QDate& contractDate, const QDate& expiryDate) {
+    m_saved = false;
+    m_id = id;
+    m_contractDate = contractDate;
+    m_expiryDate = expiryDate;
+    m_act->setFocus();
+    exec();
+    return m_saved;
+}
+
+std::optional<contracts::FieldValues> TAddParc::edit(const QString& id,
+                                                     const contracts::FieldValues& loaded,
+                                                     const contracts::ParcelHeader& header,
+                                                     const QDate& contractDate,
+                                                     const QDate& expiryDate) {
+    ClearParcelFields();
+    setHeader(header);
+    if (id != "-1"_L1)
+        load(loaded);
+    if (!EditParcel(id, contractDate, expiryDate))
+        return std::nullopt;
+    return m_checked;
+}
+
+void TAddParc::MemoButClick() {
+    contracts::FieldValues v = values();
+    const contracts::SaveResult r = m_checks.save(v, m_id, m_contractDate, m_expiryDate);
+    // The cleaned texts go back into their fields.
+    const std::pair<const char*, QLineEdit*> cleaned[] = {
+        {"NRCAD", m_nrCad},   {"ACT", m_act},       {"TARLANR", m_tarlaNr}, {"VECINN", m_vecinN},
+        {"VECINE", m_vecinE}, {"VECINS", m_vecinS}, {"VECINV", m_vecinV},   {"PARCDET", m_parcDet}};
+    for (const auto& [field, edit] : cleaned)
+        edit->setText(v.value(QLatin1String(field)).toString());
+    if (r.outcome == contracts::SaveResult::Outcome::Refused) {
+        m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
+        return;
+    }
+    if (!r.isSaved())
+        return;
+    m_checked = v;
+    m_saved = true;
+    accept();
+}

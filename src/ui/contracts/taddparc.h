@@ -1,0 +1,67 @@
+#pragma once
+// TAddParc: the parcel editor. It collects and cleans a parcel's fields and runs the save checks
+// (contracts::ParcelChecks); the register or the surfaces list writes the row.
+
+#include "contracts/contractregister.h"
+#include "contracts/parcelchecks.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+class TAddParc : public QDialog {
+    Q_OBJECT
+public:
+    TAddParc(contracts::ParcelChecks& checks, store::Database& db, platform::Interaction& ui,
+             QWidget* parent = nullptr);
+
+    void ClearParcelFields();
+    void setHeader(const contracts::ParcelHeader& header);
+    void load(const contracts::FieldValues& values);
+    bool EditParcel(const QString& id, const QDate& contractDate, const QDate& expiryDate);
+    contracts::FieldValues values() const;
+
+    // The register's and the surfaces list's editor.
+    std::optional<contracts::FieldValues> edit(const QString& id,
+                                               const contracts::FieldValues& loaded,
+                                               const contracts::ParcelHeader& header,
+                                               const QDate& contractDate, const QDate& expiryDate);
+
+    void MemoButClick();
+    void SuprafChange(const QString& text);
+
+private:
+    contracts::ParcelChecks& m_checks;
+    store::Database& m_db;
+    platform::Interaction& m_ui;
+    QString m_id = QStringLiteral("-1");
+    QDate m_contractDate, m_expiryDate;
+    bool m_saved = false;
+    contracts::FieldValues m_checked;
+
+    QLabel* m_contractL = nullptr;
+    QLabel* m_dateL = nullptr;
+    QLabel* m_lessorL = nullptr;
+    QLabel* m_lesseeL = nullptr;
+    QLineEdit* m_act = nullptr;
+    QComboBox* m_tarlaDen = nullptr;
+    QLineEdit* m_tarlaNr = nullptr;
+    QLineEdit* m_parcNr = nullptr;
+    QLineEdit* m_parcDet = nullptr;
+    QLineEdit* m_supraf = nullptr;
+    QLineEdit* m_supu = nullptr;
+    QLineEdit* m_blocF = nullptr;
+    QComboBox* m_categ = nullptr;
+    QComboBox* m_cultura = nullptr;
+    QLineEdit* m_vecinN = nullptr;
+    QLineEdit* m_vecinE = nullptr;
+    QLineEdit* m_vecinS = nullptr;
+    QLineEdit* m_vecinV = nullptr;
+    QLineEdit* m_aparcNr = nullptr;
+    QComboBox* m_acultNr = nullptr;
+    QLineEdit* m_nrCad = nullptr;
+    QComboBox* m_localit = nullptr;
+    QComboBox* m_siruta = nullptr;
+};
