@@ -1,11 +1,20 @@
 // Draws the message box in its four kinds, the progress window, the problem hint and the main
 // window (locked and unlocked) into PNG files of the folder given as the only argument, so that a
 // developer can look at them. Runs under any Qt platform, the offscreen one included.
+#include "app/accesscontrol.h"
+#include "app/mainwindowcontroller.h"
+#include "platform/scriptedinteraction.h"
+#include "store/adminsettings.h"
+#include "store/settings.h"
 #include "ui/app/balloonhint.h"
 #include "ui/app/cylinderbar.h"
 #include "ui/app/messageicons.h"
 #include "ui/app/tcontor.h"
 #include "ui/app/terori.h"
+#include "ui/app/tform3.h"
+
+#include <QMenu>
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QDir>
@@ -56,5 +65,30 @@ int main(int argc, char** argv) {
                          QStringLiteral("Problema !"), QStringLiteral("Nu ati scris nicio parola!"),
                          300);
     save(hint, folder, QStringLiteral("problemhint.png"));
+    hint.hide();
+
+    // The main window before and after the administration step (read-write).
+    QTemporaryDir data;
+    store::Environment env;
+    env.programFolder = env.dataFolder = env.localDataFolder = env.windowsFolder = data.path();
+    store::Settings settings(env);
+    store::AdminSettings admin;
+    platform::ScriptedInteraction scripted;
+    app::AccessControl access(env, settings, scripted);
+    app::MainWindowController controller(env, admin, scripted, access);
+    ui::TForm3 form(controller, scripted);
+    form.setWindowTitle(QStringLiteral("Terragest  ver.1.0134"));
+    form.setLocationText(QStringLiteral("Lucru local."));
+    save(form, folder, QStringLiteral("tform3-locked.png"));
+    controller.administrationClicked();
+    controller.onBackupWindow = [] { return false; };
+    controller.setMenuAction(QStringLiteral("ListaSup"), [] {});
+    controller.setMenuAction(QStringLiteral("Istoricmodificaridate1"), [] {});
+    save(form, folder, QStringLiteral("tform3-unlocked.png"));
+    for (QMenu* menu : {form.reportsMenu(), form.utilitiesMenu()}) {
+        menu->popup(QPoint(0, 0));
+        save(*menu, folder, menu->objectName() + QStringLiteral(".png"));
+        menu->hide();
+    }
     return 0;
 }

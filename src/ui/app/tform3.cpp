@@ -1,0 +1,275 @@
+#include "ui/app/tform3.h"
+
+#include "app/mainwindowcontroller.h"
+#include "ui/app/guard.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+constexpr int ButtonWidth = 80;
+constexpr int ButtonHeight = 60;
+
+struct MenuEntry {
+    const char* name;
+    const char* caption;
+};
+
+const MenuEntry ReportEntries[] = {
+    {"RaportCurteadeConturi1", "Raport Curtea de Conturi"},
+    {"Listediverse1", "Liste diverse"},
+    {"ListaSup", "Lista Suprafete"},
+    {"ListedupaArendasArendator1", "Centralizator Parcele - Arendasi"},
+    {"BorderouContracteTarlale1", "Borderou Contracte - Tarlale"},
+    {"BorderouContracteBlocurifizice1", "Borderou Contracte - Blocuri fizice"},
+    {"Centralizatorpearendatori1", "Centralizator pe Arendatori"},
+    {"BorderouPlati1", "Borderou Plati Arenda"},
+    {"BorderouPlatipeproduse1", "Borderou Plati pe produse"},
+    {"Centralizatorplati1", "Centralizator Plati efectuate"},
+    {"APIARapoarte1", "A.P.I.A. - Tabel Centralizator"},
+    {"StatisticaRaport1", "Statistica - Raport"},
+    {"Declaratia1121", "Declaratia 112"},
+};
+
+} // namespace
+
+TForm3::TForm3(app::MainWindowController& controller, platform::Interaction& ui, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+    , m_controller(controller)
+    , m_ui(ui) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Terragest"));
+    setWindowIcon(QIcon(QStringLiteral(":/models/ico1.ico")));
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 3, 4, 3);
+    row->setSpacing(2);
+    m_contracte =
+        makeButton("MBut1", QStringLiteral("Contracte"), QStringLiteral("Evidenta Terragest."),
+                   QStringLiteral(":/models/contracte.png"));
+    m_rapoarte =
+        makeButton("MBut2", QStringLiteral("Rapoarte"), QStringLiteral("Rapoarte diverse."),
+                   QStringLiteral(":/models/rapoarte.png"));
+    m_utilitare =
+        makeButton("MBut3", QStringLiteral("Utilitare"),
+                   QStringLiteral("Operatii cu datele. Sugestii. Explicatii. Legislatie."),
+                   QStringLiteral(":/models/utilitare.png"));
+    m_administrare = makeButton("MButAdm", app::MainWindowController::AdministrationCaption,
+                                QStringLiteral("Administrare program."),
+                                QStringLiteral(":/models/admin_inchis.png"));
+    m_iesire = makeButton("ModelF", QStringLiteral("Iesire"), QStringLiteral("Inchide programul."),
+                          QStringLiteral(":/models/iesire.png"));
+    for (QToolButton* b : {m_contracte, m_rapoarte, m_utilitare, m_administrare, m_iesire})
+        row->addWidget(b);
+    row->addStretch(1);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    m_keysPanel = new QLabel(QStringLiteral("ESC - Iesire din program"), status);
+    m_keysPanel->setObjectName(QStringLiteral("StatusPanel1"));
+    m_keysPanel->setMinimumWidth(220);
+    m_locationPanel = new QLabel(status);
+    m_locationPanel->setObjectName(QStringLiteral("StatusPanel2"));
+    status->addWidget(m_keysPanel);
+    status->addWidget(m_locationPanel, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar);
+    column->addWidget(status);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    buildMenus();
+
+    connect(m_contracte, &QToolButton::clicked, this,
+            [this] { guarded(m_ui, [this] { m_controller.contracteClicked(); }); });
+    connect(m_administrare, &QToolButton::clicked, this,
+            [this] { guarded(m_ui, [this] { m_controller.administrationClicked(); }); });
+    connect(m_iesire, &QToolButton::clicked, this, &QWidget::close);
+    connect(&m_controller, &app::MainWindowController::stateChanged, this, &TForm3::refresh);
+    connect(&m_controller, &app::MainWindowController::closeRequested, this, &QWidget::close);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive && isVisible())
+            fitToScreenWidth();
+    });
+
+    // The window sees every key before its controls do.
+    installEventFilter(this);
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    for (QWidget* child : children)
+        child->installEventFilter(this);
+
+    refresh();
+}
+
+QToolButton* TForm3::makeButton(const char* name, const QString& caption, const QString& hint,
+                                const QString& picture) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    b->setIcon(QIcon(picture));
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setFixedSize(ButtonWidth, ButtonHeight);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+void TForm3::buildMenus() {
+    m_reports = new QMenu(this);
+    m_reports->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const MenuEntry& e : ReportEntries) {
+        QAction* a = m_reports->addAction(QLatin1String(e.caption));
+        a->setObjectName(QLatin1String(e.name));
+    }
+
+    m_utilities = new QMenu(this);
+    m_utilities->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* save = m_utilities->addAction(QStringLiteral("Salvare / Incarcare baza de date"));
+    save->setObjectName(app::MainWindowController::SaveItem);
+    QMenu* check = m_utilities->addMenu(QStringLiteral("Verificare baza de date"));
+    check->setObjectName(QStringLiteral("Verificarebaza1Menu"));
+    check->menuAction()->setObjectName(QStringLiteral("Verificarebaza1"));
+    QAction* surface =
+        check->addAction(QStringLiteral("Verificare Suprafata din contract cu Suma parcelelor"));
+    surface->setObjectName(app::MainWindowController::CheckSurfaceItem);
+    QAction* move =
+        m_utilities->addAction(QStringLiteral("Muta Denumirea tarlalei la Act de proprietate"));
+    move->setObjectName(QStringLiteral("MutaDenAct"));
+    QAction* suggestions = m_utilities->addAction(QStringLiteral("Condica de sugestii"));
+    suggestions->setObjectName(QStringLiteral("Condicadesugestii1"));
+    QAction* history = m_utilities->addAction(QStringLiteral("Istoricul modificarii datelor"));
+    history->setObjectName(QStringLiteral("Istoricmodificaridate1"));
+
+    for (QMenu* menu : {m_reports, m_utilities, check}) {
+        const QList<QAction*> actions = menu->actions();
+        for (QAction* a : actions) {
+            if (a->menu())
+                continue;
+            connect(a, &QAction::triggered, this, [this, a] {
+                const QString item = a->objectName();
+                guarded(m_ui, [&] { m_controller.menuItemTriggered(item); });
+            });
+        }
+    }
+    m_rapoarte->setMenu(m_reports);
+    m_rapoarte->setPopupMode(QToolButton::InstantPopup);
+    m_utilitare->setMenu(m_utilities);
+    m_utilitare->setPopupMode(QToolButton::InstantPopup);
+    const QString noArrow =
+        QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }");
+    m_rapoarte->setStyleSheet(noArrow);
+    m_utilitare->setStyleSheet(noArrow);
+}
+
+void TForm3::refresh() {
+    m_contracte->setVisible(m_controller.contractsVisible());
+    m_rapoarte->setVisible(m_controller.reportsVisible());
+    m_utilitare->setVisible(m_controller.utilitiesVisible());
+    m_administrare->setVisible(m_controller.administrationVisible());
+    m_administrare->setIcon(QIcon(m_controller.administrationUnlockedPicture()
+                                      ? QStringLiteral(":/models/admin_deschis.png")
+                                      : QStringLiteral(":/models/admin_inchis.png")));
+    for (QMenu* menu : {m_reports, m_utilities}) {
+        const QList<QAction*> actions = menu->actions();
+        for (QAction* a : actions) {
+            a->setEnabled(m_controller.menuItemEnabled(a->objectName()));
+            if (QMenu* sub = a->menu()) {
+                const QList<QAction*> inner = sub->actions();
+                for (QAction* s : inner)
+                    s->setEnabled(m_controller.menuItemEnabled(s->objectName()));
+            }
+        }
+    }
+}
+
+void TForm3::setLocationText(const QString& text) {
+    m_locationPanel->setText(text);
+}
+
+void TForm3::fitToScreenWidth() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int height = sizeHint().height();
+    setFixedSize(area.width(), height);
+    move(area.topLeft());
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    fitToScreenWidth();
+    QDialog::showEvent(event);
+}
+
+void TForm3::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & Qt::WindowMinimized))
+        fitToScreenWidth();
+}
+
+bool TForm3::handleKey(int key) {
+    switch (m_controller.keyAction(key)) {
+    case app::MainWindowController::Key::Close:
+        close();
+        return true;
+    case app::MainWindowController::Key::Contracte:
+        guarded(m_ui, [this] { m_controller.contracteClicked(); });
+        return true;
+    case app::MainWindowController::Key::Rapoarte:
+        m_rapoarte->showMenu();
+        return true;
+    case app::MainWindowController::Key::None:
+        return key == Qt::Key_F1 || key == Qt::Key_F2;
+    }
+    return false;
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && handleKey(key->key()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm3::reject() {
+    close();
+}
+
+void TForm3::closeEvent(QCloseEvent* event) {
+    guarded(m_ui, [this] { m_controller.prepareClose(); });
+    setResult(QDialog::Accepted);
+    event->accept();
+}
+
+void TForm3::Show() {
+    guarded(m_ui, [this] { m_controller.opened(); });
+    exec();
+    guarded(m_ui, [this] { m_controller.closed(); });
+}
+
+} // namespace ui
