@@ -1,5 +1,6 @@
 #include "admin/commands.h"
 
+#include "admin/savecommands.h"
 #include "admin/sqlcommand.h"
 
 #include <iostream>
@@ -18,6 +19,12 @@ struct Command {
 const Command commands[] = {
     {"sql", "sql FOLDER STATEMENT [VALUE...]   run one statement on the tables of FOLDER",
      sqlCommand},
+    {"save", "save FOLDER FILE                  pack the files of FOLDER into a save file",
+     saveCommand},
+    {"restore", "restore FILE FOLDER               unpack a save file into an empty FOLDER",
+     restoreCommand},
+    {"list", "list FILE                         the entries of a save file with their sizes",
+     listCommand},
 };
 
 int usage() {

@@ -7,67 +7,66 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstdio>
-
 namespace admin {
 
 namespace {
 
-void printLine(std::FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
+std::ostream& operator<<(std::ostream& stream, const QString& text) {
+    return stream << text.toStdString();
 }
 
-int fail(const QString& text) {
-    printLine(stderr, QStringLiteral("terragest-admin: ") + text);
+int fail(std::ostream& err, const QString& text) {
+    err << "terragest-admin: " << text << '\n';
     return 1;
 }
 
-int usage(const char* text) {
-    std::fprintf(stderr, "usage: terragest-admin %s\n", text);
+int usage(std::ostream& err, const char* text) {
+    err << "usage: terragest-admin " << text << '\n';
     return 2;
 }
 
 } // namespace
 
-int saveCommand(const QStringList& arguments) {
+int saveCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() != 2)
-        return usage("save FOLDER FILE");
+        return usage(err, "save FOLDER FILE");
     const QString folder = arguments[0];
     const QString file = arguments[1];
     if (!QFileInfo(folder).isDir())
-        return fail(QStringLiteral("%1 is not a folder").arg(folder));
+        return fail(err, QStringLiteral("%1 is not a folder").arg(folder));
     QTemporaryDir staging;
     if (!staging.isValid())
-        return fail(QStringLiteral("cannot make a staging folder: %1").arg(staging.errorString()));
+        return fail(err,
+                    QStringLiteral("cannot make a staging folder: %1").arg(staging.errorString()));
     if (!safety::CopyFolderFiles(folder, staging.path()))
-        return fail(QStringLiteral("%1 holds no file to save, or one cannot be read").arg(folder));
+        return fail(err,
+                    QStringLiteral("%1 holds no file to save, or one cannot be read").arg(folder));
     safety::DetachStagedTables(staging.path());
     try {
         safety::PackSaveFile(staging.path(), file, {}, 0);
     } catch (const safety::SaveFileError& error) {
-        return fail(QString::fromStdString(error.what()));
+        return fail(err, QString::fromStdString(error.what()));
     }
     const auto listed = safety::ListSaveFile(file);
     if (listed.failed)
-        return fail(listed.problem);
-    printLine(stdout, QStringLiteral("%1: %2 files").arg(file).arg(listed.entries.size()));
+        return fail(err, listed.problem);
+    out << file << ": " << listed.entries.size() << " files\n";
     return 0;
 }
 
-int restoreCommand(const QStringList& arguments) {
+int restoreCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() != 2)
-        return usage("restore FILE FOLDER");
+        return usage(err, "restore FILE FOLDER");
     const QString file = arguments[0];
     const QString folder = arguments[1];
     const QFileInfo info(folder);
     if (info.exists() &&
         (!info.isDir() || !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                 QDir::Hidden | QDir::System)))
-        return fail(QStringLiteral("%1 must be an empty folder").arg(folder));
+        return fail(err, QStringLiteral("%1 must be an empty folder").arg(folder));
     const bool made = !info.exists();
     if (made && !QDir().mkpath(folder))
-        return fail(QStringLiteral("cannot create %1").arg(folder));
+        return fail(err, QStringLiteral("cannot create %1").arg(folder));
     const auto result = safety::UnpackSaveFile(file, folder);
     if (result.failed) {
         // The folder was empty: whatever is in it now came from this save file.
@@ -75,25 +74,24 @@ int restoreCommand(const QStringList& arguments) {
             QDir(folder).removeRecursively();
         else
             safety::ClearFolderFiles(folder);
-        return fail(QStringLiteral("%1: %2; nothing restored").arg(file, result.problem));
+        return fail(err, QStringLiteral("%1: %2; nothing restored").arg(file, result.problem));
     }
-    printLine(stdout,
-              QStringLiteral("%1 files restored into %2").arg(result.entries.size()).arg(folder));
+    out << result.entries.size() << " files restored into " << folder << '\n';
     return 0;
 }
 
-int listCommand(const QStringList& arguments) {
+int listCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() != 1)
-        return usage("list FILE");
+        return usage(err, "list FILE");
     const auto result = safety::ListSaveFile(arguments[0]);
     qint64 total = 0;
     for (const auto& entry : result.entries) {
-        printLine(stdout, QStringLiteral("%1\t%2").arg(entry.size, 10).arg(entry.name));
+        out << QStringLiteral("%1  %2").arg(entry.size, 10).arg(entry.name) << '\n';
         total += entry.size;
     }
     if (result.failed)
-        return fail(QStringLiteral("%1: %2").arg(arguments[0], result.problem));
-    printLine(stdout, QStringLiteral("%1\t%2 files").arg(total, 10).arg(result.entries.size()));
+        return fail(err, QStringLiteral("%1: %2").arg(arguments[0], result.problem));
+    out << QStringLiteral("%1  %2 files").arg(total, 10).arg(result.entries.size()) << '\n';
     return 0;
 }
 
