@@ -12,7 +12,7 @@ s.widths(A=9, B=17, C=11, D=3, E=8, F=19, G=48, H=24, I=22, J=17, K=15, L=12, M=
 s.cell("A1", "VIZA PRIMARIEI", style(BOLD, size=10))
 s.cell("M1", "Anexa nr. 1", style(BOLD, halign="right"))
 TITLE_TEXT = ("Tabel centralizator al documentelor doveditoare ale utilizării legale a terenului" +
-              " " * 40 + "și pentru identificarea fără echivoc a parcelelor agricole utilizate")
+              " " * 150 + "și pentru identificarea fără echivoc a parcelelor agricole utilizate")
 s.box("A3:M3", TITLE_TEXT, style(TITLE, size=12, wrap=True, valign="center", border=""))
 s.height(3, 13)
 
@@ -45,7 +45,7 @@ s.row("A7", ["%NRCRT", "#TIPCON", "#NRINREG", "/", "#NRIPER", "#DATAINREG", "#NU
 s.cell("H8", "TOTAL", TOTAL)
 s.fmt("I8:L8", style(TOTAL, border="TB"))
 # Row 6 holds the column number 7 in column M: the total leaves it out.
-s.cell("M8", "=SUM(M6:M7)-N(M6)", TOTAL4)
+s.cell("M8", "=SUM(M6:M7)-M6", TOTAL4)
 
 NOTES = style(SMALL, halign="left")
 s.cell("B10", "Rezervat A.P.I.A.:", style(SMALL, bold=True))

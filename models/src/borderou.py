@@ -18,7 +18,7 @@ s.row("A6", ["%NRCRT", "#NUME1", "#CNP1", "#CONTRACT", "#NRANI", "#T1", "#DBF"],
       [CENTER, TEXT, TEXT, CENTER, style(NUM0, halign="center"), NUM4, MARK])
 
 s.cell("B7", "TOTAL", TOTAL)
-# N(F5) leaves out the tarla number written into the head when it is written as a number.
-s.cell("F7", "=SUM(F5:F6)-N(F5)", TOTAL4)
+# The SUMIF leaves out the tarla number of the head should it be written as a number.
+s.cell("F7", '=SUM(F5:F6)-SUMIF(F5;">0")', TOTAL4)
 
 MODEL = Workbook("BORDEROU.xls", [s])

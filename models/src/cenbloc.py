@@ -38,8 +38,8 @@ s.row("A8", [None, None, None, None, "/", None, None, None, "/", None, None, Non
 
 s.cell("K9", "TOTAL", TOTAL)
 s.cell("L9", "=SUM(L7:L8)", TOTAL4)
-# Row 7 of the block columns receives the block numbers: N() keeps a numeric one out of the sum.
-s.cell("M9", "=SUM(M7:M8)-N(M7)", TOTAL4)
-s.cell("N9", "=SUM(N7:N8)-N(N7)", TOTAL4)
+# Row 7 of the block columns receives the block numbers: the SUMIF keeps them out of the sum.
+s.cell("M9", '=SUM(M7:M8)-SUMIF(M7;">0")', TOTAL4)
+s.cell("N9", '=SUM(N7:N8)-SUMIF(N7;">0")', TOTAL4)
 
 MODEL = Workbook("CENBLOC.xls", [s])

@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""Checks the delivered models in LibreOffice (headless, own profile): every model loads with the
+sheets it should have; filled the way the report engine fills it (two records inserted at the
+marker row, the marker row deleted), every total covers exactly the data rows; and the models'
+own formulas compute what the reports rely on (the rent list's tax and net, the gross of the
+payments summary, the VAT split of the dispatch note and invoice, the surface difference, the
+agency total without the column number of row 6).
+
+    /usr/bin/python3 tests/models/check_models_lo.py [MODELS_DIR]
+"""
+
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "models", "src"))
+sys.path.insert(0, HERE)
+
+import calc_writer  # noqa: E402
+from expectations import MODELS  # noqa: E402
+from fill_preview import fill_list  # noqa: E402
+
+faults = []
+
+
+def expect(model, what, got, want, tol=1e-6):
+    ok = (abs(got - want) <= tol) if isinstance(want, (int, float)) and isinstance(
+        got, (int, float)) else got == want
+    if not ok:
+        faults.append("%s: %s = %r, expected %r" % (model, what, got, want))
+
+
+def num(sheet, a):
+    return sheet.getCellRangeByName(a).getValue()
+
+
+def text(sheet, a):
+    return sheet.getCellRangeByName(a).getString()
+
+
+def put(sheet, a, v):
+    c = sheet.getCellRangeByName(a)
+    if isinstance(v, str):
+        c.setString(v)
+    else:
+        c.setValue(v)
+
+
+def check_loads(office, models_dir, name, exp):
+    doc = office.open(os.path.join(models_dir, name))
+    if doc is None:
+        faults.append("%s: does not load" % name)
+        return
+    try:
+        names = list(doc.Sheets.ElementNames)
+        if exp.get("sheets") and names != exp["sheets"]:
+            faults.append("%s: sheets %r" % (name, names))
+        if name.lower().endswith(".xlsx") or not exp.get("totals") or exp.get("no_dbf"):
+            return
+        # Two records, every field 1.25: a total over a filled column must be 2.5.
+        sheet = doc.Sheets.getByIndex(exp.get("list_sheet", 0))
+        L = exp["list_row"]
+        fields = {}
+        for c in range(60 if name != "Cen1.xls" else 70):
+            t = sheet.getCellByPosition(c, L - 1).getString().strip().upper()
+            if t.startswith("#") and t != "#DBF":
+                fields[t[1:]] = 1.25
+        filled_cols = {c for c in range(70)
+                       if not sheet.getCellByPosition(c, L - 1).getFormula().startswith("=")
+                       and sheet.getCellByPosition(c, L - 1).getString().strip().startswith("#")}
+        fill_list(doc, sheet, [fields, fields])
+        doc.calculateAll()
+        for a in exp["totals"]:
+            col = a.rstrip("0123456789")
+            r = int(a[len(col):])
+            c = 0
+            for ch in col:
+                c = c * 26 + ord(ch) - 64
+            if c - 1 not in filled_cols:
+                continue
+            # The total row moved down by one: two rows in, the marker row out.
+            expect(name, "total %s%d after two records" % (col, r + 1),
+                   num(sheet, "%s%d" % (col, r + 1)), 2.5)
+    finally:
+        doc.close(True)
+
+
+def with_model(office, models_dir, name, fn):
+    doc = office.open(os.path.join(models_dir, name))
+    try:
+        fn(doc)
+    finally:
+        doc.close(True)
+
+
+def rent_list(doc):
+    s = doc.Sheets.getByIndex(0)
+    for a, v in (("S1", 60), ("S2", 10), ("S3", 27600), ("S4", 5.5)):
+        put(s, a, v)
+    # 3 ha at 800 kg/ha, grain at 0.90 lei: 2400 kg.
+    for a, v in (("F10", "KG/HA"), ("G10", 0.9), ("H10", 2400)):
+        put(s, a, v)
+    doc.calculateAll()
+    for a, want in (("I10", 1296), ("J10", 130), ("K10", 0), ("M10", 2030), ("L10", 2256)):
+        expect("BordPLC.xls", a, num(s, a), want)
+    # 50000 lei gross, above 12 minimum wages: health contribution 1518, net 45482.
+    for a, v in (("F10", "LEI"), ("G10", 1), ("H10", 50000)):
+        put(s, a, v)
+    doc.calculateAll()
+    for a, want in (("I10", 30000), ("J10", 3000), ("K10", 1518), ("M10", 45482)):
+        expect("BordPLC.xls", a, num(s, a), want)
+    expect("BordPLC.xls", "L10", text(s, "L10"), "-")
+
+
+def payments_summary(doc):
+    s = doc.Sheets.getByIndex(0)
+    put(s, "H7", 838.75)
+    put(s, "I7", 500)
+    doc.calculateAll()
+    expect("CENPLATI.xls", "G7", num(s, "G7"), 1000)
+    expect("CENPLATI.xls", "J7", num(s, "J7"), 338.75)
+
+
+def surface_check(doc):
+    s = doc.Sheets.getByIndex(0)
+    put(s, "H5", 5)
+    put(s, "I5", 4.5)
+    doc.calculateAll()
+    expect("CHECKSUP.xls", "J5", num(s, "J5"), 0.5)
+
+
+def dispatch_note(doc):
+    # The report writes every value as text.
+    aviz = doc.Sheets.getByName("Aviz")
+    fac = doc.Sheets.getByName("Factura")
+    for s, total in ((aviz, "F13"), (fac, "G14")):
+        put(s, "D11", "2")
+        put(s, total, "109.00")
+        put(s, "B11", "Arenda 2025 - GRAU")
+    doc.calculateAll()
+    expect("Aviz.xls", "Aviz F11", num(aviz, "F11"), 100)
+    expect("Aviz.xls", "Aviz E11", num(aviz, "E11"), 50)
+    expect("Aviz.xls", "Aviz lower copy F33", num(aviz, "F33"), 100)
+    expect("Aviz.xls", "Aviz lower copy B33", text(aviz, "B33"), "Arenda 2025 - GRAU")
+    expect("Aviz.xls", "Factura F11", num(fac, "F11"), 100)
+    expect("Aviz.xls", "Factura G11 (VAT)", num(fac, "G11"), 9)
+    # A price that does not divide evenly: the value is cut, not rounded, to whole bani.
+    put(aviz, "F13", "100")
+    doc.calculateAll()
+    expect("Aviz.xls", "Aviz F11 of 100 with VAT", num(aviz, "F11"), 91.74)
+
+
+def agency_table(doc):
+    s = doc.Sheets.getByIndex(0)
+    fill_list(doc, s, [{"SUPRAF": 2.0}, {"SUPRAF": 1.5}])
+    doc.calculateAll()
+    expect("APIA.xls", "M9 (total without the column number)", num(s, "M9"), 3.5)
+
+
+def agency_table_empty(doc):
+    s = doc.Sheets.getByIndex(0)
+    fill_list(doc, s, [])
+    doc.calculateAll()
+    expect("APIA.xls", "M7 of an empty list", num(s, "M7"), 0)
+
+
+def block_report(doc):
+    s = doc.Sheets.getByIndex(0)
+    s.Rows.insertByIndex(7, 1)  # one more contract row, as the report copies row 8
+    src = s.getCellRangeByName("A9:N9").RangeAddress
+    s.copyRange(s.getCellRangeByName("A8").CellAddress, src)
+    put(s, "M7", 118)  # block numbers as numbers
+    put(s, "N7", 224)
+    for a in ("L8", "L9", "M8", "M9", "N8"):
+        put(s, a, 1.25)
+    doc.calculateAll()
+    expect("CENBLOC.xls", "L10", num(s, "L10"), 2.5)
+    expect("CENBLOC.xls", "M10", num(s, "M10"), 2.5)
+    expect("CENBLOC.xls", "N10", num(s, "N10"), 1.25)
+
+
+def situation(doc):
+    s = doc.Sheets.getByIndex(0)
+    fill_list(doc, s, [{"DEPLATA": 1000.0, "PLATA": 0.0, "BRUT": 1000.0},
+                       {"DEPLATA": 0.0, "PLATA": 400.0, "BRUT": 400.0}], zero=0.0)
+    doc.calculateAll()
+    expect("SITPLATI.xls", "K10", num(s, "K10"), 1000)
+    expect("SITPLATI.xls", "L10", num(s, "L10"), 400)
+    expect("SITPLATI.xls", "L11 (rest)", num(s, "L11"), 600)
+
+
+def main(argv):
+    models_dir = argv[1] if len(argv) > 1 else os.path.join(ROOT, "models")
+    with calc_writer.Office() as office:
+        for name, exp in sorted(MODELS.items()):
+            check_loads(office, models_dir, name, exp)
+        for name, fn in (("BordPLC.xls", rent_list), ("CENPLATI.xls", payments_summary),
+                         ("CHECKSUP.xls", surface_check), ("Aviz.xls", dispatch_note),
+                         ("APIA.xls", agency_table), ("APIA.xls", agency_table_empty),
+                         ("CENBLOC.xls", block_report), ("SITPLATI.xls", situation)):
+            with_model(office, models_dir, name, fn)
+    for f in faults:
+        print("FAIL " + f)
+    print("%s: %d fault(s)" % ("FAILED" if faults else "ok", len(faults)))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
