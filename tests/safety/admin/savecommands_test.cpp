@@ -1,0 +1,95 @@
+// terragest-admin save, restore and list: what they print, and that a bad save file or a folder
+// in use leaves nothing behind.
+#include "admin/savecommands.h"
+
+#include "safetyfixture.h"
+
+#include <sstream>
+
+using namespace safetytest;
+
+namespace {
+
+struct Outcome {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+template <class Command>
+Outcome run(Command command, const QStringList& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = command(arguments, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class SaveCommandsTest : public ::testing::Test {
+protected:
+    SaveCommandsTest() {
+        QDir().mkpath(data);
+        writeFile(data + QStringLiteral("/Contract.DBF"), tinyTable());
+        writeFile(data + QStringLiteral("/Contract.mdx"), "index");
+        writeFile(data + QStringLiteral("/Lista.xls"), QByteArray(3000, 'l'));
+        writeFile(data + QStringLiteral("/Gol.txt"), {});
+    }
+    QTemporaryDir dir;
+    const QString data = dir.path() + QStringLiteral("/Data");
+    const QString save = dir.path() + QStringLiteral("/s.tgs");
+};
+
+TEST_F(SaveCommandsTest, saveListRestore_roundTrip) {
+    const Outcome saved = run(admin::saveCommand, {data, save});
+    ASSERT_EQ(saved.code, 0) << saved.err;
+    EXPECT_EQ(saved.out, save.toStdString() + ": 2 files\n");
+
+    const Outcome listed = run(admin::listCommand, {save});
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out, "        66  Contract.DBF\n"
+                          "      3000  Lista.xls\n"
+                          "      3066  2 files\n");
+
+    const QString out = dir.path() + QStringLiteral("/new/Data");
+    const Outcome restored = run(admin::restoreCommand, {save, out});
+    ASSERT_EQ(restored.code, 0) << restored.err;
+    auto expected = folderContents(data);
+    expected.remove(QStringLiteral("Contract.mdx"));
+    expected.remove(QStringLiteral("Gol.txt"));
+    expected[QStringLiteral("Contract.DBF")][28] = 0;
+    EXPECT_EQ(folderContents(out), expected);
+}
+
+TEST_F(SaveCommandsTest, restore_refusesAFolderThatHoldsAnything) {
+    ASSERT_EQ(run(admin::saveCommand, {data, save}).code, 0);
+    const Outcome refused = run(admin::restoreCommand, {save, data});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("must be an empty folder"), std::string::npos);
+    EXPECT_EQ(readFile(data + QStringLiteral("/Contract.mdx")), "index");
+}
+
+TEST_F(SaveCommandsTest, badSaveFile_restoresNothingAndSaysWhere) {
+    writeFile(save, int32(2) + entry("a.txt", "one") + entry("../b.txt", "two"));
+    const QString missing = dir.path() + QStringLiteral("/missing");
+    const QString empty = dir.path() + QStringLiteral("/empty");
+    QDir().mkpath(empty);
+    for (const QString& target : {missing, empty}) {
+        const Outcome restored = run(admin::restoreCommand, {save, target});
+        EXPECT_EQ(restored.code, 1);
+        EXPECT_NE(restored.err.find("entry 2 of 2"), std::string::npos) << restored.err;
+        EXPECT_TRUE(folderContents(target).isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    const Outcome listed = run(admin::listCommand, {save});
+    EXPECT_EQ(listed.code, 1);
+    EXPECT_EQ(listed.out, "         3  a.txt\n");
+}
+
+TEST_F(SaveCommandsTest, wrongCommandLines_giveUsage) {
+    EXPECT_EQ(run(admin::saveCommand, {data}).code, 2);
+    EXPECT_EQ(run(admin::restoreCommand, {save}).code, 2);
+    EXPECT_EQ(run(admin::listCommand, {}).code, 2);
+    EXPECT_EQ(run(admin::saveCommand, {dir.path() + QStringLiteral("/none"), save}).code, 1);
+    EXPECT_FALSE(QFileInfo::exists(save));
+}
+
+} // namespace
