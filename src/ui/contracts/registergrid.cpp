@@ -1,0 +1,44 @@
+#include "ui/contracts/registergrid.h"
+
+#include "contracts/rowsmodel.h"
+#include "ui/contracts/bandedheader.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+
+namespace ui {
+
+using namespace Qt::Literals::StringLiterals;
+
+QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, QWidget* parent) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(objectName));
+    grid->setHorizontalHeader(new BandedHeader(contracts::RowsModel::BandRole, grid));
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setAlternatingRowColors(true);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->setFixedWidth(14);
+    grid->horizontalHeader()->setSectionsMovable(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setStyleSheet(u"QTableView { gridline-color: #c8d0dc; alternate-background-color: "
+                        "#f1f5fb; selection-background-color: #2d5fa8; }"_s);
+    return grid;
+}
+
+QLabel* makeTitleBar(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.1);
+    l->setFont(f);
+    l->setStyleSheet(u"QLabel { color: white; padding: 3px; background: qlineargradient(x1:0, "
+                     "y1:0, x2:1, y2:0, stop:0 #1f3b73, stop:1 #5b86c5); }"_s);
+    return l;
+}
+
+} // namespace ui

@@ -1,0 +1,417 @@
+#include "ui/contracts/tevidente.h"
+
+#include "ui/app/guard.h"
+#include "ui/contracts/fieldhelpers.h"
+#include "ui/contracts/registergrid.h"
+#include "ui/contracts/taddcon.h"
+#include "ui/contracts/taddparc.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QString Indiferent = u"* indiferent *"_s;
+}
+
+TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
+                     TAddParc& parcelEditor, platform::Interaction& ui, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_reg(reg)
+    , m_contractEditor(contractEditor)
+    , m_parcelEditor(parcelEditor)
+    , m_ui(ui) {
+    setObjectName(u"TEvidente"_s);
+    setWindowTitle(u"Terragest"_s);
+    resize(1200, 760);
+
+    // Upper half: the contracts.
+    auto* upper = new QWidget(this);
+    auto* upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->addWidget(ui::makeTitleBar(u"  Lista Contracte"_s, upper));
+    m_contracts = ui::makeRegisterGrid("SMDBGrid3", m_reg.contractModel(), upper);
+    upperLayout->addWidget(m_contracts, 1);
+
+    auto* below = new QHBoxLayout;
+    auto* search = new QGroupBox(u"Cautare dupa:"_s, upper);
+    buildSearchPanel(search);
+    below->addWidget(search, 3);
+
+    auto* actions = new QGroupBox(upper);
+    auto* ag = new QGridLayout(actions);
+    ag->addWidget(button("Button1", u"Adauga Contract"_s, actions), 0, 0);
+    ag->addWidget(button("ModiConB", u"Modifica Contract"_s, actions), 0, 1);
+    ag->addWidget(button("DelConB", u"Sterge Contract"_s, actions), 0, 2);
+    ag->addWidget(button("CopyCon", u"Fa o dublura"_s, actions,
+                         u"Adauga o dublura la Contractul selectat."_s),
+                  1, 0);
+    ag->addWidget(button("ListConB", u"Listeaza Contract"_s, actions), 1, 1);
+    ag->addWidget(button("TabConB", u"Tabel Nominal"_s, actions), 1, 2);
+    ag->addWidget(button("ExpConB", u"Export in Excel"_s, actions), 2, 0);
+    ag->addWidget(button("PlatiB", u"Plati"_s, actions), 2, 1);
+    auto* status = new QGridLayout;
+    m_totalC = new QLabel(u"0"_s, actions);
+    m_totalC->setObjectName(u"TotalC"_s);
+    m_fisAt = new QLabel(actions);
+    m_fisAt->setObjectName(u"FisAtL"_s);
+    m_fisAt->setMinimumWidth(160);
+    QFont bold = m_totalC->font();
+    bold.setBold(true);
+    m_totalC->setFont(bold);
+    status->addWidget(new QLabel(u"Contracte afisate:"_s, actions), 0, 0);
+    status->addWidget(m_totalC, 0, 1, 1, 4);
+    status->addWidget(new QLabel(u"Fisier atasat:"_s, actions), 1, 0);
+    status->addWidget(m_fisAt, 1, 1);
+    status->addWidget(button("ShowAt", u"Arata"_s, actions, u"Deschide fisierul atasat."_s), 1, 2);
+    status->addWidget(button("EditAt", u"Adauga"_s, actions, u"Indica un fisier de atasat."_s), 1,
+                      3);
+    status->addWidget(
+        button("DelAt", u"Sterge"_s, actions, u"Anuleaza legatura cu fisierul atasat."_s), 1, 4);
+    status->setColumnStretch(1, 1);
+    ag->addLayout(status, 3, 0, 1, 3);
+    below->addWidget(actions, 2);
+    upperLayout->addLayout(below);
+
+    // Lower half: the parcels of the current contract and the lessor's details.
+    auto* lower = new QWidget(this);
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->addWidget(ui::makeTitleBar(u"  Detalii Contract"_s, lower));
+    auto* lowerBody = new QHBoxLayout;
+    auto* parcelsColumn = new QVBoxLayout;
+    m_parcels = ui::makeRegisterGrid("SMDBGrid1", m_reg.parcelModel(), lower);
+    parcelsColumn->addWidget(m_parcels, 1);
+    auto* parcelButtons = new QHBoxLayout;
+    parcelButtons->addWidget(button("AddSupB", u"&Adauga Suprafata"_s, lower));
+    parcelButtons->addWidget(button("ModiSupB", u"&Modifica Suprafata"_s, lower));
+    parcelButtons->addWidget(button("DelSupB", u"&Sterge Suprafata"_s, lower));
+    parcelButtons->addStretch(1);
+    parcelButtons->addWidget(button("Button8", u"&Inchide"_s, lower));
+    parcelsColumn->addLayout(parcelButtons);
+    lowerBody->addLayout(parcelsColumn, 4);
+
+    auto* side = new QGroupBox(u"Detalii Arendator"_s, lower);
+    side->setObjectName(u"DetaliiArendator"_s);
+    auto* sf = new QFormLayout(side);
+    const std::pair<const char*, const char*> details[] = {
+        {"Mama", "MAMA"},         {"Tata", "TATA"},          {"Adresa", "ADRESA1"},
+        {"Localitatea", "LOC1"},  {"Judetul", "JUD1"},       {"C.I. Seria", "CISERIA"},
+        {"C.I. Numarul", "CINR"}, {"C.I. Politia", "CIPOL"}, {"Act proprietate", "ACTP"}};
+    for (const auto& [label, field] : details) {
+        auto* value = new QLabel(side);
+        value->setObjectName(QLatin1String(field) + u"L"_s);
+        value->setWordWrap(true);
+        value->setFont(bold);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        sf->addRow(QLatin1String(label), value);
+        m_details.append({QLatin1String(field), value});
+    }
+    sf->addRow(button("ExpParcXLSB", u"Export parcele in Excel"_s, side));
+    sf->addRow(button("COfB", u"Cerere si oferta pentru vanzare"_s, side));
+    lowerBody->addWidget(side, 1);
+    lowerLayout->addLayout(lowerBody, 1);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(u"Splitter1"_s);
+    splitter->addWidget(upper);
+    splitter->addWidget(lower);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(splitter);
+
+    // Contract list: selection, title clicks, double click.
+    connect(m_contracts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                run([&] { m_reg.setCurrentContractRow(current.row()); });
+            });
+    connect(m_parcels->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                run([&] { m_reg.setCurrentParcelRow(current.row()); });
+            });
+    connect(m_contracts->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        run([&] { m_reg.sortContractsBy(m_reg.contractModel()->columns().at(c).field); });
+    });
+    connect(m_parcels->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+        run([&] { m_reg.sortParcelsBy(m_reg.parcelModel()->columns().at(c).field); });
+    });
+    connect(m_contracts, &QTableView::doubleClicked, this, [this] {
+        if (m_buttons.value(u"ModiConB"_s)->isEnabled())
+            m_buttons.value(u"ModiConB"_s)->click();
+    });
+    connect(m_parcels, &QTableView::doubleClicked, this, [this] {
+        if (m_buttons.value(u"ModiSupB"_s)->isEnabled())
+            m_buttons.value(u"ModiSupB"_s)->click();
+    });
+    connect(&m_reg, &contracts::ContractRegister::contractsChanged, this,
+            &TEvidente::showCurrentContract);
+    connect(&m_reg, &contracts::ContractRegister::parcelsChanged, this,
+            &TEvidente::showCurrentParcel);
+
+    // Actions.
+    const auto editContract = [this](const QString& id, const contracts::FieldValues& loaded,
+                                     const QStringList& types) {
+        return m_contractEditor.edit(id, loaded, types);
+    };
+    const auto editParcel = [this](const QString& id, const contracts::FieldValues& loaded,
+                                   const contracts::ParcelHeader& header, const QDate& from,
+                                   const QDate& to) {
+        return m_parcelEditor.edit(id, loaded, header, from, to);
+    };
+    const auto on = [this](const char* name, std::function<void()> f) {
+        connect(m_buttons.value(QLatin1String(name)), &QPushButton::clicked, this,
+                [this, f] { run(f); });
+    };
+    on("Button1", [this, editContract] {
+        m_reg.addContract(editContract);
+        ReloadFilterLists();
+    });
+    on("ModiConB", [this, editContract] {
+        m_reg.changeContract(editContract);
+        ReloadFilterLists();
+    });
+    on("DelConB", [this] {
+        m_reg.deleteContract();
+        ReloadFilterLists();
+    });
+    on("AddSupB", [this, editParcel] { m_reg.addParcel(editParcel); });
+    on("ModiSupB", [this, editParcel] { m_reg.changeParcel(editParcel); });
+    on("DelSupB", [this] { m_reg.deleteParcel(m_parcels); });
+    on("Button8", [this] { close(); });
+    const std::pair<const char*, std::function<void()> TEvidente::*> hooks[] = {
+        {"ListConB", &TEvidente::onListContract},     {"COfB", &TEvidente::onSaleOffer},
+        {"PlatiB", &TEvidente::onPayments},           {"CopyCon", &TEvidente::onDuplicate},
+        {"TabConB", &TEvidente::onNominalTable},      {"ExpConB", &TEvidente::onExport},
+        {"ExpParcXLSB", &TEvidente::onExportParcels}, {"ShowAt", &TEvidente::onShowAttachment},
+        {"EditAt", &TEvidente::onLinkAttachment},     {"DelAt", &TEvidente::onUnlinkAttachment}};
+    for (const auto& [name, hook] : hooks)
+        on(name, [this, hook = hook] {
+            if (this->*hook)
+                (this->*hook)();
+        });
+    updateButtons();
+}
+
+QPushButton* TEvidente::button(const char* name, const QString& caption, QWidget* parent,
+                               const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    m_buttons.insert(QLatin1String(name), b);
+    return b;
+}
+
+void TEvidente::buildSearchPanel(QWidget* panel) {
+    auto* g = new QGridLayout(panel);
+    const auto combo = [panel](const char* name, int limit, bool editable) {
+        auto* c = new QComboBox(panel);
+        c->setObjectName(QLatin1String(name));
+        c->setEditable(editable);
+        if (editable) {
+            c->setInsertPolicy(QComboBox::NoInsert);
+            ui::tableText(c->lineEdit(), limit);
+            ui::capitals(c);
+        }
+        c->setMaxVisibleItems(20);
+        return c;
+    };
+    m_nume1 = combo("Nume1F", 40, true);
+    m_nume2 = combo("Nume2F", 250, true);
+    m_tipCon = combo("TipCon", 40, false);
+    m_nrCon = new QLineEdit(panel);
+    m_nrCon->setObjectName(u"NrCon"_s);
+    ui::numeric(m_nrCon, 12);
+    m_nrCPer = new QLineEdit(panel);
+    m_nrCPer->setObjectName(u"NrCPer"_s);
+    ui::tableText(m_nrCPer, 12);
+    ui::capitals(m_nrCPer);
+    m_nrInreg = new QLineEdit(panel);
+    m_nrInreg->setObjectName(u"NrInreg"_s);
+    ui::numeric(m_nrInreg, 12);
+    m_nrIPer = new QLineEdit(panel);
+    m_nrIPer->setObjectName(u"NrIPer"_s);
+    ui::tableText(m_nrIPer, 12);
+    ui::capitals(m_nrIPer);
+    m_doarActive = new QCheckBox(u"Afiseaza doar contractele active"_s, panel);
+    m_doarActive->setObjectName(u"DoarActive"_s);
+    m_doarActive->setChecked(true);
+
+    g->addWidget(new QLabel(u"Arendator"_s, panel), 0, 0);
+    g->addWidget(m_nume1, 0, 1, 1, 3);
+    g->addWidget(new QLabel(u"Arendas"_s, panel), 1, 0);
+    g->addWidget(m_nume2, 1, 1, 1, 3);
+    g->addWidget(new QLabel(u"Tip Contract"_s, panel), 2, 0);
+    g->addWidget(m_tipCon, 2, 1, 1, 3);
+    auto* contract = new QGroupBox(u"Contract"_s, panel);
+    auto* cg = new QGridLayout(contract);
+    cg->addWidget(new QLabel(u"Numar"_s, contract), 0, 0);
+    cg->addWidget(m_nrCon, 0, 1);
+    cg->addWidget(new QLabel(u" / "_s, contract), 0, 2);
+    cg->addWidget(m_nrCPer, 0, 3);
+    cg->addWidget(new QLabel(u"Nr.inreg."_s, contract), 0, 4);
+    cg->addWidget(m_nrInreg, 0, 5);
+    cg->addWidget(new QLabel(u" / "_s, contract), 0, 6);
+    cg->addWidget(m_nrIPer, 0, 7);
+    g->addWidget(contract, 3, 0, 1, 4);
+    g->addWidget(m_doarActive, 4, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+
+    const auto filter = [this] { run([this] { Filtru(); }); };
+    connect(m_nume1, &QComboBox::currentTextChanged, this, filter);
+    connect(m_nume2, &QComboBox::currentTextChanged, this, filter);
+    connect(m_tipCon, &QComboBox::currentIndexChanged, this, filter);
+    for (QLineEdit* e : {m_nrCon, m_nrCPer, m_nrInreg, m_nrIPer})
+        connect(e, &QLineEdit::textChanged, this, filter);
+    connect(m_doarActive, &QCheckBox::toggled, this, filter);
+    auto* enter = new ui::EnterMovesOn(this);
+    for (QWidget* w : {static_cast<QWidget*>(m_nume1), static_cast<QWidget*>(m_nume2),
+                       static_cast<QWidget*>(m_tipCon), static_cast<QWidget*>(m_nrCon),
+                       static_cast<QWidget*>(m_nrCPer), static_cast<QWidget*>(m_nrInreg),
+                       static_cast<QWidget*>(m_nrIPer), static_cast<QWidget*>(m_doarActive)})
+        enter->watch(w);
+    enter->watch(m_nume1->lineEdit());
+    enter->watch(m_nume2->lineEdit());
+}
+
+void TEvidente::run(const std::function<void()>& handler) {
+    ui::guarded(m_ui, handler);
+}
+
+void TEvidente::ShowRegister() {
+    ReloadFilterLists();
+    m_reg.ShowRegister();
+    showCurrentContract();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TEvidente::RefreshRegister() {
+    if (isVisible())
+        m_reg.RefreshRegister();
+}
+
+void TEvidente::ReloadFilterLists() {
+    m_filterRuns = 1;
+    const contracts::FilterLists lists = m_reg.filterLists();
+    m_nume1->clear();
+    m_nume1->addItems(lists.lessors);
+    m_nume1->setEditText(QString());
+    m_nume2->clear();
+    m_nume2->addItems(lists.lessees);
+    m_nume2->setEditText(QString());
+    m_tipCon->clear();
+    m_tipCon->addItem(Indiferent);
+    m_tipCon->addItems(lists.types);
+    m_tipCon->setCurrentIndex(0);
+    for (QLineEdit* e : {m_nrCon, m_nrInreg, m_nrCPer, m_nrIPer})
+        e->clear();
+    m_filterRuns = 0;
+    Filtru();
+}
+
+void TEvidente::Filtru() {
+    if (m_filterRuns++ != 0)
+        return;
+    int runs = 0;
+    do {
+        contracts::RegisterFilter f;
+        f.nume1 = m_nume1->currentText();
+        f.nume2 = m_nume2->currentText();
+        f.tipCon = m_tipCon->currentIndex() > 0 ? m_tipCon->currentText() : QString();
+        f.onlyActive = m_doarActive->isChecked();
+        f.nrCon = m_nrCon->text().toLongLong();
+        f.nrInreg = m_nrInreg->text().toLongLong();
+        f.nrCPer = m_nrCPer->text();
+        f.nrIPer = m_nrIPer->text();
+        m_reg.Filtru(f);
+        runs = m_filterRuns;
+        m_filterRuns = 1;
+    } while (runs > 1); // a field changed while the filter ran: once more
+    m_filterRuns = 0;
+}
+
+void TEvidente::showCurrentContract() {
+    const int row = m_reg.currentContractRow();
+    QSignalBlocker block(m_contracts->selectionModel());
+    if (row >= 0) {
+        const QModelIndex index = m_reg.contractModel()->index(row, 0);
+        m_contracts->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+        m_contracts->scrollTo(index);
+    } else {
+        m_contracts->selectionModel()->clear();
+    }
+    m_totalC->setText(QString::number(m_reg.contractsShown()));
+    m_fisAt->setText(m_reg.attachedFile());
+    for (const auto& [field, label] : m_details)
+        label->setText(m_reg.contract(field).toString());
+    updateButtons();
+}
+
+void TEvidente::showCurrentParcel() {
+    const int row = m_reg.currentParcelRow();
+    QSignalBlocker block(m_parcels->selectionModel());
+    if (row >= 0)
+        m_parcels->selectionModel()->setCurrentIndex(m_reg.parcelModel()->index(row, 0),
+                                                     QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    else
+        m_parcels->selectionModel()->clear();
+    updateButtons();
+}
+
+void TEvidente::updateButtons() {
+    const contracts::RegisterButtons b = m_reg.buttons();
+    const auto set = [this](const char* name, bool enabled) {
+        m_buttons.value(QLatin1String(name))->setEnabled(enabled);
+    };
+    set("Button1", b.addContract);
+    set("ModiConB", b.modifyContract);
+    set("DelConB", b.deleteContract);
+    set("CopyCon", b.duplicate && bool(onDuplicate));
+    set("ListConB", b.listContract && bool(onListContract));
+    set("TabConB", b.nominalTable && bool(onNominalTable));
+    set("ExpConB", b.export_ && bool(onExport));
+    set("PlatiB", b.payments && bool(onPayments));
+    set("ShowAt", b.showAttachment && bool(onShowAttachment));
+    set("EditAt", b.linkAttachment && bool(onLinkAttachment));
+    set("DelAt", b.unlinkAttachment && bool(onUnlinkAttachment));
+    set("AddSupB", b.addParcel);
+    set("ModiSupB", b.modifyParcel);
+    set("DelSupB", b.deleteParcel);
+    set("ExpParcXLSB", b.exportParcels && bool(onExportParcels));
+    set("COfB", b.saleOffer && bool(onSaleOffer));
+}
+
+void TEvidente::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TEvidente::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (onClosed)
+        onClosed();
+}
