@@ -1,0 +1,172 @@
+// The register windows driven offscreen through their object names: typing in the search fields,
+// the enabled states, the editors' hints and the surfaces list totals. With TERRAGEST_RENDER_DIR
+// set, the windows are also rendered there as PNG files.
+#include "contracts/contractchecks.h"
+#include "contracts/parcelchecks.h"
+#include "contracts/surfaceslist.h"
+#include "platform/scriptedinteraction.h"
+#include "store/database.h"
+#include "store/tables.h"
+#include "ui/contracts/taddcon.h"
+#include "ui/contracts/taddparc.h"
+#include "ui/contracts/tevidente.h"
+#include "ui/contracts/tlistasuprafete.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+class RegisterWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir root;
+    store::Environment env;
+    platform::ScriptedInteraction ui;
+    store::AdminSettings admin;
+    std::unique_ptr<store::Database> db;
+    std::unique_ptr<store::Settings> settings;
+
+    void render(QWidget* w, const QString& name) {
+        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
+        if (dir.isEmpty())
+            return;
+        w->grab().save(dir + u"/"_s + name + u".png"_s);
+    }
+
+    void seed() {
+        const QStringList lessors{u"POPESCU ION"_s,  u"POPA MARIA"_s,   u"IONESCU VASILE"_s,
+                                  u"APOPEI DAN"_s,   u"ZAMFIR ELENA"_s, u"STOICA GHEORGHE"_s,
+                                  u"MUNTEANU ANA"_s, u"RUSU PETRU"_s};
+        const QDate today = QDate::currentDate();
+        for (int i = 0; i < lessors.size(); ++i) {
+            db->execute(u"INSERT INTO Contract (IDCON, TIPCON, NRCON, NRCPER, DATACON, EXPIRA, "
+                        "NUME1, CNP1, NUME2, SUPRAFT, VALOARE, TIPPLATA, NRINREG, DATAINREG, "
+                        "MAMA, ADRESA1, LOC1, JUD1) VALUES (?, 'ARENDA', ?, ?, ?, ?, ?, "
+                        "'1800101226701', 'AGRO VEST SRL', ?, 600, 'KG/HA', ?, ?, 'ANA', "
+                        "'STR. MARE 3', 'CIUREA', 'IASI')"_s,
+                        {i + 1, 10 + i % 3, i % 2 ? u"A"_s : QString(),
+                         today.addYears(-2).addDays(i),
+                         i == 3 ? today.addDays(-1) : today.addYears(3), lessors[i], 1.5 + i,
+                         100 + i, today.addYears(-2)});
+            db->execute(u"INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, TARLANR, PARCNR, PARCDET, "
+                        "SUPRAF, SUPU, CATEG, BLOCF) VALUES (?, ?, 'LA VIE', ?, ?, '', ?, ?, "
+                        "'Teren arabil', 1201)"_s,
+                        {i + 1, i + 1, QString::number(20 + i % 2), 7 + i, 1.5 + i, 1.5 + i});
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(root.isValid());
+        env.programFolder = root.path();
+        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
+        env.tempFolder = root.filePath(u"Temp"_s);
+        env.windowsFolder = root.filePath(u"Win"_s);
+        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
+            QDir().mkpath(f);
+        db = std::make_unique<store::Database>(env.dataFolder);
+        store::CreateMissingTables(*db);
+        settings = std::make_unique<store::Settings>(env);
+        seed();
+    }
+
+    void searchAndStates() {
+        contracts::ContractRegister reg(*db, env, *settings, ui);
+        contracts::ContractChecks contractChecks(*db, *settings, ui);
+        contracts::ParcelChecks parcelChecks(*db, ui);
+        TAddCon addCon(contractChecks, *db, admin, ui);
+        TAddParc addParc(parcelChecks, *db, ui);
+        TEvidente window(reg, addCon, addParc, ui);
+        window.ShowRegister();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* total = window.findChild<QLabel*>(u"TotalC"_s);
+        QCOMPARE(total->text(), u"7"_s); // one contract expired yesterday
+        auto* grid = window.findChild<QTableView*>(u"SMDBGrid3"_s);
+        QCOMPARE(grid->currentIndex().row(), 6); // the latest contract is current
+
+        auto* nume1 = window.findChild<QComboBox*>(u"Nume1F"_s);
+        QTest::keyClicks(nume1->lineEdit(), u"pop"_s);
+        QCOMPARE(nume1->currentText(), u"POP"_s);
+        QCOMPARE(total->text(), u"2"_s);
+        render(&window, u"register"_s);
+
+        auto* doar = window.findChild<QCheckBox*>(u"DoarActive"_s);
+        nume1->setEditText(QString());
+        doar->setChecked(false);
+        QCOMPARE(total->text(), u"8"_s);
+        doar->setChecked(true);
+
+        auto* modify = window.findChild<QPushButton*>(u"ModiConB"_s);
+        QVERIFY(modify->isEnabled());
+        QVERIFY(!window.findChild<QPushButton*>(u"PlatiB"_s)->isEnabled()); // not wired here
+        QVERIFY(window.findChild<QPushButton*>(u"DelSupB"_s)->isEnabled());
+
+        env.readOnly = true;
+        window.ShowRegister();
+        for (const char* name : {"Button1", "ModiConB", "DelConB", "CopyCon", "AddSupB", "ModiSupB",
+                                 "DelSupB", "EditAt", "DelAt"})
+            QVERIFY2(!window.findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+        env.readOnly = false;
+    }
+
+    void contractEditorPointsAtTheFirstProblem() {
+        contracts::ContractChecks checks(*db, *settings, ui);
+        TAddCon dialog(checks, *db, admin, ui);
+        dialog.setTypes({u"ARENDA"_s});
+        ui.hints.clear();
+        QTimer::singleShot(0, &dialog, [&] {
+            render(&dialog, u"contract-editor"_s);
+            dialog.findChild<QPushButton*>(u"MemoBut"_s)->click();
+            dialog.reject();
+        });
+        QVERIFY(!dialog.EditContract(u"-1"_s));
+        QCOMPARE(ui.hints.size(), 1);
+        QCOMPARE(ui.hints[0].text, u"Numar de contract incorect!"_s);
+        QCOMPARE(ui.hints[0].controlName, u"NrCon"_s);
+    }
+
+    void parcelEditorCopiesTheSurface() {
+        contracts::ParcelChecks checks(*db, ui);
+        TAddParc dialog(checks, *db, ui);
+        dialog.ClearParcelFields();
+        dialog.setHeader({u"12/A"_s, u"01.02.2024"_s, u"POPESCU ION"_s, u"AGRO VEST SRL"_s});
+        auto* supraf = dialog.findChild<QLineEdit*>(u"Supraf"_s);
+        auto* supu = dialog.findChild<QLineEdit*>(u"Supu"_s);
+        supraf->setText(u"2.5"_s);
+        QCOMPARE(supu->text(), u"2.5"_s);
+        supu->setText(u"2"_s);
+        QCOMPARE(supu->text(), u"2"_s);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        render(&dialog, u"parcel-editor"_s);
+        dialog.hide();
+    }
+
+    void surfacesListTotals() {
+        contracts::SurfacesList list(*db, env, ui);
+        contracts::ParcelChecks checks(*db, ui);
+        TAddParc editor(checks, *db, ui);
+        TListaSuprafete window(list, editor, ui);
+        window.ListaSupClick();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.findChild<QLabel*>(u"NrLinii"_s)->text(), u"7"_s);
+        auto* tarla = window.findChild<QComboBox*>(u"TarlaNr"_s);
+        tarla->setCurrentIndex(tarla->findText(u"21"_s));
+        QCOMPARE(window.findChild<QLabel*>(u"NrLinii"_s)->text(), u"3"_s); // 2 of 4 expired
+        window.findChild<QLineEdit*>(u"ParcNr"_s)->setText(u"8"_s);
+        QCOMPARE(window.findChild<QLabel*>(u"NrLinii"_s)->text(), u"1"_s);
+        QCOMPARE(window.findChild<QLabel*>(u"TotSup"_s)->text(), u"2.5"_s);
+        render(&window, u"surfaces"_s);
+    }
+};
+
+QTEST_MAIN(RegisterWindowTest)
+#include "registerwindow_test.moc"
