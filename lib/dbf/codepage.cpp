@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace dbf::cp1250 {
 namespace {
@@ -187,25 +188,43 @@ std::string decode(std::string_view bytes) {
 }
 
 void decodeAppend(std::string_view bytes, std::string& out) {
-    std::size_t high = 0;
-    for (const char c : bytes) {
-        high += static_cast<unsigned char>(c) >= 0x80;
+    // Most text is ASCII: test eight bytes at a time for a byte with the high bit set.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
     }
-    if (high == 0) {
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
+        ++i;
+    }
+    if (i == bytes.size()) {
         out.append(bytes);
         return;
     }
+    std::size_t high = 0;
+    for (std::size_t k = i; k < bytes.size(); ++k) {
+        high += static_cast<unsigned char>(bytes[k]) >= 0x80;
+    }
     const Utf8Table& table = utf8Table();
-    out.reserve(out.size() + bytes.size() + 2 * high);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size() + 2 * high);
+    char* p = out.data() + start;
+    std::memcpy(p, bytes.data(), i);
+    p += i;
+    for (; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
-            out.push_back(c);
+            *p++ = static_cast<char>(b);
         } else {
             const std::size_t k = b - 0x80u;
-            out.append(table.bytes[k].data(), table.lengths[k]);
+            std::memcpy(p, table.bytes[k].data(), table.lengths[k]);
+            p += table.lengths[k];
         }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 } // namespace dbf::cp1250

@@ -31,6 +31,24 @@ bool isBlank(char c) {
     return c == ' ' || c == '\0';
 }
 
+// End of the text in [b, e) once trailing blanks are cut; eight bytes at a time over the long
+// blank tails of wide character fields.
+const char* trimEnd(const char* b, const char* e) {
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    while (e - b >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, e - 8, 8);
+        if (word != kSpaces) {
+            break;
+        }
+        e -= 8;
+    }
+    while (e > b && isBlank(e[-1])) {
+        --e;
+    }
+    return e;
+}
+
 int daysInMonth(int year, int month) {
     static constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) {
@@ -303,10 +321,7 @@ std::string encode(const FieldDescriptor& f, const Value& value, char* out) {
 bool decode(const FieldDescriptor& f, const char* in, Value& out) {
     switch (f.type) {
     case FieldType::Character: {
-        const char* e = in + f.length;
-        while (e > in && isBlank(e[-1])) {
-            --e;
-        }
+        const char* e = trimEnd(in, in + f.length);
         auto& s = out.emplace<std::string>();
         cp1250::decodeAppend(std::string_view(in, static_cast<std::size_t>(e - in)), s);
         return true;

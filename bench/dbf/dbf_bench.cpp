@@ -1,0 +1,171 @@
+// Scanning a table: readRaw in chunks + decoding every field, against reading the same bytes with
+// fread (the floor any reader of the file pays). Prints the ratios at the end.
+//   build-x/bench/dbf/dbf_bench
+#include "dbf/table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kRecords = 50000;
+
+// A parcel-like layout: 21 fields, about 800 bytes a record.
+std::vector<dbf::FieldDescriptor> layout() {
+    using dbf::FieldType;
+    auto C = [](const char* n, int w) {
+        return dbf::FieldDescriptor{n, FieldType::Character, w, 0};
+    };
+    auto N = [](const char* n, int w, int d) {
+        return dbf::FieldDescriptor{n, FieldType::Numeric, w, d};
+    };
+    return {N("IDCON", 10, 0), N("IDPARC", 10, 0), C("ACT", 32),     C("TARLADEN", 32),
+            C("TARLANR", 32),  N("PARCNR", 10, 0), C("PARCDET", 20), N("APARCNR", 6, 0),
+            C("ACULTNR", 4),   N("BLOCF", 10, 0),  C("NRCAD", 30),   C("CATEG", 40),
+            C("CULTURA", 40),  N("SUPRAF", 10, 4), N("SUPU", 10, 4), C("VECINN", 100),
+            C("VECINE", 100),  C("VECINS", 100),   C("VECINV", 100), C("LOCALIT", 32),
+            N("SIRUTA", 6, 0)};
+}
+
+const std::string& tablePath() {
+    static const std::string path = [] {
+        const auto dir =
+            std::filesystem::temp_directory_path() / ("dbf-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string p = (dir / "Parcele.DBF").string();
+        dbf::Table::create(p, layout());
+        dbf::Table t(p, dbf::OpenMode::ReadWrite);
+        std::vector<dbf::Change> batch;
+        for (std::uint32_t i = 0; i < kRecords; ++i) {
+            const auto n = static_cast<std::int64_t>(i);
+            batch.push_back({dbf::Change::Kind::Append,
+                             0,
+                             {n / 3,
+                              n,
+                              std::string("TP ") + std::to_string(i % 977),
+                              "Câmpul Mare",
+                              std::to_string(i % 40),
+                              n % 500,
+                              "A",
+                              n % 900,
+                              "12",
+                              n % 3000,
+                              std::to_string(100000 + i),
+                              "Teren arabil",
+                              "grâu",
+                              0.0001 * static_cast<double>(i % 90000),
+                              1.5,
+                              "Ionescu Ștefan",
+                              "drum",
+                              std::string(),
+                              "Popa Ion",
+                              "Sat Nou",
+                              std::int64_t{12345}}});
+        }
+        t.apply(batch);
+        return p;
+    }();
+    return path;
+}
+
+void BM_FreadBaseline(benchmark::State& state) {
+    const std::string& p = tablePath();
+    std::vector<char> buf(1u << 20);
+    for (auto _ : state) {
+        FILE* f = std::fopen(p.c_str(), "rb");
+        std::size_t total = 0;
+        std::size_t n = 0;
+        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
+            total += n;
+            benchmark::DoNotOptimize(buf.data());
+        }
+        std::fclose(f);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(p)));
+}
+BENCHMARK(BM_FreadBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRaw(benchmark::State& state) {
+    const std::string& p = tablePath();
+    std::vector<char> buf;
+    for (auto _ : state) {
+        dbf::Table t(p);
+        const std::uint32_t n = t.recordCount();
+        std::size_t live = 0;
+        for (std::uint32_t first = 0; first < n;) {
+            const std::uint32_t got = t.readRaw(first, 1024, buf);
+            for (std::uint32_t i = 0; i < got; ++i) {
+                live += !dbf::Table::isDeleted(buf.data() + std::size_t{i} * t.recordLength());
+            }
+            first += got;
+        }
+        benchmark::DoNotOptimize(live);
+    }
+}
+BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond);
+
+void BM_ScanDecodeAll(benchmark::State& state) {
+    const std::string& p = tablePath();
+    std::vector<char> buf;
+    for (auto _ : state) {
+        dbf::Table t(p);
+        const std::uint32_t n = t.recordCount();
+        const int fields = static_cast<int>(t.fields().size());
+        std::size_t checksum = 0;
+        for (std::uint32_t first = 0; first < n;) {
+            const std::uint32_t got = t.readRaw(first, 1024, buf);
+            for (std::uint32_t i = 0; i < got; ++i) {
+                const char* raw = buf.data() + std::size_t{i} * t.recordLength();
+                for (int f = 0; f < fields; ++f) {
+                    const dbf::Value v = t.decode(raw, f);
+                    checksum += v.index();
+                }
+            }
+            first += got;
+        }
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.counters["values/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kRecords * 21, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScanDecodeAll)->Unit(benchmark::kMillisecond);
+
+// Records the mean time of each benchmark so that main() can print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double base = reporter.times["BM_FreadBaseline"];
+    if (base > 0) {
+        for (const char* name : {"BM_ReadRaw", "BM_ScanDecodeAll"}) {
+            if (reporter.times.count(name) != 0) {
+                std::printf("%s / fread: %.2fx\n", name, reporter.times[name] / base);
+            }
+        }
+    }
+    std::filesystem::remove_all(std::filesystem::path(tablePath()).parent_path());
+    benchmark::Shutdown();
+    return 0;
+}
