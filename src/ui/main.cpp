@@ -1,14 +1,102 @@
-// The program's entry: until the start-up sequence takes over, a window saying it is starting.
-#include <QApplication>
+// The program's entry: one copy per user, the splash window, and one second after it shows, the
+// start-up sequence, which ends with the main window shown modally and the temp folder deleted.
+#include "app/startupsequence.h"
+#include "platform/folders.h"
+#include "platform/singleinstance.h"
+#include "store/environment.h"
+#include "ui/app/application.h"
+#include "ui/app/tcontor.h"
+#include "ui/app/terori.h"
+#include "ui/app/tform1.h"
+#include "ui/app/widgetinteraction.h"
+
+#include <QDialog>
 #include <QLabel>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Brings the program's visible window forward, restored when it is minimised.
+void comeForward() {
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() || w->isMinimized())
+                window = w;
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+// Stands in for the main window until it is wired: the caption and where the program works.
+void showPlaceholderMainWindow(const app::StartupSequence& sequence) {
+    QDialog window;
+    window.setObjectName(u"Form3"_s);
+    window.setWindowTitle(sequence.caption());
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(sequence.statusPanel(), &window));
+    window.resize(480, 80);
+    window.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Terragest"));
-    QLabel label(QStringLiteral("Terragest porneste..."));
-    label.setWindowTitle(QStringLiteral("Terragest"));
-    label.setMinimumSize(399, 193);
-    label.setAlignment(Qt::AlignCenter);
-    label.show();
-    return app.exec();
+    ui::Application application(argc, argv);
+    QApplication::setApplicationName(QLatin1String(store::ProgramTitle));
+
+    platform::SingleInstance instance(platform::MachineSettingsFolder());
+    if (!instance.start())
+        return 0; // the other copy comes forward
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &application,
+                     comeForward);
+
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, Qt::white);
+    QToolTip::setPalette(tips);
+
+    ui::TErori messageBox;
+    ui::TContor progress;
+    ui::WidgetInteraction interaction(messageBox, progress);
+    application.setInteraction(&interaction);
+
+    ui::TForm1 splash;
+    store::Environment env;
+    app::StartupSequence sequence(env, interaction, &splash);
+    sequence.programFile = QCoreApplication::applicationFilePath();
+    sequence.arguments = QCoreApplication::arguments().mid(1);
+    sequence.showMainWindow = [&sequence] { showPlaceholderMainWindow(sequence); };
+
+    QObject::connect(&splash, &ui::TForm1::closedAfterFailure, &application,
+                     [] { QCoreApplication::exit(1); });
+    QObject::connect(splash.timer(), &QTimer::timeout, &application, [&] {
+        splash.timer()->stop();
+        const app::StartupSequence::Outcome outcome = sequence.run();
+        switch (outcome) {
+        case app::StartupSequence::Outcome::Failed:
+            splash.allowClosing(); // the error was shown; the splash stays until closed
+            return;
+        case app::StartupSequence::Outcome::EndNow:
+            QCoreApplication::exit(0);
+            return;
+        case app::StartupSequence::Outcome::Aborted:
+            QCoreApplication::exit(1);
+            return;
+        case app::StartupSequence::Outcome::Ready:
+            break;
+        }
+        if (sequence.showMainWindow)
+            sequence.showMainWindow();
+        sequence.finish();
+        QCoreApplication::exit(0);
+    });
+    splash.showSplash();
+    return application.exec();
 }
