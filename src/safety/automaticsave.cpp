@@ -26,8 +26,12 @@ QString AutomaticSave::destinationIn(const QString& backupFolder, const QDate& d
 
 AutomaticSave::Result AutomaticSave::run(const QString& backupFolder, const QDate& day) {
     Result result;
-    result.destination =
-        m_env.saveFile.isEmpty() ? destinationIn(backupFolder, day) : m_env.saveFile;
+    const QString folder = backupFolder.trimmed();
+    const bool switchedOff = folder.isEmpty() || folder == QLatin1String("-");
+    if (!m_env.saveFile.isEmpty())
+        result.destination = m_env.saveFile;
+    else if (!switchedOff)
+        result.destination = destinationIn(folder, day);
     const QString temporary =
         store::MakeTempFileName(m_env, QStringLiteral("TmpSv"), QStringLiteral(".sav"));
     if (!result.destination.isEmpty() && !temporary.isEmpty()) {

@@ -32,6 +32,7 @@ public:
 
     // Packs the data folder into the save file being worked in, or else into the next name of
     // `day` in `backupFolder` (the administration settings' folder of the automatic saves).
+    // Without a save file and with no backup folder (empty or "-") nothing is saved.
     // Shows "Eroare la salvare!" when it failed; otherwise asks whether to send the save to the
     // remote backup.
     Result run(const QString& backupFolder, const QDate& day = QDate::currentDate());

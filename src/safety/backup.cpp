@@ -93,7 +93,10 @@ bool Backup::RestoreFromSaveFile(const QString& saveFile) {
     const UnpackResult unpacked =
         UnpackSaveFile(saveFile, staging, {&m_ui, QStringLiteral("Desfac baza de date...")});
     const QStringList restored = ListFolderFiles(staging);
-    if (unpacked.failed || restored.isEmpty()) {
+    // Without a folder for the previous files the data folder is not touched either.
+    const QString keep = backupOfDataFolder();
+    QDir().mkpath(keep);
+    if (unpacked.failed || restored.isEmpty() || !QFileInfo(keep).isDir()) {
         store::DeleteFolderTree(staging);
         m_ui.message(QStringLiteral("Restaurare date"), QStringLiteral("Restaurare esuata!"),
                      platform::buttons::Ok, platform::kind::Error);
@@ -102,8 +105,6 @@ bool Backup::RestoreFromSaveFile(const QString& saveFile) {
 
     // Moves and copies go on past a file that fails: a table that cannot be moved away keeps its
     // current version unless the copy from the save replaces it.
-    const QString keep = backupOfDataFolder();
-    QDir().mkpath(keep);
     ClearFolderFiles(keep);
     for (const QString& file : ListFolderFiles(m_env.dataFolder)) {
         const QString target = keep + QLatin1Char('/') + QFileInfo(file).fileName();

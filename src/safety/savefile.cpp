@@ -291,8 +291,13 @@ QString inflateEntry(Source& source, qint64 size, Sink& sink) {
         zs.next_out = reinterpret_cast<Bytef*>(out.data());
         zs.avail_out = static_cast<uInt>(out.size());
         const int result = inflate(&zs, Z_NO_FLUSH);
-        source.consume(available - static_cast<qsizetype>(zs.avail_in));
+        const auto consumed = available - static_cast<qsizetype>(zs.avail_in);
+        source.consume(consumed);
         const auto produced = static_cast<qsizetype>(out.size() - zs.avail_out);
+        if (result == Z_BUF_ERROR && consumed == 0 && produced == 0) {
+            problem = QStringLiteral("the compressed data are damaged (no progress)");
+            break;
+        }
         total += produced;
         if (total > size) {
             problem =

@@ -55,6 +55,17 @@ TEST_F(AutomaticSaveTest, insideASaveFile_savesBackIntoIt) {
     EXPECT_FALSE(QFileInfo::exists(program.env.programFolder));
 }
 
+TEST_F(AutomaticSaveTest, withoutBackupFolder_savesNothing) {
+    for (const QString& folder : {QStringLiteral("-"), QString(), QStringLiteral(" - ")}) {
+        ui.messages.clear();
+        const auto result = save.run(folder, day);
+        EXPECT_FALSE(result.saved);
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("\nEroare la salvare!"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("-")));
+}
+
 TEST_F(AutomaticSaveTest, failedSave_keepsTheOpenedSaveFileAndSaysSo) {
     program.env.saveFile = program.path(QStringLiteral("lucru.tgs"));
     writeFile(program.env.saveFile, "the save as opened");

@@ -152,6 +152,17 @@ TEST_F(BackupTest, brokenSaveFiles_restoreNothing) {
     }
 }
 
+TEST_F(BackupTest, restoreWithoutRoomForDataBak_changesNothing) {
+    fillDataFolder();
+    writeFile(dataBak(), "a file where the folder should be");
+    const auto data = folderContents(program.env.dataFolder);
+    EXPECT_FALSE(backup.RestoreFromSaveFile(otherSave({{QStringLiteral("Contract.DBF"), "new"}})));
+    EXPECT_EQ(folderContents(program.env.dataFolder), data);
+    EXPECT_EQ(readFile(dataBak()), "a file where the folder should be");
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Restaurare esuata!"));
+}
+
 TEST_F(BackupTest, restoreWithoutTempFolder_saysItCannotWrite) {
     program.env.tempFolder = program.path(QStringLiteral("file-not-folder"));
     writeFile(program.env.tempFolder, "x");
