@@ -10,7 +10,7 @@ namespace ui {
 
 namespace {
 constexpr int TailHeight = 12;
-constexpr int TailOffset = 18; // from the balloon's left edge to the tail's tip
+constexpr int TailOffset = BalloonHint::TipOffset;
 constexpr qreal Radius = 7.0;
 } // namespace
 

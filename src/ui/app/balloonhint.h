@@ -13,6 +13,9 @@ namespace ui {
 class BalloonHint : public QWidget {
     Q_OBJECT
 public:
+    // From the balloon's left edge to the tip of its tail.
+    static constexpr int TipOffset = 18;
+
     BalloonHint(const QPixmap& picture, const QString& title, const QString& text, int width,
                 QWidget* parent = nullptr);
 

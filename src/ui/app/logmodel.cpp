@@ -55,7 +55,11 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant LogModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == BandRole)
+        return section == Data || section == Ora ? QStringLiteral("Data si ora") : QString();
+    if (role != Qt::DisplayRole)
         return {};
     switch (section) {
     case Data:

@@ -1,6 +1,7 @@
 #pragma once
 // LogModel: the rows of the change log for the viewer's grid, columns Data, Ora, Actiunea,
-// Operator. Read-only; it holds a copy of the rows and no connection.
+// Operator, with the band "Data si ora" over the first two. Read-only; it holds a copy of the rows
+// and no connection.
 
 #include "store/resultset.h"
 
@@ -12,6 +13,8 @@ class LogModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { Data, Ora, Actiunea, Operator, ColumnCount };
+    // headerData role of the band title above a column ("Data si ora" over Data and Ora).
+    static constexpr int BandRole = Qt::UserRole + 1;
 
     explicit LogModel(QObject* parent = nullptr);
 

@@ -2,8 +2,8 @@
 
 #include "store/database.h"
 #include "store/schema.h"
-#include "ui/app/bandedheader.h"
 #include "ui/app/logmodel.h"
+#include "ui/contracts/bandedheader.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -39,8 +39,7 @@ TLogView::TLogView(QWidget* parent)
     m_model = new LogModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("SMDBGrid1"));
-    m_header = new BandedHeader(m_grid);
-    m_header->setBands({{QStringLiteral("Data si ora"), LogModel::Data, LogModel::Ora}});
+    m_header = new BandedHeader(LogModel::BandRole, m_grid);
     m_grid->setHorizontalHeader(m_header);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
