@@ -1,5 +1,6 @@
 #pragma once
-// Opening of .xlsx workbooks (Office Open XML in a zip); see xlsxbook.h for the model.
+// openXlsx: the entry point the format detection uses for .xlsx (Office Open XML in a zip);
+// the workbook itself is XlsxBook (xlsxbook.h).
 
 #include "xls/workbook.h"
 

@@ -146,23 +146,24 @@ TEST_P(EditModel, columnWidthsRoundTrip) {
 
 TEST_P(EditModel, badEditsThrowAndChangeNothing) {
     xls::Sheet& s = book->sheet(1);
+    const bool xlsx = book->format() == xls::FileFormat::Xlsx;
+    const int rows = xlsx ? 1048576 : 65536, columns = xlsx ? 16384 : 256;
     EXPECT_THROW(s.insertRowCopies(2, 4, 3, 1), xls::XlsError); // across the destination
-    EXPECT_THROW(s.insertRowCopies(3, 3, 3, 70000), xls::XlsError);
+    EXPECT_THROW(s.insertRowCopies(3, 3, 3, rows - 4), xls::XlsError);
     EXPECT_THROW(s.insertRowCopies(0, 3, 3, 1), xls::XlsError);
-    EXPECT_THROW(s.insertColumnCopies(1, 5, 6, 60), xls::XlsError);
+    EXPECT_THROW(s.insertColumnCopies(1, 5, 6, columns / 5), xls::XlsError);
+    EXPECT_THROW(s.deleteRows(0, 1), xls::XlsError);
     EXPECT_THROW(s.setText(0, 1, "x"), xls::XlsError);
-    EXPECT_THROW(s.setNumber(1, 257, 1), xls::XlsError);
-    EXPECT_THROW(s.setColumnWidth(300, 10), xls::XlsError);
+    EXPECT_THROW(s.setNumber(1, columns + 1, 1), xls::XlsError);
+    EXPECT_THROW(s.setNumber(rows + 1, 1, 1), xls::XlsError);
+    EXPECT_THROW(s.setColumnWidth(columns + 1, 10), xls::XlsError);
     EXPECT_EQ(s.formula(4, 3), "SUM(C2:C3)");
     EXPECT_EQ(s.lastRow(), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, EditModel, testing::Values("model.xls", "model_lo.xls"),
-                         [](const testing::TestParamInfo<const char*>& p) {
-                             return std::string(p.param).find("_lo") != std::string::npos
-                                        ? "savedByLibreOffice"
-                                        : "writtenByXlwt";
-                         });
+INSTANTIATE_TEST_SUITE_P(Models, EditModel,
+                         testing::Values("model.xls", "model_lo.xls", "model.xlsx"),
+                         xlstest::modelName);
 
 TEST(Save, refusesToReplaceAFile) {
     xlstest::TempDir dir;

@@ -69,12 +69,9 @@ TEST_P(ReadModel, readsMergedRangesWidthsAndHeights) {
     EXPECT_EQ(s.rowHeight(3), 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, ReadModel, testing::Values("model.xls", "model_lo.xls"),
-                         [](const testing::TestParamInfo<const char*>& p) {
-                             return std::string(p.param).find("_lo") != std::string::npos
-                                        ? "savedByLibreOffice"
-                                        : "writtenByXlwt";
-                         });
+INSTANTIATE_TEST_SUITE_P(Models, ReadModel,
+                         testing::Values("model.xls", "model_lo.xls", "model.xlsx"),
+                         xlstest::modelName);
 
 TEST(Open, missingFileThrowsWithItsName) {
     try {

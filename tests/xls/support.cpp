@@ -63,4 +63,9 @@ bool haveXlrd() {
     return have;
 }
 
+std::string modelName(const testing::TestParamInfo<const char*>& info) {
+    std::string n = info.param;
+    return n == "model.xls" ? "writtenByXlwt" : n == "model_lo.xls" ? "savedByLibreOffice" : "xlsx";
+}
+
 } // namespace xlstest

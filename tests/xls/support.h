@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the xls tests: fixture paths, a temporary folder per test, running the oracles.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
@@ -32,5 +34,8 @@ std::string quote(const std::string& text);
 
 // Whether /usr/bin/python3 has xlrd (the oracle); tests skip without it.
 bool haveXlrd();
+
+// Readable names of the model fixtures for parameterized tests.
+std::string modelName(const testing::TestParamInfo<const char*>& info);
 
 } // namespace xlstest

@@ -1,1 +1,101 @@
+// LibreOffice as the oracle: it recalculates .xls formulas on load, so a filled list converted
+// to CSV shows whether the totals' ranges grew to cover exactly the filled rows.
+
+#include "support.h"
+
+#include "xls/workbook.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::string field;
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted) {
+                fields.push_back(field);
+                field.clear();
+            } else
+                field += c;
+        }
+        fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// Converts the first sheet of `file` to CSV with LibreOffice headless (own profile folder).
+std::string toCsv(const xlstest::TempDir& dir, const std::filesystem::path& file) {
+    auto out = dir / "csv";
+    std::filesystem::create_directory(out);
+    auto r = xlstest::run("soffice --headless --norestore -env:UserInstallation=file://" +
+                          (dir / "profile").string() +
+                          " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
+                          xlstest::quote(out.string()) + " " + xlstest::quote(file.string()));
+    auto csv = out / (file.stem().string() + ".csv");
+    EXPECT_TRUE(std::filesystem::exists(csv)) << "LibreOffice did not load the file: " << r.output;
+    return xlstest::readFile(csv);
+}
+
+class LibreOffice : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (xlstest::run("command -v soffice").status != 0)
+            GTEST_SKIP() << "no LibreOffice";
+    }
+    xlstest::TempDir dir;
+};
+
+TEST_P(LibreOffice, recalculatedTotalsCoverExactlyTheFilledRows) {
+    auto book = xls::Workbook::open(xlstest::fixture(GetParam()));
+    xls::Sheet& s = book->sheet(1);
+    const int records = 1000;
+    s.insertRowCopies(3, 3, 3, records);
+    double area = 0, value = 0, product = 0;
+    for (int i = 0; i < records; ++i) {
+        const int r = 3 + i;
+        const double a = 0.25 * (i % 17), v = 10.0 + i;
+        s.setNumber(r, 1, i + 1);
+        s.setText(r, 2, "Proprietar " + std::to_string(i + 1));
+        s.setNumber(r, 3, a);
+        s.setNumber(r, 4, v);
+        s.setEmpty(r, 7);
+        area += a;
+        value += v;
+        product += a * v;
+    }
+    s.deleteRows(3 + records, 1); // the marker row
+    const auto result = dir / ("Rap0" + std::filesystem::path(GetParam()).extension().string());
+    book->save(result);
+    auto rows = csvRows(toCsv(dir, result));
+    ASSERT_GT(rows.size(), static_cast<std::size_t>(3 + records));
+    const auto& total = rows[static_cast<std::size_t>(2 + records)];
+    ASSERT_GE(total.size(), 5u);
+    EXPECT_EQ(total[0], "Total");
+    EXPECT_NEAR(std::stod(total[2]), area, 1e-6);
+    EXPECT_NEAR(std::stod(total[3]), value, 1e-6);
+    EXPECT_NEAR(std::stod(total[4]), product, 1e-3);
+    EXPECT_EQ(rows[2][1], "Proprietar 1");
+    EXPECT_EQ(rows[static_cast<std::size_t>(1 + records)][1],
+              "Proprietar " + std::to_string(records));
+    // the row under the total: "$C$4*2" followed the total row
+    EXPECT_NEAR(std::stod(rows[static_cast<std::size_t>(5 + records)][2]), 2 * area, 1e-6);
+    EXPECT_EQ(rows[static_cast<std::size_t>(4 + records)][0], "Semnătura: ăâîșț ĂÂÎȘȚ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, LibreOffice,
+                         testing::Values("model.xls", "model_lo.xls", "model.xlsx"),
+                         xlstest::modelName);
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "xls/xlsxpackage.h"
+
+#include "xls/error.h"
+
+#include <zip.h>
+
+#include <memory>
+
+namespace xls {
+
+namespace {
+
+// Uncompressed size accepted for a whole package: a guard against zip bombs.
+constexpr std::uint64_t kMaxTotal = 512ull * 1024 * 1024;
+
+struct ArchiveCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+} // namespace
+
+XlsxPackage XlsxPackage::read(std::string bytes) {
+    XlsxPackage p;
+    p.m_bytes = std::move(bytes);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(p.m_bytes.data(), p.m_bytes.size(), 0, &error);
+    if (!src)
+        throw XlsError("damaged file: the zip container cannot be read");
+    std::unique_ptr<zip_t, ArchiveCloser> za(zip_open_from_source(src, ZIP_RDONLY, &error));
+    if (!za) {
+        zip_source_free(src);
+        std::string why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw XlsError("damaged file: the zip container cannot be read (" + why + ")");
+    }
+    zip_error_fini(&error);
+    std::uint64_t total = 0;
+    zip_int64_t n = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+            !(st.valid & ZIP_STAT_NAME))
+            throw XlsError("damaged file: an entry of the zip container cannot be read");
+        std::string name = st.name;
+        if (!name.empty() && name.back() == '/')
+            continue;
+        zip_file_t* f = zip_fopen_index(za.get(), static_cast<zip_uint64_t>(i), 0);
+        if (!f)
+            throw XlsError("damaged file: entry " + name + " cannot be opened");
+        std::string data;
+        char buf[65536];
+        for (;;) {
+            zip_int64_t got = zip_fread(f, buf, sizeof buf);
+            if (got < 0) {
+                zip_fclose(f);
+                throw XlsError("damaged file: entry " + name + " is corrupt");
+            }
+            if (got == 0)
+                break;
+            total += static_cast<std::uint64_t>(got);
+            if (total > kMaxTotal) {
+                zip_fclose(f);
+                throw XlsError("damaged file: the workbook unpacks to more than 512 MB");
+            }
+            data.append(buf, static_cast<std::size_t>(got));
+        }
+        zip_fclose(f);
+        p.m_parts[name] = std::move(data);
+    }
+    return p;
+}
+
+const std::string* XlsxPackage::part(const std::string& name) const {
+    auto it = m_parts.find(name);
+    return it == m_parts.end() ? nullptr : &it->second;
+}
+
+std::string XlsxPackage::write(const std::map<std::string, std::string>& replaced,
+                               const std::set<std::string>& removed) const {
+    zip_error_t error;
+    zip_error_init(&error);
+    auto fail = [&](const char* what) {
+        zip_error_fini(&error);
+        throw XlsError(std::string("the .xlsx workbook could not be written: ") + what);
+    };
+    zip_source_t* src = zip_source_buffer_create(m_bytes.data(), m_bytes.size(), 0, &error);
+    if (!src)
+        fail("no buffer");
+    zip_source_keep(src);
+    zip_t* za = zip_open_from_source(src, 0, &error);
+    if (!za) {
+        zip_source_free(src);
+        fail("cannot reopen the archive");
+    }
+    for (const auto& [name, data] : replaced) {
+        zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
+        zip_int64_t idx = zip_name_locate(za, name.c_str(), 0);
+        bool ok = s && (idx >= 0 ? zip_file_replace(za, static_cast<zip_uint64_t>(idx), s, 0) == 0
+                                 : zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) >= 0);
+        if (!ok) {
+            if (s)
+                zip_source_free(s);
+            zip_discard(za);
+            zip_source_free(src);
+            fail("cannot replace a part");
+        }
+    }
+    for (const auto& name : removed) {
+        zip_int64_t idx = zip_name_locate(za, name.c_str(), 0);
+        if (idx >= 0)
+            zip_delete(za, static_cast<zip_uint64_t>(idx));
+    }
+    if (zip_close(za) != 0) {
+        zip_discard(za);
+        zip_source_free(src);
+        fail("cannot finish the archive");
+    }
+    std::string out;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_source_open(src) != 0 || zip_source_stat(src, &st) != 0) {
+        zip_source_free(src);
+        fail("cannot read the new archive");
+    }
+    out.resize(static_cast<std::size_t>(st.size));
+    zip_int64_t got = zip_source_read(src, out.data(), out.size());
+    zip_source_close(src);
+    zip_source_free(src);
+    if (got != static_cast<zip_int64_t>(out.size()))
+        fail("short read of the new archive");
+    zip_error_fini(&error);
+    return out;
+}
+
+} // namespace xls

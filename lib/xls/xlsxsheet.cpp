@@ -1,0 +1,402 @@
+#include "xls/xlsxsheet.h"
+
+#include "xls/error.h"
+#include "xls/xlsxbook.h"
+#include "xls/xlsxformula.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace xls {
+
+namespace {
+
+const char kPlaceholder[] = "terragest-sheet-data";
+
+std::string attr(const XlsxSheet::Attributes& a, const char* name) {
+    for (const auto& [k, v] : a)
+        if (k == name)
+            return v;
+    return {};
+}
+
+void eraseAttr(XlsxSheet::Attributes& a, const char* name) {
+    a.erase(std::remove_if(a.begin(), a.end(), [name](const auto& p) { return p.first == name; }),
+            a.end());
+}
+
+double toDouble(const std::string& s) {
+    double v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() ? v : 0.0;
+}
+
+int errorCode(const std::string& text) {
+    static const std::pair<const char*, int> codes[] = {
+        {"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F}, {"#REF!", 0x17},
+        {"#NAME?", 0x1D}, {"#NUM!", 0x24},   {"#N/A", 0x2A}};
+    for (const auto& [t, c] : codes)
+        if (text == t)
+            return c;
+    return 0x2A;
+}
+
+void appendAttrs(std::string& out, const XlsxSheet::Attributes& a) {
+    for (const auto& [k, v] : a) {
+        out += ' ';
+        out += k;
+        out += "=\"";
+        out += escapeXml(v, true);
+        out += '"';
+    }
+}
+
+} // namespace
+
+XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
+    : m_book(book)
+    , m_name(std::move(name)) {
+    parseXml(m_doc, xml, "sheet " + m_name);
+    pugi::xml_node ws = m_doc.child("worksheet");
+    m_sheetData = ws.child("sheetData");
+    m_worksheet = static_cast<bool>(m_sheetData);
+    if (!m_worksheet)
+        return;
+    if (pugi::xml_node f = ws.child("sheetFormatPr")) {
+        if (pugi::xml_attribute w = f.attribute("defaultColWidth"))
+            m_defaultWidth = static_cast<int>(std::lround(w.as_double() * 256));
+        else if (pugi::xml_attribute b = f.attribute("baseColWidth"))
+            m_defaultWidth = static_cast<int>(std::lround((b.as_double() + 0.71) * 256));
+        if (pugi::xml_attribute h = f.attribute("defaultRowHeight"))
+            m_defaultHeight = static_cast<int>(std::lround(h.as_double() * 20));
+    }
+    for (pugi::xml_node col : ws.child("cols").children("col")) {
+        int first = col.attribute("min").as_int(), last = col.attribute("max").as_int();
+        if (first < 1 || last < first)
+            continue;
+        last = std::min(last, xlsxformula::kMaxColumn + 1);
+        Attributes a;
+        for (pugi::xml_attribute at : col.attributes())
+            if (std::strcmp(at.name(), "min") && std::strcmp(at.name(), "max"))
+                a.emplace_back(at.name(), at.value());
+        for (int c = first; c <= last; ++c)
+            m_columns[c - 1] = a;
+    }
+    for (pugi::xml_node m : ws.child("mergeCells").children("mergeCell")) {
+        std::string ref = m.attribute("ref").value();
+        auto colon = ref.find(':');
+        Merge g{};
+        if (colon != std::string::npos &&
+            xlsxformula::parseCell(ref.substr(0, colon), g.r1, g.c1) &&
+            xlsxformula::parseCell(ref.substr(colon + 1), g.r2, g.c2) && g.r1 <= g.r2 &&
+            g.c1 <= g.c2)
+            m_merges.push_back(g);
+    }
+    struct Master {
+        std::string text;
+        int row, column;
+    };
+    std::map<std::string, Master> shared;
+    int nextRow = 0;
+    for (pugi::xml_node rowNode : m_sheetData.children("row")) {
+        int r = rowNode.attribute("r") ? rowNode.attribute("r").as_int() - 1 : nextRow;
+        if (r < 0 || r > xlsxformula::kMaxRow)
+            throw XlsError("damaged file: sheet \"" + m_name + "\" has a row out of range");
+        nextRow = r + 1;
+        if (static_cast<std::size_t>(r) >= m_rows.size())
+            m_rows.resize(static_cast<std::size_t>(r) + 1);
+        XRow& row = m_rows[static_cast<std::size_t>(r)];
+        row.present = true;
+        for (pugi::xml_attribute a : rowNode.attributes())
+            if (std::strcmp(a.name(), "r") && std::strcmp(a.name(), "spans"))
+                row.attributes.emplace_back(a.name(), a.value());
+        int nextColumn = 0;
+        for (pugi::xml_node c : rowNode.children("c")) {
+            int cr = 0, cc = nextColumn;
+            if (pugi::xml_attribute ref = c.attribute("r")) {
+                if (!xlsxformula::parseCell(ref.value(), cr, cc))
+                    throw XlsError("damaged file: sheet \"" + m_name + "\" has a bad cell name");
+            }
+            nextColumn = cc + 1;
+            XCell cell;
+            cell.column = cc;
+            for (pugi::xml_attribute a : c.attributes()) {
+                if (!std::strcmp(a.name(), "r"))
+                    continue;
+                if (!std::strcmp(a.name(), "s"))
+                    cell.style = a.value();
+                else if (!std::strcmp(a.name(), "t"))
+                    cell.type = a.value();
+                else
+                    cell.extra.emplace_back(a.name(), a.value());
+            }
+            if (pugi::xml_node f = c.child("f")) {
+                cell.hasFormula = true;
+                cell.formula = f.text().get();
+                for (pugi::xml_attribute a : f.attributes())
+                    cell.formulaAttributes.emplace_back(a.name(), a.value());
+                if (attr(cell.formulaAttributes, "t") == "shared") {
+                    std::string si = attr(cell.formulaAttributes, "si");
+                    if (!cell.formula.empty()) {
+                        shared[si] = Master{cell.formula, r, cc};
+                    } else if (auto it = shared.find(si); it != shared.end()) {
+                        xlsxformula::Change move;
+                        move.rows = r - it->second.row;
+                        move.columns = cc - it->second.column;
+                        cell.formula = xlsxformula::rewrite(it->second.text, move);
+                    }
+                    eraseAttr(cell.formulaAttributes, "t");
+                    eraseAttr(cell.formulaAttributes, "si");
+                    eraseAttr(cell.formulaAttributes, "ref");
+                }
+            }
+            cell.value = c.child("v").text().get();
+            if (pugi::xml_node is = c.child("is")) {
+                for (pugi::xml_node t : is.children()) {
+                    if (!std::strcmp(t.name(), "t"))
+                        cell.inlineText += t.text().get();
+                    else if (!std::strcmp(t.name(), "r"))
+                        cell.inlineText += t.child("t").text().get();
+                }
+            }
+            auto& cells = row.cells;
+            if (!cells.empty() && cells.back().column >= cc) {
+                auto it = std::lower_bound(cells.begin(), cells.end(), cc,
+                                           [](const XCell& x, int col) { return x.column < col; });
+                if (it != cells.end() && it->column == cc)
+                    *it = std::move(cell);
+                else
+                    cells.insert(it, std::move(cell));
+            } else {
+                cells.push_back(std::move(cell));
+            }
+            m_lastColumn = std::max(m_lastColumn, cc);
+        }
+    }
+    while (m_sheetData.first_child())
+        m_sheetData.remove_child(m_sheetData.first_child());
+    m_sheetData.append_child(pugi::node_comment).set_value(kPlaceholder);
+}
+
+std::string XlsxSheet::serialize() {
+    if (!m_worksheet)
+        return printXml(m_doc);
+    pugi::xml_node ws = m_doc.child("worksheet");
+    // <dimension>
+    int last = lastRow();
+    if (pugi::xml_node dim = ws.child("dimension")) {
+        std::string ref = last == 0 ? "A1"
+                                    : "A1:" + xlsxformula::columnName(std::max(m_lastColumn, 0)) +
+                                          std::to_string(last);
+        dim.attribute("ref").set_value(ref.c_str());
+    }
+    // <cols>
+    pugi::xml_node cols = ws.child("cols");
+    if (cols)
+        while (cols.first_child())
+            cols.remove_child(cols.first_child());
+    if (!m_columns.empty() && !cols)
+        cols = ws.insert_child_before("cols", m_sheetData);
+    for (auto it = m_columns.begin(); it != m_columns.end();) {
+        auto end = it;
+        while (std::next(end) != m_columns.end() && std::next(end)->first == end->first + 1 &&
+               std::next(end)->second == it->second)
+            ++end;
+        pugi::xml_node col = cols.append_child("col");
+        col.append_attribute("min").set_value(it->first + 1);
+        col.append_attribute("max").set_value(end->first + 1);
+        for (const auto& [k, v] : it->second)
+            col.append_attribute(k.c_str()).set_value(v.c_str());
+        it = std::next(end);
+    }
+    if (cols && !cols.first_child())
+        ws.remove_child(cols);
+    // <mergeCells>
+    pugi::xml_node merges = ws.child("mergeCells");
+    if (merges) {
+        while (merges.first_child())
+            merges.remove_child(merges.first_child());
+        for (const Merge& m : m_merges) {
+            std::string ref = xlsxformula::columnName(m.c1) + std::to_string(m.r1 + 1) + ":" +
+                              xlsxformula::columnName(m.c2) + std::to_string(m.r2 + 1);
+            merges.append_child("mergeCell").append_attribute("ref").set_value(ref.c_str());
+        }
+        if (!merges.attribute("count"))
+            merges.append_attribute("count");
+        merges.attribute("count").set_value(static_cast<unsigned>(m_merges.size()));
+        if (m_merges.empty())
+            ws.remove_child(merges);
+    }
+
+    std::string rows;
+    rows.reserve(m_rows.size() * 64);
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const XRow& row = m_rows[r];
+        if (!row.present && row.cells.empty())
+            continue;
+        const std::string rowNumber = std::to_string(r + 1);
+        rows += "<row r=\"" + rowNumber + '"';
+        appendAttrs(rows, row.attributes);
+        rows += '>';
+        for (const XCell& c : row.cells) {
+            rows += "<c r=\"";
+            rows += xlsxformula::columnName(c.column);
+            rows += rowNumber;
+            rows += '"';
+            if (!c.style.empty())
+                rows += " s=\"" + escapeXml(c.style, true) + '"';
+            if (!c.type.empty())
+                rows += " t=\"" + escapeXml(c.type, true) + '"';
+            appendAttrs(rows, c.extra);
+            rows += '>';
+            if (c.hasFormula) {
+                rows += "<f";
+                appendAttrs(rows, c.formulaAttributes);
+                rows += '>';
+                rows += escapeXml(c.formula, false);
+                rows += "</f>";
+            }
+            if (c.type == "inlineStr") {
+                rows += "<is><t xml:space=\"preserve\">";
+                rows += escapeXml(c.inlineText, false);
+                rows += "</t></is>";
+            } else if (!c.value.empty() && !(c.hasFormula && c.formulaChanged)) {
+                rows += "<v>";
+                rows += escapeXml(c.value, false);
+                rows += "</v>";
+            }
+            rows += "</c>";
+        }
+        rows += "</row>";
+    }
+    std::string xml = printXml(m_doc);
+    const std::string marker = std::string("<!--") + kPlaceholder + "-->";
+    auto at = xml.find(marker);
+    if (at == std::string::npos)
+        throw XlsError("internal error: the sheet data of \"" + m_name + "\" was lost");
+    xml.replace(at, marker.size(), rows);
+    return xml;
+}
+
+void XlsxSheet::requireWorksheet() const {
+    if (!m_worksheet)
+        throw XlsError("sheet \"" + m_name + "\" is not a worksheet and cannot be edited");
+}
+
+void XlsxSheet::checkAddress(int row, int column) const {
+    if (row < 1 || row > xlsxformula::kMaxRow + 1 || column < 1 ||
+        column > xlsxformula::kMaxColumn + 1)
+        throw XlsError("cell (" + std::to_string(row) + ", " + std::to_string(column) +
+                       ") lies outside an .xlsx sheet");
+}
+
+const XlsxSheet::XCell* XlsxSheet::find(int row, int column) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
+        return nullptr;
+    const auto& cells = m_rows[static_cast<std::size_t>(row)].cells;
+    auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                               [](const XCell& c, int col) { return c.column < col; });
+    return it != cells.end() && it->column == column ? &*it : nullptr;
+}
+
+std::string XlsxSheet::defaultStyle(int row, int column) const {
+    if (static_cast<std::size_t>(row) < m_rows.size()) {
+        const auto& a = m_rows[static_cast<std::size_t>(row)].attributes;
+        if (attr(a, "customFormat") == "1" || attr(a, "customFormat") == "true")
+            return attr(a, "s");
+    }
+    auto it = m_columns.find(column);
+    return it == m_columns.end() ? std::string() : attr(it->second, "style");
+}
+
+XlsxSheet::XCell& XlsxSheet::touch(int row, int column) {
+    m_lastColumn = std::max(m_lastColumn, column);
+    if (static_cast<std::size_t>(row) >= m_rows.size())
+        m_rows.resize(static_cast<std::size_t>(row) + 1);
+    auto& cells = m_rows[static_cast<std::size_t>(row)].cells;
+    auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                               [](const XCell& c, int col) { return c.column < col; });
+    if (it != cells.end() && it->column == column)
+        return *it;
+    XCell c;
+    c.column = column;
+    c.style = defaultStyle(row, column);
+    return *cells.insert(it, std::move(c));
+}
+
+int XlsxSheet::lastRow() const {
+    for (std::size_t r = m_rows.size(); r > 0; --r)
+        if (!m_rows[r - 1].cells.empty())
+            return static_cast<int>(r);
+    return 0;
+}
+
+int XlsxSheet::lastColumn() const {
+    return m_lastColumn + 1;
+}
+
+Cell XlsxSheet::cell(int row, int column) const {
+    Cell out;
+    const XCell* c = row >= 1 && column >= 1 ? find(row - 1, column - 1) : nullptr;
+    if (!c)
+        return out;
+    out.format = std::atoi(c->style.c_str());
+    out.formula = c->hasFormula;
+    if (c->type == "inlineStr") {
+        out.kind = CellKind::Text;
+        out.text = c->inlineText;
+    } else if (c->value.empty()) {
+        return out;
+    } else if (c->type == "s") {
+        out.kind = CellKind::Text;
+        out.text = m_book.sharedString(static_cast<std::size_t>(std::atol(c->value.c_str())));
+    } else if (c->type == "str") {
+        out.kind = CellKind::Text;
+        out.text = c->value;
+    } else if (c->type == "b") {
+        out.kind = CellKind::Boolean;
+        out.boolean = c->value == "1" || c->value == "true";
+    } else if (c->type == "e") {
+        out.kind = CellKind::Error;
+        out.errorCode = errorCode(c->value);
+    } else {
+        out.kind = CellKind::Number;
+        out.number = toDouble(c->value);
+    }
+    return out;
+}
+
+std::string XlsxSheet::formula(int row, int column) const {
+    const XCell* c = row >= 1 && column >= 1 ? find(row - 1, column - 1) : nullptr;
+    return c && c->hasFormula ? c->formula : std::string();
+}
+
+int XlsxSheet::columnWidth(int column) const {
+    if (column < 1 || column > xlsxformula::kMaxColumn + 1)
+        throw XlsError("column " + std::to_string(column) + " lies outside an .xlsx sheet");
+    auto it = m_columns.find(column - 1);
+    if (it == m_columns.end())
+        return m_defaultWidth;
+    std::string w = attr(it->second, "width");
+    return w.empty() ? m_defaultWidth : static_cast<int>(std::lround(toDouble(w) * 256));
+}
+
+int XlsxSheet::rowHeight(int row) const {
+    if (row >= 1 && static_cast<std::size_t>(row) <= m_rows.size()) {
+        std::string ht = attr(m_rows[static_cast<std::size_t>(row - 1)].attributes, "ht");
+        if (!ht.empty())
+            return static_cast<int>(std::lround(toDouble(ht) * 20));
+    }
+    return m_defaultHeight;
+}
+
+std::vector<CellRange> XlsxSheet::mergedRanges() const {
+    std::vector<CellRange> out;
+    for (const auto& m : m_merges)
+        out.push_back(CellRange{m.r1 + 1, m.c1 + 1, m.r2 + 1, m.c2 + 1});
+    return out;
+}
+
+} // namespace xls
