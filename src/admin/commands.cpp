@@ -1,7 +1,10 @@
 #include "admin/commands.h"
 
+#include "admin/checkcommand.h"
+#include "admin/initcommand.h"
 #include "admin/savecommands.h"
 #include "admin/sqlcommand.h"
+#include "admin/wordscommand.h"
 
 #include <iostream>
 
@@ -25,6 +28,11 @@ const Command commands[] = {
      restoreCommand},
     {"list", "list FILE                         the entries of a save file with their sizes",
      listCommand},
+    {"init", "init FOLDER                       create missing tables, weekly pack, resync ids",
+     initCommand},
+    {"words", "words AMOUNT                      the amount in words", wordsCommand},
+    {"check", "check cnp|cf|email|phone TEXT     exit 0 when TEXT passes the check, else 1",
+     checkCommand},
 };
 
 int usage() {

@@ -1,0 +1,46 @@
+#include "admin/initcommand.h"
+
+#include "store/database.h"
+#include "store/environment.h"
+#include "store/settings.h"
+#include "store/tables.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <exception>
+
+namespace admin {
+
+using namespace Qt::Literals::StringLiterals;
+
+int initCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.size() != 1) {
+        err << "usage: terragest-admin init FOLDER\n";
+        return 2;
+    }
+    const QString folder = QDir(arguments[0]).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        err << "cannot create " << folder.toStdString() << '\n';
+        return 1;
+    }
+    try {
+        store::Environment env;
+        env.dataFolder = env.localDataFolder = folder;
+        const store::Settings settings(env);
+        store::Database db(folder);
+        for (const QString& table : store::CreateMissingTables(db))
+            out << "created " << table.toStdString() << '\n';
+        out << (store::WeeklyPack(db, settings, QDateTime::currentDateTime()) ? "packed\n"
+                                                                              : "pack not due\n");
+        store::ResyncIdCounters(db, settings);
+        for (const char* key : {"IDCON", "IDPARC", "IDPLATA", "IDLOG"})
+            out << key << '=' << settings.PeekId(QLatin1String(key)).toStdString() << '\n';
+        return 0;
+    } catch (const std::exception& e) {
+        err << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace admin

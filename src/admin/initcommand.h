@@ -1,0 +1,14 @@
+#pragma once
+// terragest-admin init FOLDER: the table steps of the program's start-up on a data folder:
+// missing tables created, the weekly pack when it is due, identifier counters resynchronised.
+// Returns 0, 1 on a failure (said on `err`), 2 on a wrong command line.
+
+#include <QStringList>
+
+#include <ostream>
+
+namespace admin {
+
+int initCommand(const QStringList& arguments, std::ostream& out, std::ostream& err);
+
+} // namespace admin
