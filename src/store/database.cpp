@@ -5,6 +5,7 @@
 #include "store/sqldialect.h"
 #include "store/sqlmodule.h"
 #include "store/sqlresults.h"
+#include "store/sqltable.h"
 
 #include "dbf/table.h"
 
@@ -90,7 +91,23 @@ std::map<std::string, std::pair<std::string, QString>> tableFiles(const QString&
 
 } // namespace
 
+// Marks the start and the end of one statement for the tables (see ModuleState).
+class StatementScope {
+public:
+    explicit StatementScope(sql::ModuleState& s)
+        : m_state(s) {
+        m_state.endStatement();
+    }
+    ~StatementScope() { m_state.endStatement(); }
+    StatementScope(const StatementScope&) = delete;
+    StatementScope& operator=(const StatementScope&) = delete;
+
+private:
+    sql::ModuleState& m_state;
+};
+
 struct Database::Impl {
+    sql::ModuleState state;
     sqlite3* db = nullptr;
     QString folder;
     std::vector<Schema> schemas; // main first
@@ -281,6 +298,7 @@ struct Database::Impl {
     // far (a column's kind is settled by its first non-NULL value).
     void stream(const QString& text, const QVariantList& values, ResultSet& header,
                 const std::function<bool(const ResultSet&, const QVariantList&)>& f) {
+        StatementScope scope(state);
         auto stmt = prepare(text);
         sql::bind(stmt.get(), values);
         const auto dates = sql::dateColumns(stmt.get(), dateFieldNames());
@@ -383,7 +401,7 @@ Database::Database(const QString& dataFolder)
     d->folder = dataFolder;
     if (sqlite3_open_v2(":memory:", &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK ||
-        sql::registerModule(d->db) != SQLITE_OK)
+        sql::registerModule(d->db, &d->state) != SQLITE_OK)
         throw DbError(QStringLiteral("the SQL engine cannot start"));
     sqlite3_extended_result_codes(d->db, 1);
     d->schemas.push_back({"main", dataFolder, {}, {}});
@@ -457,6 +475,7 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
     if (!std::holds_alternative<std::monostate>(table)) {
         if (!values.isEmpty())
             throw DbError(QStringLiteral("table statements take no values: %1").arg(sql));
+        StatementScope scope(d->state);
         d->checkRegistered();
         std::visit(
             [&](const auto& s) {
@@ -466,6 +485,7 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
             table);
         return 0;
     }
+    StatementScope scope(d->state);
     auto stmt = d->prepare(sql);
     sql::bind(stmt.get(), values);
     for (;;) {

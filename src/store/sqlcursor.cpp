@@ -9,10 +9,35 @@ namespace {
 constexpr std::uint32_t ChunkBytes = 256 * 1024;
 }
 
+void ModuleState::endStatement() {
+    ++statement;
+    for (VirtualTable* t : tables) {
+        t->file.reset();
+        t->lookups.clear();
+    }
+}
+
+std::shared_ptr<dbf::Table> VirtualTable::openFile() {
+    if (!file || fileStatement != state->statement) {
+        lookups.clear();
+        file = std::make_shared<dbf::Table>(path, dbf::OpenMode::Read);
+        fileStatement = state->statement;
+    }
+    return file;
+}
+
+Lookups& VirtualTable::lookupsFor(int column, std::uint64_t colUsed) {
+    for (auto& l : lookups)
+        if (l.column == column && l.colUsed == colUsed)
+            return l;
+    lookups.push_back({column, colUsed, 0, nullptr});
+    return lookups.back();
+}
+
 Cursor::Cursor(VirtualTable* t)
     : sqlite3_vtab_cursor{}
     , m_table(t)
-    , m_file(std::make_unique<dbf::Table>(t->path, dbf::OpenMode::Read))
+    , m_file(t->openFile())
     , m_recordLength(std::max<std::uint32_t>(1, m_file->recordLength())) {}
 
 void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** argv) {
@@ -20,6 +45,7 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
     m_column = idxNum >> 8;
     m_colUsed = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~0ULL;
     m_eof = false;
+    m_index = nullptr;
     m_entry = nullptr;
     m_matches = nullptr;
     m_row = nullptr;
@@ -34,9 +60,11 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
         }
         // One lookup is served by a scan; a second one means the statement repeats it, so the
         // whole column is indexed once and every further lookup costs a hash probe.
-        if (m_index || ++m_lookups >= 2) {
-            if (!m_index)
-                buildIndex();
+        Lookups& shared = m_table->lookupsFor(m_column, m_colUsed);
+        if (!shared.index && ++shared.count >= 2)
+            shared.index = buildIndex();
+        m_index = shared.index;
+        if (m_index) {
             m_matches = m_index->find(*m_key);
             m_matchPos = 0;
             enterMatch();
@@ -156,7 +184,7 @@ void Cursor::advanceScan() {
     m_eof = true;
 }
 
-void Cursor::buildIndex() {
+std::shared_ptr<HashIndex> Cursor::buildIndex() {
     if (m_table->inTransaction) {
         m_overlay = true;
         m_fileRows = m_table->changes.baseCount();
@@ -172,7 +200,7 @@ void Cursor::buildIndex() {
     for (int c = 0; c < n; ++c)
         if ((m_colUsed >> std::min(c, 63)) & 1U)
             copied.push_back(c);
-    m_index = std::make_unique<HashIndex>(copied);
+    auto index = std::make_shared<HashIndex>(copied);
     const ColumnType type = m_table->types[std::size_t(m_column)];
     for (std::int64_t rowid = 0; rowid < m_limit; ++rowid) {
         if (!load(rowid, true))
@@ -184,10 +212,11 @@ void Cursor::buildIndex() {
         values.reserve(copied.size());
         for (const int c : copied)
             values.push_back(value(c));
-        m_index->add(*key, rowid, std::move(values));
+        index->add(*key, rowid, std::move(values));
     }
     m_raw = nullptr;
     m_row = nullptr;
+    return index;
 }
 
 void Cursor::enterMatch() {

@@ -29,18 +29,17 @@ private:
     dbf::Value value(int column);
     bool matches();
     void advanceScan();
-    void buildIndex();
+    std::shared_ptr<HashIndex> buildIndex();
     void enterMatch();
 
     VirtualTable* m_table;
-    std::unique_ptr<dbf::Table> m_file;
+    std::shared_ptr<dbf::Table> m_file;
     std::uint32_t m_recordLength = 0;
 
     int m_plan = FullScan;
     int m_column = -1;
     std::uint64_t m_colUsed = ~0ULL;
     std::optional<std::string> m_key;
-    int m_lookups = 0;
 
     std::uint32_t m_fileRows = 0; // records read from the file
     std::int64_t m_limit = 0;     // end of the row ids seen
@@ -55,7 +54,7 @@ private:
     const char* m_raw = nullptr;
     const Row* m_row = nullptr;
 
-    std::unique_ptr<HashIndex> m_index;
+    std::shared_ptr<HashIndex> m_index;
     const std::vector<std::uint32_t>* m_matches = nullptr;
     std::size_t m_matchPos = 0;
     const HashIndex::Entry* m_entry = nullptr;

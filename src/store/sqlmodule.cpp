@@ -58,7 +58,7 @@ std::string quotedName(const std::string& name) {
     return out + '"';
 }
 
-int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** out,
+int connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_vtab** out,
             char** error) {
     if (argc < 5) {
         *error = sqlite3_mprintf("dbf: the table file is not named");
@@ -67,6 +67,7 @@ int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
     auto t = std::make_unique<VirtualTable>();
     t->path = hexDecode(argv[3]);
     t->name = hexDecode(argv[4]);
+    t->state = static_cast<ModuleState*>(aux);
     try {
         dbf::Table file(t->path, dbf::OpenMode::Read);
         t->fields = file.fields();
@@ -88,11 +89,13 @@ int connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
                                  sqlite3_errmsg(db));
         return rc;
     }
+    t->state->tables.insert(t.get());
     *out = t.release();
     return SQLITE_OK;
 }
 
 int disconnect(sqlite3_vtab* v) {
+    tableOf(v)->state->tables.erase(tableOf(v));
     delete tableOf(v);
     return SQLITE_OK;
 }
@@ -299,8 +302,8 @@ const sqlite3_module module = {
 
 } // namespace
 
-int registerModule(sqlite3* db) {
-    return sqlite3_create_module_v2(db, ModuleName, &module, nullptr, nullptr);
+int registerModule(sqlite3* db, ModuleState* state) {
+    return sqlite3_create_module_v2(db, ModuleName, &module, state, nullptr);
 }
 
 std::string moduleArguments(const std::string& path, const std::string& name) {

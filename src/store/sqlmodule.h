@@ -11,8 +11,11 @@ namespace store::sql {
 
 inline constexpr const char* ModuleName = "dbf";
 
-// Registers the module on a connection; returns an SQLite result code.
-int registerModule(sqlite3* db);
+struct ModuleState;
+
+// Registers the module on a connection, sharing `state` (which must outlive it) among its
+// tables; returns an SQLite result code.
+int registerModule(sqlite3* db, ModuleState* state);
 
 // The text between the parentheses of CREATE VIRTUAL TABLE ... USING dbf(...) for a file and the
 // name statements give the table (both hex-encoded, so any path survives SQLite's tokenizer).

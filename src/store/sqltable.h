@@ -8,10 +8,33 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace store::sql {
+
+class HashIndex;
+struct VirtualTable;
+
+// What the tables of one connection share: the statement running now. A table keeps its open
+// file and its hash indexes for that statement only; endStatement() lets go of them, so no file
+// stays open between statements.
+struct ModuleState {
+    std::uint64_t statement = 1;
+    std::set<VirtualTable*> tables;
+    void endStatement();
+};
+
+// Equality lookups of one statement on one column (SQLite reopens a subquery's cursor for every
+// run, so they are counted here rather than in the cursor).
+struct Lookups {
+    int column = -1;
+    std::uint64_t colUsed = 0;
+    int count = 0;
+    std::shared_ptr<HashIndex> index;
+};
 
 struct VirtualTable : sqlite3_vtab {
     std::string path;
@@ -19,6 +42,14 @@ struct VirtualTable : sqlite3_vtab {
     std::vector<dbf::FieldDescriptor> fields;
     std::vector<ColumnType> types;
     std::uint32_t lastCount = 0; // record count last seen, for the planner
+    ModuleState* state = nullptr;
+
+    // The file and the lookups of the running statement.
+    std::shared_ptr<dbf::Table> file;
+    std::uint64_t fileStatement = 0;
+    std::vector<Lookups> lookups;
+    std::shared_ptr<dbf::Table> openFile();
+    Lookups& lookupsFor(int column, std::uint64_t colUsed);
 
     bool inTransaction = false;
     ChangeSet changes;
