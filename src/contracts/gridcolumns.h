@@ -11,6 +11,7 @@ struct GridColumn {
     QString field;
     QString title;
     QString band;
+    int chars = 10; // width in average characters
 };
 
 // The contract grid, the parcel grid and the surfaces list grid, in their column order.

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace ui {
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +27,13 @@ QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, 
     grid->verticalHeader()->setFixedWidth(14);
     grid->horizontalHeader()->setSectionsMovable(false);
     grid->horizontalHeader()->setStretchLastSection(true);
+    if (auto* rows = qobject_cast<contracts::RowsModel*>(model)) {
+        const int unit = grid->fontMetrics().averageCharWidth();
+        for (int c = 0; c < rows->columns().size(); ++c)
+            grid->setColumnWidth(
+                c, std::max(rows->columns()[c].chars * unit + 14,
+                            grid->fontMetrics().horizontalAdvance(rows->columns()[c].title) + 16));
+    }
     grid->setStyleSheet(u"QTableView { gridline-color: #c8d0dc; alternate-background-color: "
                         "#f1f5fb; selection-background-color: #2d5fa8; }"_s);
     return grid;

@@ -83,6 +83,7 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     setObjectName(u"TAddCon"_s);
     setWindowTitle(u"Contract de Arenda"_s);
     setModal(true);
+    setMinimumWidth(920);
 
     m_header = new QLabel(u"Adaugare Contract"_s, this);
     m_header->setObjectName(u"HeaderL"_s);
@@ -163,6 +164,9 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     lg->addWidget(m_actP, row++, 1, 1, 3);
     lg->addWidget(new QLabel(u"Email"_s, lessor), row, 0);
     lg->addWidget(m_email, row++, 1, 1, 3);
+    lg->setColumnStretch(1, 3);
+    lg->setColumnStretch(3, 2);
+    lg->setRowStretch(row, 1);
 
     auto* lessee = new QGroupBox(u"Arendas"_s, this);
     auto* eg = new QFormLayout(lessee);
