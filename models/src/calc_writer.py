@@ -80,8 +80,12 @@ class Office:
                                                  (prop("Hidden", True),))
 
     def open(self, path):
-        return self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(path)),
-                                                 "_blank", 0, (prop("Hidden", True),))
+        """Opens a file to change it in memory (a document opened read-only refuses row copies)."""
+        doc = self.desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(path)),
+                                                "_blank", 0, (prop("Hidden", True),))
+        if doc is None:
+            raise RuntimeError("LibreOffice cannot open " + path)
+        return doc
 
 
 FILTERS = {".xls": "MS Excel 97", ".xlsx": "Calc MS Excel 2007 XML", ".pdf": "calc_pdf_Export"}

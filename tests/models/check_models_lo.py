@@ -48,9 +48,10 @@ def put(sheet, a, v):
 
 
 def check_loads(office, models_dir, name, exp):
-    doc = office.open(os.path.join(models_dir, name))
-    if doc is None:
-        faults.append("%s: does not load" % name)
+    try:
+        doc = office.open(os.path.join(models_dir, name))
+    except Exception as e:
+        faults.append("%s: does not load: %s" % (name, e))
         return
     try:
         names = list(doc.Sheets.ElementNames)

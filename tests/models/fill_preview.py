@@ -71,6 +71,11 @@ def fill_list(doc, sheet, records, zero="-"):
         src = sheet.getCellRangeByPosition(0, marker + 1, last_col, marker + 1).RangeAddress
         dst = sheet.getCellByPosition(0, marker).CellAddress
         sheet.copyRange(dst, src)
+        # The engine copies the row height with the row.
+        # (LibreOffice would give it the height of the row above.)
+        new_row = sheet.Rows.getByIndex(marker)
+        new_row.OptimalHeight = False
+        new_row.Height = sheet.Rows.getByIndex(marker + 1).Height
         up = {k.upper(): v for k, v in rec.items()}
         for c in range(last_col + 1):
             cell = sheet.getCellByPosition(c, marker)
