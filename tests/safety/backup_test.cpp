@@ -6,6 +6,8 @@
 #include "safety/savefile.h"
 #include "safetyfixture.h"
 
+#include <QProcess>
+
 using namespace safetytest;
 
 namespace {
@@ -68,6 +70,16 @@ TEST_F(BackupTest, saveOfDataFolder_holdsTablesAndMemosWithoutIndexOrEmptyFiles)
         EXPECT_EQ(bytes.mid(29), tinyTable().mid(29));
     }
     EXPECT_EQ(readFile(out + QStringLiteral("/Plati2.dbt")), QByteArray(512, 'p'));
+    // Another program opens the saved table without its index file.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, dbf; t = dbf.Table(sys.argv[1]); t.open(); "
+                                 "print(t.field_names, len(t))"),
+                  out + QStringLiteral("/Parcele.dbf")});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(python.readAllStandardOutput().trimmed(), "['name'] 0");
     // The data folder itself is not touched, and no staging folder is left behind.
     EXPECT_EQ(folderContents(program.env.dataFolder), before);
     EXPECT_TRUE(QDir(program.env.tempFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
