@@ -1,0 +1,150 @@
+// The operating-system seam of the start-up: the program folder rule, one copy per user, and the
+// save-file type registered with the desktop.
+#include "platform/filetype.h"
+#include "platform/folders.h"
+#include "platform/singleinstance.h"
+#include "platform/system.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "platform_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return app ? *app : *QCoreApplication::instance();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Points the user data and config folders at a temporary folder for the test's lifetime.
+class UserFolders {
+public:
+    UserFolders() {
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            m_saved.emplace_back(name, qgetenv(name));
+            qputenv(name, QFile::encodeName(m_dir.path() + u'/' + QLatin1String(name)));
+        }
+    }
+    ~UserFolders() {
+        for (const auto& [name, value] : m_saved)
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    QString path(const char* variable) const {
+        return m_dir.path() + u'/' + QLatin1String(variable);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::vector<std::pair<const char*, QByteArray>> m_saved;
+};
+
+TEST(Folders, programFolder_isTheExecutablesWhenWritable_elseTheUserDataFolder) {
+    UserFolders user;
+    QTemporaryDir exe;
+    EXPECT_EQ(platform::ProgramFolderFor(exe.path() + u'/'), exe.path());
+    EXPECT_EQ(platform::ProgramFolderFor(u"/nonexistent/install"_s),
+              user.path("XDG_DATA_HOME") + u"/Terragest"_s);
+    EXPECT_TRUE(QFileInfo(user.path("XDG_DATA_HOME") + u"/Terragest"_s).isDir());
+    EXPECT_EQ(platform::MachineSettingsFolder(), user.path("XDG_CONFIG_HOME") + u"/Terragest"_s);
+}
+
+TEST(SystemNames, logUser_computerCutTo15_thenTheUser) {
+    const QString logUser = platform::LogUser();
+    EXPECT_EQ(logUser, platform::ComputerName().left(15) + u" - "_s + platform::UserName());
+    EXPECT_FALSE(platform::UserName().isEmpty());
+}
+
+TEST(SingleInstance, secondInstance_isRefused_andTheFirstIsAskedToComeForward) {
+    application();
+    const QString key = QUuid::createUuid().toString();
+    platform::SingleInstance first(key);
+    ASSERT_TRUE(first.start());
+    int activations = 0;
+    QEventLoop loop;
+    QObject::connect(&first, &platform::SingleInstance::activationRequested, &loop, [&] {
+        ++activations;
+        loop.quit();
+    });
+    platform::SingleInstance second(key);
+    EXPECT_FALSE(second.start());
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(activations, 1);
+
+    platform::SingleInstance elsewhere(key + u"-other"_s);
+    EXPECT_TRUE(elsewhere.start()) << "another setup's copy is not this one";
+}
+
+TEST(SaveFileType, desktopExecLine_quotesThePath) {
+    const std::pair<QString, QString> cases[] = {
+        {u"/opt/terragest/terragest"_s, u"\"/opt/terragest/terragest\" %f"_s},
+        {u"/home/ion/Program Files/terragest"_s, u"\"/home/ion/Program Files/terragest\" %f"_s},
+        {u"/a$b`c\"d/t"_s, u"\"/a\\\\$b\\\\`c\\\\\"d/t\" %f"_s},
+        {u"/a\\b/100%/t"_s, u"\"/a\\\\\\\\b/100%%/t\" %f"_s},
+        {u"/a\nExec=rm/t"_s, u"\"/a\\nExec=rm/t\" %f"_s},
+    };
+    for (const auto& [path, line] : cases)
+        EXPECT_EQ(platform::DesktopExecLine(path), line) << path.toStdString();
+}
+
+TEST(SaveFileType, register_writesTheMimeTypeAndTheDesktopEntryOnce) {
+    UserFolders user;
+    const QString data = user.path("XDG_DATA_HOME");
+    const QString program = u"/opt/Terragest/terragest"_s;
+    ASSERT_TRUE(platform::RegisterSaveFileType(u"tgs"_s, program, u"/opt/Terragest/ico1.ico"_s));
+    const QByteArray xml = readAll(data + u"/mime/packages/terragest-tgs.xml"_s);
+    EXPECT_TRUE(xml.contains("<mime-type type=\"application/x-terragest-save\">")) << xml.data();
+    EXPECT_TRUE(xml.contains("<glob pattern=\"*.tgs\"/>"));
+    const QString desktopFile = data + u"/applications/terragest.desktop"_s;
+    const QByteArray desktop = readAll(desktopFile);
+    EXPECT_TRUE(desktop.contains("\nExec=\"/opt/Terragest/terragest\" %f\n")) << desktop.data();
+    EXPECT_TRUE(desktop.contains("\nMimeType=application/x-terragest-save;\n"));
+    EXPECT_TRUE(desktop.contains("\nIcon=/opt/Terragest/ico1.ico\n"));
+
+    // Already registered: nothing is written again.
+    const QDateTime past = QFileInfo(desktopFile).lastModified().addSecs(-100);
+    {
+        QFile f(desktopFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(platform::RegisterSaveFileType(u"tgs"_s, program, u"/opt/Terragest/ico1.ico"_s));
+    EXPECT_EQ(QFileInfo(desktopFile).lastModified(), past);
+
+    // A path with a line break cannot add a key of its own.
+    ASSERT_TRUE(platform::RegisterSaveFileType(u"tgs"_s, u"/x\nExec=/bin/evil"_s, u"/i"_s));
+    const QList<QByteArray> lines = readAll(desktopFile).split('\n');
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const QByteArray& l) { return l.startsWith("Exec="); }),
+              1);
+}
+
+TEST(SaveFileType, unwritableDataFolder_reportsFailure) {
+    UserFolders user;
+    QFile blocker(user.path("XDG_DATA_HOME"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker).absolutePath()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    EXPECT_FALSE(platform::RegisterSaveFileType(u"tgs"_s, u"/opt/t"_s, u"/opt/i"_s));
+}
+
+} // namespace
