@@ -289,9 +289,14 @@ double roundHalfAway(double x, int decimals) {
             digits.insert(digits.begin(), '1');
     }
     const std::size_t intDigits = digits.size() - std::size_t(decimals);
-    std::string text = (negative ? "-" : "") + digits.substr(0, intDigits);
-    if (decimals > 0)
-        text += '.' + digits.substr(intDigits);
+    std::string text;
+    if (negative)
+        text.push_back('-');
+    text.append(digits, 0, intDigits);
+    if (decimals > 0) {
+        text.push_back('.');
+        text.append(digits, intDigits, std::string::npos);
+    }
     double r = 0;
     std::from_chars(text.data(), text.data() + text.size(), r);
     return r == 0 ? 0.0 : r; // no negative zero

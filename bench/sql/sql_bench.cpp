@@ -1,0 +1,100 @@
+// Statements on the dBASE tables (virtual tables) against the same statements on native SQLite
+// copies of the rows, run side by side through the same Database, so binding and reading the
+// rows cost the same on both sides. Prints dbf/native ratios at the end.
+//   build-x/bench/sql/sql_bench
+#include "datagen/generator.h"
+#include "store/database.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<store::Database> db;
+    Fixture() {
+        datagen::generate(dir.path(), {20000, 3, 42});
+        db = std::make_unique<store::Database>(dir.path());
+        // Native copies with the same column types, in the connection's temp schema.
+        for (const char* t : {"Contract", "Parcele"}) {
+            const QString name = QString::fromLatin1(t);
+            db->execute(QStringLiteral("CREATE TEMP TABLE N%1 AS SELECT * FROM %1").arg(name));
+        }
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+struct Query {
+    const char* name;
+    const char* sql; // %1 is the table prefix: "" for the dBASE tables, "N" for native ones
+};
+
+const Query queries[] = {
+    {"filtered_scan", "SELECT COUNT(*), SUM(SUPRAF) FROM %1Parcele WHERE CATEG = 'Teren arabil' "
+                      "AND SUPRAF > 2 AND TARLADEN LIKE 'LA %'"},
+    {"join", "SELECT COUNT(*), SUM(P.SUPRAF * C.VALOARE) FROM %1Parcele P JOIN %1Contract C "
+             "ON C.IDCON = P.IDCON WHERE C.TIPPLATA = 'KG/HA'"},
+    {"group_by", "SELECT TARLADEN, COUNT(*), SUM(SUPRAF), MAX(SUPRAF) FROM %1Parcele "
+                 "GROUP BY TARLADEN ORDER BY TARLADEN"},
+};
+
+void run(benchmark::State& state, const Query& q, bool native) {
+    auto& f = fixture();
+    const QString sql = QString::fromLatin1(q.sql).arg(native ? QStringLiteral("N") : QString());
+    for (auto _ : state) {
+        const auto r = f.db->query(sql);
+        benchmark::DoNotOptimize(r.rows.size());
+    }
+}
+
+// Keeps the real time of every run so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios() const {
+        std::printf("\nratio dbf / native (target: within 2x)\n");
+        for (const auto& q : queries) {
+            const auto dbf = m_times.find(std::string(q.name) + "/dbf");
+            const auto native = m_times.find(std::string(q.name) + "/native");
+            if (dbf != m_times.end() && native != m_times.end() && native->second > 0)
+                std::printf("  %-14s %.2fx\n", q.name, dbf->second / native->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const auto& q : queries) {
+        benchmark::RegisterBenchmark((std::string(q.name) + "/dbf").c_str(),
+                                     [&q](benchmark::State& s) { run(s, q, false); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(q.name) + "/native").c_str(),
+                                     [&q](benchmark::State& s) { run(s, q, true); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
