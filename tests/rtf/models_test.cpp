@@ -18,9 +18,10 @@ QByteArray readAll(const QString& path) {
 TEST(DeliveredModels, embeddedModelsAreTheGeneratorsOutput) {
     QTemporaryDir dir;
     QProcess python;
-    python.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(TEST_SOURCE_DIR "/../../tools/rtfmodels/make_models.py"), dir.path()});
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-B"),
+                  QStringLiteral(TEST_SOURCE_DIR "/../../tools/rtfmodels/make_models.py"),
+                  dir.path()});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     for (const char* name : {"ModCon3.rtf", "ModCon4.rtf", "COf.rtf", "DispPlata.rtf"}) {
