@@ -1,7 +1,8 @@
 # One INTERFACE target carries the warning flags and the strict Qt macros for every target.
 add_library(terragest_options INTERFACE)
-target_compile_options(terragest_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
-    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wformat=2)
+target_compile_options(terragest_options INTERFACE -Wall -Wextra -Wpedantic
+    -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wformat=2
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 if(TERRAGEST_WERROR)
     target_compile_options(terragest_options INTERFACE -Werror)
 endif()

@@ -1,0 +1,130 @@
+// Register benchmarks: ShowRegister (both tables loaded, filtered and indexed) and one keystroke
+// of the lessor search, against the native baseline of decoding every value of the same rows
+// with the table engine alone. The ratios are printed at the end; nothing is asserted.
+#include "contracts/contractregister.h"
+#include "datagen/generator.h"
+#include "dbf/table.h"
+#include "platform/scriptedinteraction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+struct Folder {
+    QTemporaryDir dir;
+    store::Environment env;
+    Folder() {
+        env.dataFolder = env.localDataFolder = dir.filePath(u"Data"_s);
+        env.programFolder = dir.path();
+        env.windowsFolder = dir.filePath(u"Win"_s);
+        QDir().mkpath(env.dataFolder);
+        QDir().mkpath(env.windowsFolder);
+        datagen::Options o;
+        o.contracts = 20000;
+        o.parcelsPerContract = 3;
+        datagen::generate(env.dataFolder, o);
+    }
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+std::map<std::string, double> g_seconds;
+
+void record(benchmark::State& state, const char* name,
+            std::chrono::steady_clock::duration elapsed) {
+    g_seconds[name] = std::chrono::duration<double>(elapsed).count() / double(state.iterations());
+}
+
+void walkTable(const QString& file) {
+    dbf::Table t(file.toStdString());
+    std::vector<char> buffer;
+    const std::uint32_t n = t.recordCount();
+    const int fields = int(t.fields().size());
+    for (std::uint32_t first = 0; first < n;) {
+        const std::uint32_t got = t.readRaw(first, 4096, buffer);
+        for (std::uint32_t r = 0; r < got; ++r) {
+            const char* rec = buffer.data() + std::size_t(r) * t.recordLength();
+            if (dbf::Table::isDeleted(rec))
+                continue;
+            for (int f = 0; f < fields; ++f)
+                benchmark::DoNotOptimize(t.decode(rec, f));
+        }
+        if (got == 0)
+            break;
+        first += got;
+    }
+}
+
+void BM_PlainWalk(benchmark::State& state) {
+    Folder& f = folder();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        walkTable(f.env.dataFolder + u"/Contract.DBF"_s);
+        walkTable(f.env.dataFolder + u"/Parcele.DBF"_s);
+    }
+    record(state, "walk", std::chrono::steady_clock::now() - start);
+}
+
+void BM_ShowRegister(benchmark::State& state) {
+    Folder& f = folder();
+    store::Database db(f.env.dataFolder);
+    store::Settings settings(f.env);
+    platform::ScriptedInteraction ui;
+    contracts::ContractRegister reg(db, f.env, settings, ui);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        reg.ShowRegister();
+    record(state, "open", std::chrono::steady_clock::now() - start);
+}
+
+void BM_Keystroke(benchmark::State& state) {
+    Folder& f = folder();
+    store::Database db(f.env.dataFolder);
+    store::Settings settings(f.env);
+    platform::ScriptedInteraction ui;
+    contracts::ContractRegister reg(db, f.env, settings, ui);
+    reg.ShowRegister();
+    contracts::RegisterFilter filter;
+    const QString typed[] = {u"P"_s, u"PO"_s, u"POP"_s};
+    int i = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        filter.nume1 = typed[i++ % 3];
+        reg.Filtru(filter);
+        benchmark::DoNotOptimize(reg.contractsShown());
+    }
+    record(state, "keystroke", std::chrono::steady_clock::now() - start);
+}
+
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowRegister)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_seconds.count("walk") && g_seconds.count("open"))
+        std::printf("open register: %.3f s (target under 0.3 s), %.2fx a plain walk of the rows\n",
+                    g_seconds["open"], g_seconds["open"] / g_seconds["walk"]);
+    if (g_seconds.count("keystroke"))
+        std::printf("keystroke in Nume1F: %.2f ms (target under one 16 ms frame)\n",
+                    g_seconds["keystroke"] * 1000);
+    return 0;
+}
