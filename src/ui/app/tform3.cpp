@@ -56,7 +56,10 @@ TForm3::TForm3(app::MainWindowController& controller, platform::Interaction& ui,
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    bar->setAutoFillBackground(true);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral(
+        "#ToolBar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfe,"
+        " stop:1 #d9e0ea); border-bottom: 1px solid #aab4c3; }"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 3, 4, 3);
     row->setSpacing(2);
@@ -83,10 +86,15 @@ TForm3::TForm3(app::MainWindowController& controller, platform::Interaction& ui,
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
     m_keysPanel = new QLabel(QStringLiteral("ESC - Iesire din program"), status);
-    m_keysPanel->setObjectName(QStringLiteral("StatusPanel1"));
-    m_keysPanel->setMinimumWidth(220);
     m_locationPanel = new QLabel(status);
     m_locationPanel->setObjectName(QStringLiteral("StatusPanel2"));
+    m_keysPanel->setObjectName(QStringLiteral("StatusPanel1"));
+    m_keysPanel->setMinimumWidth(220);
+    for (QLabel* panel : {m_keysPanel, m_locationPanel}) {
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+    }
     status->addWidget(m_keysPanel);
     status->addWidget(m_locationPanel, 1);
 
@@ -95,7 +103,6 @@ TForm3::TForm3(app::MainWindowController& controller, platform::Interaction& ui,
     column->setSpacing(0);
     column->addWidget(bar);
     column->addWidget(status);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     buildMenus();
 
@@ -128,7 +135,7 @@ QToolButton* TForm3::makeButton(const char* name, const QString& caption, const 
     b->setToolTip(hint);
     b->setStatusTip(hint);
     b->setIcon(QIcon(picture));
-    b->setIconSize(QSize(32, 32));
+    b->setIconSize(QSize(36, 36));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setFixedSize(ButtonWidth, ButtonHeight);
@@ -213,7 +220,7 @@ void TForm3::fitToScreenWidth() {
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const int height = sizeHint().height();
+    const int height = layout()->sizeHint().height();
     setFixedSize(area.width(), height);
     move(area.topLeft());
 }
