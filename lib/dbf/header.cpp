@@ -139,14 +139,15 @@ void validateFields(const std::string& path, const std::vector<FieldDescriptor>&
     }
 }
 
-void computeOffsets(Layout& layout) {
+std::uint32_t computeOffsets(Layout& layout) {
     layout.offsets.clear();
     std::uint32_t at = 1;
     for (const FieldDescriptor& f : layout.fields) {
         layout.offsets.push_back(at);
         at += static_cast<std::uint32_t>(f.length);
     }
-    layout.recordLength = static_cast<std::uint16_t>(at);
+    layout.recordLength = static_cast<std::uint16_t>(std::min<std::uint32_t>(at, 65535));
+    return at;
 }
 
 Layout parseHeader(const std::string& path, const std::string& bytes, std::uint64_t fileSize,
@@ -271,8 +272,7 @@ Layout parseHeader(const std::string& path, const std::string& bytes, std::uint6
         }
     }
     const std::uint16_t declared = layout.recordLength;
-    computeOffsets(layout);
-    const std::uint32_t needed = layout.recordLength;
+    const std::uint32_t needed = computeOffsets(layout);
     layout.recordLength = declared;
     if (needed > declared) {
         throw DbError(path, "damaged header: the fields need " + std::to_string(needed) +

@@ -51,7 +51,8 @@ std::string buildHeader(Layout& layout, std::uint32_t count, const Today& date);
 // The 7 bytes 1..7 of the header: date YY MM DD and the record count.
 void writeDateAndCount(char* bytes7, const Today& date, std::uint32_t count);
 
-// Computes offsets and the record length (1 + sum of widths) for `fields`.
-void computeOffsets(Layout& layout);
+// Computes offsets and the record length (1 + sum of widths) for `fields`; returns that sum,
+// which may exceed what the 16-bit record length can say (the caller refuses such a layout).
+std::uint32_t computeOffsets(Layout& layout);
 
 } // namespace dbf

@@ -156,6 +156,9 @@ void restructure(
     locks::Guard lock(d.file, locks::kTableStart, locks::kTableLength, LockKind::Exclusive);
     std::vector<int> sources; // for each target field, the old field it comes from or -1
     Layout target = plan(d.layout, sources);
+    if (target.fields.size() > 255 || computeOffsets(target) > 65535) {
+        throw DbError(path, "the new layout exceeds 255 fields or 65535 bytes per record");
+    }
     if (target.version == 0x30 || target.version == 0x31 || target.version == 0x32) {
         target.version = kVersionLevel3; // the rewritten header has no FoxPro extras
     }

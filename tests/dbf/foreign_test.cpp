@@ -231,6 +231,10 @@ TEST(ForeignTables, DamagedFilesGiveAnErrorNamingTheFile) {
         {"record length zero", with([](std::string& b) { put16(b, 10, 0); })},
         {"record length off by one", with([](std::string& b) { put16(b, 10, 40); })},
         {"unknown field type", with([](std::string& b) { b[32 + 11] = 'M'; })},
+        {"character field wider than any record", with([](std::string& b) {
+             b[32 + 16] = '\xFF';
+             b[32 + 17] = '\xFF';
+         })},
         {"field of width zero", with([](std::string& b) { b[32 + 16] = 0; })},
         {"date of width 3", with([](std::string& b) { b[32 + 64 + 16] = 3; })},
         {"decimals as wide as the number", with([](std::string& b) { b[32 + 32 + 17] = 8; })},
