@@ -102,6 +102,6 @@ fac.cell("A16", "Date privind expeditia:", B)
 fac.cell("A17", "Numele delegatului: [ARENDATOR]", LEFT)
 fac.cell("A18", "B.I./C.I. seria [CISERIA] nr. [CINR]", LEFT)
 fac.cell("D17", "Semnatura si stampila furnizorului", LEFT)
-fac.cell("F17", "Semnatura de primire", LEFT)
+fac.cell("D19", "Semnatura de primire", LEFT)
 
 MODEL = Workbook("Aviz.xls", [aviz, fac])

@@ -4,7 +4,8 @@ E2 and E3."""
 
 from layout import *
 
-s = Sheet("Foaie1", landscape=True, repeat_rows=(5, 5), print_columns="A:F")
+# No print area: the report adds a column per tarla and writes a wide title from E2.
+s = Sheet("Foaie1", landscape=True, repeat_rows=(5, 5))
 s.widths(A=10, B=60, C=30, D=24, E=16, F=16, G=12)
 
 s.cell("E2", "BORDEROUL DESFASURATOR AL CONTRACTELOR", style(TITLE, halign="left", size=12))

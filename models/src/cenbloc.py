@@ -4,7 +4,8 @@ block (the block numbers go into row 7 from column M) and row 8 once per further
 
 from layout import *
 
-s = Sheet("Raport", landscape=True, repeat_rows=(6, 7), print_columns="A:N")
+# No print area: the report adds a column per physical block.
+s = Sheet("Raport", landscape=True, repeat_rows=(6, 7))
 s.widths(A=9, B=48, C=28, D=11, E=3, F=8, G=19, H=11, I=3, J=8, K=19, L=20, M=18, N=18, O=12)
 
 s.cell("A1", "[ARENDAS]", style(BOLD, size=11))

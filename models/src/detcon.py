@@ -3,8 +3,8 @@
 from layout import *
 
 s = Sheet("Parcele", landscape=True, repeat_rows=(4, 5), print_columns="A:R", default_size=9)
-s.widths(A=8, B=24, C=11, D=11, E=12, F=11, G=15, H=28, I=16, J=13, K=13, L=24, M=20, N=20,
-         O=20, P=20, Q=20, R=13, S=12)
+s.widths(A=8, B=24, C=11, D=11, E=15, F=12, G=19, H=28, I=19, J=14, K=14, L=24, M=19, N=19,
+         O=19, P=19, Q=20, R=16, S=12)
 
 s.cell("A1", "CONTRACT #NUME1", style(BOLD, size=12))
 s.cell("A2", "Lista parcelelor din contract", NOTE)

@@ -4,7 +4,7 @@ in the layout of the agency's declaration of parcels."""
 from layout import *
 
 s = Sheet("Model1", landscape=False, repeat_rows=(4, 6), print_columns="A:L", default_size=9)
-s.widths(A=9, B=14, C=18, D=11, E=22, F=11, G=11, H=30, I=16, J=13, K=15, L=22, M=12)
+s.widths(A=9, B=14, C=18, D=11, E=22, F=11, G=11, H=30, I=19, J=13, K=15, L=22, M=12)
 
 s.cell("A1", "LISTA PARCELELOR", style(BOLD, size=12))
 

@@ -39,7 +39,7 @@ s.row("A8", ["%NRCRT", "#DOCJUS", "#NRP", "#DATAP", "#ANAFERENT", "#PRODUS", "#U
 s.cell("H9", "TOTAL", TOTAL)
 for col in "JKL":
     s.cell(col + "9", "=SUM(%s7:%s8)" % (col, col), TOTAL2)
-s.cell("H10", "REST DE PLATA", style(TOTAL, halign="left"))
+s.cell("H10", "REST DE PLATA", style(TOTAL, halign="left", border="LTB"))
 s.fmt("H10:K10", style(TOTAL, border="TB"))
 s.cell("L10", "=K9-L9", style(TOTAL2, thick="LRTB"))
 

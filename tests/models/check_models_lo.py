@@ -181,6 +181,45 @@ def block_report(doc):
     expect("CENBLOC.xls", "N10", num(s, "N10"), 1.25)
 
 
+def fill_block(sheet, records):
+    """The dual engine's fill: the first marker row left, (records - 1) copies of it inserted at
+    it, the marker row kept as the first data row."""
+    used = sheet.createCursor()
+    used.gotoEndOfUsedArea(False)
+    last_row, last_col = used.RangeAddress.EndRow, used.RangeAddress.EndColumn
+    marker = next(r for r in range(last_row + 1) for c in range(last_col + 1)
+                  if sheet.getCellByPosition(c, r).getString().strip().upper() == "#DBF")
+    for c in range(last_col + 1):
+        if sheet.getCellByPosition(c, marker).getString().strip().upper() == "#DBF":
+            sheet.getCellByPosition(c, marker).setString("")
+    for _ in range(len(records) - 1):
+        sheet.Rows.insertByIndex(marker, 1)
+        src = sheet.getCellRangeByPosition(0, marker + 1, last_col, marker + 1).RangeAddress
+        sheet.copyRange(sheet.getCellByPosition(0, marker).CellAddress, src)
+    for i, rec in enumerate(records):
+        for c in range(last_col + 1):
+            cell = sheet.getCellByPosition(c, marker + i)
+            t = cell.getString().strip().upper()
+            if t.startswith("#") and t[1:] in rec:
+                cell.setValue(rec[t[1:]])
+
+
+def product_blocks(doc):
+    s = doc.Sheets.getByIndex(0)
+    # A second six-row block, as the report copies rows 4-9 to row 10.
+    s.Rows.insertByIndex(9, 6)
+    s.copyRange(s.getCellRangeByName("A10").CellAddress,
+                s.getCellRangeByName("A4:I9").RangeAddress)
+    fill_block(s, [{"CANT": 2.0, "VALOARE": 20.0}, {"CANT": 3.0, "VALOARE": 30.0}])
+    fill_block(s, [{"CANT": 7.0, "VALOARE": 70.0}])
+    doc.calculateAll()
+    expect("BORDPLATI.xls", "first block G9", num(s, "G9"), 5)
+    expect("BORDPLATI.xls", "first block H9", num(s, "H9"), 50)
+    expect("BORDPLATI.xls", "second block G15", num(s, "G15"), 7)
+    expect("BORDPLATI.xls", "second block H15", num(s, "H15"), 70)
+    expect("BORDPLATI.xls", "second block head", text(s, "A11"), "PRODUSUL:")
+
+
 def situation(doc):
     s = doc.Sheets.getByIndex(0)
     fill_list(doc, s, [{"DEPLATA": 1000.0, "PLATA": 0.0, "BRUT": 1000.0},
@@ -199,7 +238,8 @@ def main(argv):
         for name, fn in (("BordPLC.xls", rent_list), ("CENPLATI.xls", payments_summary),
                          ("CHECKSUP.xls", surface_check), ("Aviz.xls", dispatch_note),
                          ("APIA.xls", agency_table), ("APIA.xls", agency_table_empty),
-                         ("CENBLOC.xls", block_report), ("SITPLATI.xls", situation)):
+                         ("CENBLOC.xls", block_report), ("SITPLATI.xls", situation),
+                         ("BORDPLATI.xls", product_blocks)):
             with_model(office, models_dir, name, fn)
     for f in faults:
         print("FAIL " + f)
