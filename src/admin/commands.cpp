@@ -1,6 +1,7 @@
 #include "admin/commands.h"
 
 #include "admin/checkcommand.h"
+#include "admin/fillcommand.h"
 #include "admin/initcommand.h"
 #include "admin/savecommands.h"
 #include "admin/sqlcommand.h"
@@ -22,6 +23,8 @@ struct Command {
 const Command commands[] = {
     {"sql", "sql FOLDER STATEMENT [VALUE...]   run one statement on the tables of FOLDER",
      sqlCommand},
+    {"fill", "fill MODEL OUTPUT FOLDER STATEMENT [VALUE...]   fill a model's marker row",
+     fillCommand},
     {"save", "save FOLDER FILE                  pack the files of FOLDER into a save file",
      saveCommand},
     {"restore", "restore FILE FOLDER               unpack a save file into an empty FOLDER",
