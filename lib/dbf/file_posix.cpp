@@ -8,14 +8,18 @@
  * 0xF0000000); off_t is 64 bits here. A Windows build replaces this one file (ReadFile/WriteFile
  * with OVERLAPPED offsets, LockFileEx, FlushFileBuffers, SetEndOfFile).
  *
+ * Also the local date written into headers (localtime_r).
+ *
  * Called by every other engine file through dbf::File.
  */
 #include "dbf/file.h"
 
 #include "dbf/error.h"
+#include "dbf/header.h"
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +43,13 @@ int openFd(const std::string& path, int flags, const char* what) {
 }
 
 } // namespace
+
+Today today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
 
 File::File(const std::string& path, Access access)
     : m_path(path)

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
 #include <set>
 
 namespace dbf {
@@ -94,13 +93,6 @@ std::string checkWidth(const FieldDescriptor& f) {
 }
 
 } // namespace
-
-Today today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
-}
 
 void validateFields(const std::string& path, const std::vector<FieldDescriptor>& fields) {
     if (fields.empty()) {
