@@ -10,8 +10,10 @@
 #include "ui/app/cylinderbar.h"
 #include "ui/app/messageicons.h"
 #include "ui/app/tcontor.h"
+#include "ui/app/teditpassf.h"
 #include "ui/app/terori.h"
 #include "ui/app/tform3.h"
+#include "ui/app/tform5.h"
 
 #include <QMenu>
 #include <QTemporaryDir>
@@ -90,5 +92,11 @@ int main(int argc, char** argv) {
         save(*menu, folder, menu->objectName() + QStringLiteral(".png"));
         menu->hide();
     }
+
+    ui::TForm5 prompt;
+    save(prompt, folder, QStringLiteral("tform5.png"));
+    prompt.hide();
+    ui::TEditPassF newPassword;
+    save(newPassword, folder, QStringLiteral("teditpassf.png"));
     return 0;
 }

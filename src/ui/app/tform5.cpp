@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,11 +47,22 @@ TForm5::TForm5(QWidget* parent)
     buttons->addWidget(m_verify);
     buttons->addWidget(close);
     buttons->addStretch(1);
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(QIcon(QStringLiteral(":/models/admin_inchis.png")).pixmap(QSize(40, 40)));
+    picture->setAlignment(Qt::AlignTop);
+    auto* fields = new QVBoxLayout;
+    fields->setSpacing(6);
+    fields->addWidget(label);
+    fields->addWidget(m_edit);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addWidget(picture);
+    top->addLayout(fields, 1);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(18, 16, 18, 14);
-    column->setSpacing(10);
-    column->addWidget(label);
-    column->addWidget(m_edit);
+    column->setContentsMargins(16, 14, 18, 14);
+    column->setSpacing(12);
+    column->addLayout(top);
     column->addLayout(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
