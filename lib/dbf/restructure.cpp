@@ -108,36 +108,48 @@ void rewrite(TableImpl& d, const Layout& target, std::string header, const Trans
         return;
     }
 
-    makeBackup(d.path, d.file, size);
-    const File source(backupPath(d.path), File::Access::Read);
-    const std::uint32_t perChunk =
-        std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kChunk / from));
-    std::vector<char> in;
-    std::vector<char> written;
-    std::uint32_t kept = 0;
-    std::uint64_t at = target.headerLength;
-    for (std::uint32_t first = 0; first < count; first += perChunk) {
-        const std::uint32_t n = std::min(perChunk, count - first);
-        in.resize(static_cast<std::size_t>(n) * from);
-        if (source.readAt(d.recordOffset(first), in.data(), in.size()) != in.size()) {
-            throw DbError(d.path, "the backup copy is shorter than the table");
-        }
-        written.clear();
-        for (std::uint32_t i = 0; i < n; ++i) {
-            if (transform(first + i, in.data() + static_cast<std::size_t>(i) * from, out.data())) {
-                written.insert(written.end(), out.begin(), out.end());
-                ++kept;
-            }
-        }
-        d.file.writeAt(at, written.data(), written.size());
-        at += written.size();
+    try {
+        makeBackup(d.path, d.file, size);
+    } catch (...) {
+        File::remove(backupPath(d.path)); // never finished: the table was not touched
+        throw;
     }
-    const char eof = kEndOfFile;
-    d.file.writeAt(at, &eof, 1);
-    d.file.truncate(at + 1);
-    writeDateAndCount(header.data() + 1, today(), kept);
-    d.file.writeAt(0, header.data(), header.size());
-    d.file.sync();
+    std::uint32_t kept = 0;
+    try {
+        const File source(backupPath(d.path), File::Access::Read);
+        const std::uint32_t perChunk =
+            std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kChunk / from));
+        std::vector<char> in;
+        std::vector<char> written;
+        std::uint64_t at = target.headerLength;
+        for (std::uint32_t first = 0; first < count; first += perChunk) {
+            const std::uint32_t n = std::min(perChunk, count - first);
+            in.resize(static_cast<std::size_t>(n) * from);
+            if (source.readAt(d.recordOffset(first), in.data(), in.size()) != in.size()) {
+                throw DbError(d.path, "the backup copy is shorter than the table");
+            }
+            written.clear();
+            for (std::uint32_t i = 0; i < n; ++i) {
+                if (transform(first + i, in.data() + static_cast<std::size_t>(i) * from,
+                              out.data())) {
+                    written.insert(written.end(), out.begin(), out.end());
+                    ++kept;
+                }
+            }
+            d.file.writeAt(at, written.data(), written.size());
+            at += written.size();
+        }
+        const char eof = kEndOfFile;
+        d.file.writeAt(at, &eof, 1);
+        d.file.truncate(at + 1);
+        writeDateAndCount(header.data() + 1, today(), kept);
+        d.file.writeAt(0, header.data(), header.size());
+        d.file.sync();
+    } catch (...) {
+        // Put the table back as it was before failing (disk full, a bad value...).
+        restoreBackup(d.path, d.file);
+        throw;
+    }
     discard(backupPath(d.path));
     d.layout = target;
     d.layout.headerCount = kept;
