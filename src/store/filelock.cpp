@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -17,8 +19,11 @@
 namespace store {
 
 namespace {
-constexpr int RetryMs = 10;
-}
+// Waits between tries grow from 1 ms to 16 ms: a counter update holds the lock for well under a
+// millisecond, so short waits keep two busy installations moving.
+constexpr int FirstRetryMs = 1;
+constexpr int LongestRetryMs = 16;
+} // namespace
 
 #ifdef _WIN32
 
@@ -32,6 +37,7 @@ FileLock::FileLock(const QString& lockFile, int timeoutMs)
     m_handle = h;
     QElapsedTimer clock;
     clock.start();
+    int retryMs = FirstRetryMs;
     for (;;) {
         OVERLAPPED at{};
         if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
@@ -43,7 +49,8 @@ FileLock::FileLock(const QString& lockFile, int timeoutMs)
             m_handle = nullptr;
             throw DbError(lockFile + QStringLiteral(": fisierul este blocat de alt program."));
         }
-        QThread::msleep(RetryMs);
+        QThread::msleep(retryMs);
+        retryMs = std::min(retryMs * 2, LongestRetryMs);
     }
 }
 
@@ -66,6 +73,7 @@ FileLock::FileLock(const QString& lockFile, int timeoutMs)
         return;
     QElapsedTimer clock;
     clock.start();
+    int retryMs = FirstRetryMs;
     for (;;) {
         struct flock fl {};
         fl.l_type = F_WRLCK;
@@ -86,7 +94,8 @@ FileLock::FileLock(const QString& lockFile, int timeoutMs)
             m_fd = -1;
             throw DbError(lockFile + QStringLiteral(": fisierul este blocat de alt program."));
         }
-        QThread::msleep(RetryMs);
+        QThread::msleep(retryMs);
+        retryMs = std::min(retryMs * 2, LongestRetryMs);
     }
 }
 
