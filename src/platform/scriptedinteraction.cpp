@@ -24,7 +24,9 @@ void ScriptedInteraction::showProgress(const QString&, int) {
     ++progressShown;
 }
 
-void ScriptedInteraction::stepProgress(int by) { progressSteps += by; }
+void ScriptedInteraction::stepProgress(int by) {
+    progressSteps += by;
+}
 
 void ScriptedInteraction::hideProgress() {
     if (progressDepth > 0)
@@ -51,6 +53,8 @@ bool ScriptedInteraction::openDocument(const QString& path) {
     return !failingDocuments.contains(path);
 }
 
-void ScriptedInteraction::beep() { ++beeps; }
+void ScriptedInteraction::beep() {
+    ++beeps;
+}
 
 } // namespace platform
