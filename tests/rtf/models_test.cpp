@@ -53,4 +53,23 @@ TEST(DeliveredModels, fillingLeavesNoPlaceholder) {
     }
 }
 
+TEST(DeliveredModels, leaseTableShowsTwelveRowsWhateverTheParcels) {
+    QTemporaryDir dir;
+    const store::ResultSet contract = rtftest::contractRow();
+    for (const int parcels : {3, 14}) {
+        const QByteArray doc =
+            readAll(rtftest::fillModel(
+                        dir.path(), QStringLiteral("ModCon3.rtf"),
+                        contracts::contractReplacements(contract, 0, rtftest::parcelRows(parcels)))
+                        .document);
+        const int shown = std::min(parcels, 12);
+        for (int n = 1; n <= 13; ++n) {
+            // The tarla number stands alone in its cell: "T<n>\cell".
+            const QByteArray cell = "T" + QByteArray::number(n) + "\\cell";
+            EXPECT_EQ(doc.contains(cell), n <= shown) << parcels << " parcels, row " << n;
+        }
+        EXPECT_EQ(doc.count("N: ; E: ; S: ; V: "), 12 - shown) << "blank rows print blank";
+    }
+}
+
 } // namespace
