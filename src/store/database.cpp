@@ -488,6 +488,7 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
     StatementScope scope(d->state);
     auto stmt = d->prepare(sql);
     sql::bind(stmt.get(), values);
+    const sqlite3_int64 before = sqlite3_total_changes64(d->db);
     for (;;) {
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE)
@@ -495,7 +496,7 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
         if (rc != SQLITE_ROW)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(d->db)));
     }
-    return sqlite3_changes64(d->db);
+    return sqlite3_total_changes64(d->db) - before;
 }
 
 bool Database::returnsRows(const QString& sql) {

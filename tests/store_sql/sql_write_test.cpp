@@ -31,6 +31,7 @@ TEST(SqlWrite, insertUpdateDeleteReachTheFile) {
                          {u"POPESCU IOANA"_qs, 1}),
               1);
     EXPECT_EQ(db.execute(QStringLiteral("DELETE FROM Parcele WHERE IDCON = ?"), {1}), 2);
+    EXPECT_EQ(db.execute(QStringLiteral("SELECT * FROM Parcele")), 0); // nothing changed
     rows = records(f.contract);
     EXPECT_EQ(field(rows, 0, 2), dbf::Value(std::string("POPESCU IOANA")));
     EXPECT_TRUE(dbf::isEmpty(field(rows, 0, 3)));
@@ -188,4 +189,31 @@ TEST(SqlWrite, explicitTransactionKeepsEarlierStatementsWhenOneFails) {
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(field(rows, 0, 1), dbf::Value(std::int64_t(12)));
     EXPECT_EQ(field(rows, 3, 2), dbf::Value(std::string("NOU")));
+}
+
+TEST(SqlWrite, statementsRunInsideARowCallbackSeeAndWriteTheTables) {
+    ContractFolder f;
+    QTemporaryDir work;
+    Database db(f.dir.path());
+    db.attach(u"tmp"_qs, work.path());
+    db.execute(QStringLiteral("CREATE TABLE tmp.Rap (IDCON DECIMAL(10,0), SUPRAF DECIMAL(10,4))"));
+    int rows = 0;
+    db.forEach(QStringLiteral("SELECT C.IDCON, (SELECT COUNT(*) FROM Parcele P "
+                              "WHERE P.IDCON = C.IDCON) FROM Contract C ORDER BY C.IDCON"),
+               {}, [&](const store::ResultSet&, const QVariantList& row) {
+                   ++rows;
+                   db.execute(QStringLiteral("INSERT INTO tmp.Rap SELECT IDCON, SUM(SUPRAF) "
+                                             "FROM Parcele WHERE IDCON = ?"),
+                              {row[0]});
+                   db.execute(QStringLiteral("UPDATE Contract SET SUPRAFT = ? WHERE IDCON = ?"),
+                              {row[1].toDouble(), row[0]});
+                   return true;
+               });
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT IDCON, SUPRAF FROM tmp.Rap ORDER BY rowid")).rows,
+              (QList<QVariantList>{{qint64(1), 3.75}, {QVariant(), QVariant()}, {qint64(3), 4.0}}));
+    const auto contracts = records(f.contract);
+    EXPECT_EQ(field(contracts, 0, 4), dbf::Value(2.0));
+    EXPECT_EQ(field(contracts, 1, 4), dbf::Value(0.0));
+    EXPECT_EQ(field(contracts, 2, 4), dbf::Value(1.0));
 }
