@@ -6,11 +6,16 @@ own formulas compute what the reports rely on (the rent list's tax and net, the 
 payments summary, the VAT split of the dispatch note and invoice, the surface difference, the
 agency total without the column number of row 6).
 
-    /usr/bin/python3 tests/models/check_models_lo.py [MODELS_DIR]
+    /usr/bin/python3 tests/models/check_models_lo.py [MODELS_DIR [FILLER]]
+
+FILLER is models_fill_with_engine (tests/models/fill): when given, every list model is also filled
+by our own spreadsheet library, and LibreOffice must load the result and find the totals right.
 """
 
 import os
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -83,6 +88,54 @@ def check_loads(office, models_dir, name, exp):
             # The total row moved down by one: two rows in, the marker row out.
             expect(name, "total %s%d after two records" % (col, r + 1),
                    num(sheet, "%s%d" % (col, r + 1)), 2.5)
+    finally:
+        doc.close(True)
+
+
+def total_cells(exp):
+    for a in exp["totals"]:
+        col = a.rstrip("0123456789")
+        c = 0
+        for ch in col:
+            c = c * 26 + ord(ch) - 64
+        yield col, c - 1, int(a[len(col):])
+
+
+def check_engine_fill(office, models_dir, filler, out_dir, name, exp):
+    """Our library fills three records (every field 1.25); LibreOffice recalculates the result."""
+    if name.lower().endswith(".xlsx") or not exp.get("totals") or exp.get("no_dbf"):
+        return
+    model = os.path.join(models_dir, name)
+    doc = office.open(model)
+    try:
+        sheet = doc.Sheets.getByIndex(0)
+        L = exp["list_row"]
+        filled_cols = {c for c in range(70)
+                       if not sheet.getCellByPosition(c, L - 1).getFormula().startswith("=")
+                       and sheet.getCellByPosition(c, L - 1).getString().strip().startswith("#")}
+        numbered = sheet.getCellByPosition(0, L - 1).getString().strip() == "%NRCRT"
+    finally:
+        doc.close(True)
+    result = os.path.join(out_dir, name)
+    run = subprocess.run([filler, model, result, "3"], capture_output=True, text=True)
+    if run.returncode != 0:
+        faults.append("%s: our engine could not fill it: %s" % (name, run.stderr.strip()))
+        return
+    try:
+        doc = office.open(result)
+    except Exception as e:
+        faults.append("%s: LibreOffice cannot load the file our engine filled: %s" % (name, e))
+        return
+    try:
+        doc.calculateAll()
+        sheet = doc.Sheets.getByIndex(0)
+        if numbered:
+            expect(name, "A%d of the engine-filled list" % (L + 2),
+                   sheet.getCellByPosition(0, L + 1).getValue(), 3)
+        for col, c, r in total_cells(exp):
+            if c in filled_cols:
+                expect(name, "engine-filled total %s%d" % (col, r + 2),
+                       num(sheet, "%s%d" % (col, r + 2)), 3.75)
     finally:
         doc.close(True)
 
@@ -232,15 +285,22 @@ def situation(doc):
 
 def main(argv):
     models_dir = argv[1] if len(argv) > 1 else os.path.join(ROOT, "models")
+    filler = argv[2] if len(argv) > 2 else None
+    out_dir = tempfile.mkdtemp(prefix="models-filled-")
     with calc_writer.Office() as office:
         for name, exp in sorted(MODELS.items()):
             check_loads(office, models_dir, name, exp)
+            if filler:
+                check_engine_fill(office, models_dir, filler, out_dir, name, exp)
         for name, fn in (("BordPLC.xls", rent_list), ("CENPLATI.xls", payments_summary),
                          ("CHECKSUP.xls", surface_check), ("Aviz.xls", dispatch_note),
                          ("APIA.xls", agency_table), ("APIA.xls", agency_table_empty),
                          ("CENBLOC.xls", block_report), ("SITPLATI.xls", situation),
                          ("BORDPLATI.xls", product_blocks)):
             with_model(office, models_dir, name, fn)
+    for name in sorted(os.listdir(out_dir)):
+        os.remove(os.path.join(out_dir, name))
+    os.rmdir(out_dir)
     for f in faults:
         print("FAIL " + f)
     print("%s: %d fault(s)" % ("FAILED" if faults else "ok", len(faults)))
