@@ -223,6 +223,14 @@ def check_model(path, exp):
         if list_row < sheet.nrows and str(sheet.cell_value(list_row, 0)).strip():
             faults.append("A%d below the marker row is not empty" % (list_row + 1))
 
+    # Long lists repeat their column heads on every printed page: the rows just above the list.
+    if not is_xlsx and list_row and exp.get("titles", True):
+        titles = [n for n in book.name_obj_list
+                  if n.name == "Print_Titles" and n.scope == list_sheet_index]
+        rows = [ref.coords[2:4] for n in titles for ref in n.result.value] if titles else []
+        if not any(hi == list_row - 1 for lo, hi in rows):
+            faults.append("no repeated head rows ending above row %d (%r)" % (list_row, rows))
+
     if not is_xlsx and list_row:
         formulas = biff_formulas(path).get(list_sheet_index, {})
         L = list_row - 1

@@ -139,6 +139,7 @@ MODELS = {
                   **marker_row("A7", ["%NRCRT", "#NRCON", "/", "#NRCPER", "#DATACON", "#NUME1",
                                       "#CANT", "#VALOARE", "#DBF"])},
         "totals": ["G8", "H8"],
+        "titles": False,  # blocks of products, each with its own heads
     },
     "CENAREND.xls": {
         "sheets": ["CenArendatori"], "list_row": 6,
@@ -179,7 +180,7 @@ MODELS = {
                                       "plata_brut", "baza_calcul", "cass", "impozit"]),
                   **marker_row("A2", ["#NUME", "#PRENUME", "#CNP", "#JUD", "#NET", "#BRUT",
                                       "#BAZA", "#CASS", "#IMPOZIT", "#DBF"])},
-        "totals": [],
+        "totals": [], "titles": False,  # a flat sheet for the declaration's import
     },
     "DETCON.xls": {
         "sheets": ["Parcele"], "list_row": 6,
