@@ -256,6 +256,39 @@ def check_model(path, exp):
     return faults
 
 
+def check_against_source(path, module_name):
+    """The committed file must be what its description in models/src says (a description edited
+    without regenerating the file shows up here): sheet names, every fixed value, merged ranges."""
+    sys.path.insert(0, os.path.join(ROOT, "models", "src"))
+    import importlib
+    wb = importlib.import_module(module_name).MODEL
+    faults = []
+    is_xlsx = path.lower().endswith(".xlsx")
+    book = xlrd.open_workbook(path, formatting_info=not is_xlsx)
+    if book.sheet_names() != [sh.name for sh in wb.sheets]:
+        return ["sheets differ from models/src/%s.py" % module_name]
+    for idx, sh in enumerate(wb.sheets):
+        sheet = book.sheet_by_index(idx)
+        for (r, c), (value, _) in sorted(sh.cells.items()):
+            if value is None or (isinstance(value, str) and value.startswith("=")):
+                continue
+            got = sheet.cell_value(r, c) if r < sheet.nrows and c < sheet.ncols else ""
+            if got != value:
+                faults.append("%s!%s is %r, models/src/%s.py says %r"
+                              % (sh.name, addr(r, c), got, module_name, value))
+        if not is_xlsx:
+            want = set()
+            for rng in sh.merges:
+                a, b = rng.split(":")
+                r0, c0 = parse_addr(a)
+                r1, c1 = parse_addr(b)
+                want.add((r0, r1 + 1, c0, c1 + 1))
+            if want != set(sheet.merged_cells):
+                faults.append("%s: merged ranges differ from models/src/%s.py"
+                              % (sh.name, module_name))
+    return faults
+
+
 def main(argv):
     models_dir = argv[1] if len(argv) > 1 else os.path.join(ROOT, "models")
     present = sorted(f for f in os.listdir(models_dir) if f.lower().endswith((".xls", ".xlsx")))
@@ -272,6 +305,8 @@ def main(argv):
             continue
         try:
             faults = check_model(path, MODELS[name])
+            if os.path.realpath(models_dir) == os.path.realpath(os.path.join(ROOT, "models")):
+                faults += check_against_source(path, os.path.splitext(name)[0].lower())
         except Exception as e:  # an unreadable file is a fault like any other
             faults = ["cannot be read: %s" % e]
         for f in faults:
