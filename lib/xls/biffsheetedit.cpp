@@ -42,9 +42,10 @@ int moveEndpoint(int v, const formula::Edit& e, bool first) {
 void BiffSheet::setText(int row, int column, std::string_view utf8) {
     requireWorksheet();
     checkAddress(row, column);
+    const std::uint32_t index = m_book.strings().add(utf8);
     BiffCell& c = touch(row - 1, column - 1);
     c.type = BiffCell::String;
-    c.index = m_book.strings().add(utf8);
+    c.index = index;
 }
 
 void BiffSheet::setNumber(int row, int column, double value) {

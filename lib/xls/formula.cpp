@@ -221,6 +221,8 @@ bool isWellFormed(std::string_view rgce) {
 
 bool applyEdit(std::string& rgce, const Edit& e, const Scope& scope, bool absoluteOnly) {
     bool changed = false;
+    if (!isWellFormed(rgce))
+        return false; // never half-edit a formula whose tokens cannot all be read
     const int limit = e.columns ? kMaxColumn : kMaxRow;
     forEachToken(rgce, [&](char* p) {
         RefToken t;
@@ -274,6 +276,8 @@ bool applyEdit(std::string& rgce, const Edit& e, const Scope& scope, bool absolu
 
 bool shiftRelative(std::string& rgce, int rows, int columns) {
     bool changed = false;
+    if (!isWellFormed(rgce))
+        return false;
     forEachToken(rgce, [&](char* p) {
         RefToken t;
         if (!decodeRef(p, t) || t.base == 0x2C || t.base == 0x2D)
@@ -306,6 +310,8 @@ bool shiftRelative(std::string& rgce, int rows, int columns) {
 }
 
 void resolveShared(std::string& rgce, int row, int column) {
+    if (!isWellFormed(rgce))
+        return;
     forEachToken(rgce, [&](char* p) {
         std::uint8_t ptg = static_cast<std::uint8_t>(p[0]);
         int base = baseOf(ptg);

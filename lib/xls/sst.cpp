@@ -148,6 +148,9 @@ std::uint32_t SharedStrings::add(Entry e) {
 
 std::uint32_t SharedStrings::add(std::string_view utf8) {
     std::u16string t = utf8ToUtf16(utf8);
+    if (t.size() > kMaxTextLength)
+        throw XlsError("a cell text is longer than " + std::to_string(kMaxTextLength) +
+                       " characters");
     if (auto it = m_plain.find(t); it != m_plain.end())
         return it->second;
     Entry e;

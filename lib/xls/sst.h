@@ -22,6 +22,9 @@ namespace xls {
 
 class SharedStrings {
 public:
+    // The longest text a cell may hold (Excel's limit; the string header counts in 16 bits).
+    static constexpr std::size_t kMaxTextLength = 32767;
+
     struct Entry {
         std::u16string text;
         std::uint16_t runCount = 0;

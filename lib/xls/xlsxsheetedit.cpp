@@ -5,6 +5,7 @@
 #include "xls/xlsxsheet.h"
 
 #include "xls/error.h"
+#include "xls/unicode.h"
 #include "xls/xlsxbook.h"
 #include "xls/xlsxformula.h"
 
@@ -84,6 +85,8 @@ bool XlsxSheet::ownSheet(std::string_view prefix) const {
 void XlsxSheet::setText(int row, int column, std::string_view utf8) {
     requireWorksheet();
     checkAddress(row, column);
+    if (utf8.size() > 32767 && utf8ToUtf16(utf8).size() > 32767)
+        throw XlsError("a cell text is longer than 32767 characters");
     XCell& c = touch(row - 1, column - 1);
     clearValue(c);
     c.type = "inlineStr";

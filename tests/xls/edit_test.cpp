@@ -157,6 +157,7 @@ TEST_P(EditModel, badEditsThrowAndChangeNothing) {
     EXPECT_THROW(s.setNumber(1, columns + 1, 1), xls::XlsError);
     EXPECT_THROW(s.setNumber(rows + 1, 1, 1), xls::XlsError);
     EXPECT_THROW(s.setColumnWidth(columns + 1, 10), xls::XlsError);
+    EXPECT_THROW(s.setText(3, 2, std::string(32768, 'a')), xls::XlsError);
     EXPECT_EQ(s.formula(4, 3), "SUM(C2:C3)");
     EXPECT_EQ(s.lastRow(), 8);
 }
