@@ -1,6 +1,6 @@
 #include "ui/contracts/taddcon.h"
 
-#include "store/lookup.h"
+#include "ui/app/comboboxes.h"
 #include "ui/app/guard.h"
 #include "ui/contracts/fieldhelpers.h"
 
@@ -47,14 +47,6 @@ QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper =
     if (upper)
         ui::capitals(c);
     return c;
-}
-
-void selectItem(QComboBox* combo, const QString& text) {
-    // The item with exactly this text; a value absent from the list shows empty.
-    const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    combo->setCurrentIndex(i);
-    if (i < 0)
-        combo->setEditText(QString());
 }
 
 QString numberText(const QVariant& v) {
@@ -244,7 +236,7 @@ void TAddCon::ClearContractFields() {
     m_obs->clear();
     m_nume2->blockSignals(true);
     m_nume2->clear();
-    m_nume2->addItems(store::DistinctValues(m_db, u"Contract"_s, {}, u"NUME2"_s));
+    ui::FillComboDistinct(m_nume2, m_db, u"Contract"_s, {}, u"NUME2"_s);
     m_nume2->setCurrentIndex(-1);
     m_nume2->setEditText(QString());
     m_nume2->blockSignals(false);
@@ -267,11 +259,11 @@ void TAddCon::load(const contracts::FieldValues& v) {
 void TAddCon::setValues(const contracts::FieldValues& v) {
     const auto str = [&v](const char* f) { return v.value(QLatin1String(f)).toString(); };
     if (v.contains(u"TIPCON"_s))
-        selectItem(m_tipCon, str("TIPCON"));
+        ui::SelectComboItem(m_tipCon, str("TIPCON"));
     if (v.contains(u"TIPPLATA"_s))
-        selectItem(m_tipPlata, str("TIPPLATA"));
+        ui::SelectComboItem(m_tipPlata, str("TIPPLATA"));
     if (v.contains(u"JUD1"_s))
-        selectItem(m_jud1, str("JUD1"));
+        ui::SelectComboItem(m_jud1, str("JUD1"));
     const std::pair<const char*, QLineEdit*> texts[] = {
         {"NRCPER", m_nrCPer},   {"NRIPER", m_nrIPer}, {"NUME1", m_nume1}, {"CNP1", m_cnp1},
         {"ADRESA1", m_adresa1}, {"LOC1", m_loc1},     {"MAMA", m_mama},   {"TATA", m_tata},

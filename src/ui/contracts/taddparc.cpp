@@ -1,7 +1,7 @@
 #include "ui/contracts/taddparc.h"
 
 #include "contracts/rowsmodel.h"
-#include "store/lookup.h"
+#include "ui/app/comboboxes.h"
 #include "ui/app/guard.h"
 #include "ui/contracts/fieldhelpers.h"
 
@@ -47,9 +47,9 @@ QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper =
     return c;
 }
 
-void refill(QComboBox* combo, const QStringList& items) {
+void refill(QComboBox* combo, store::Database& db, const QString& field) {
     combo->clear();
-    combo->addItems(items);
+    ui::FillComboDistinct(combo, db, QStringLiteral("Parcele"), {}, field);
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
 }
@@ -206,14 +206,11 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 }
 
 void TAddParc::ClearParcelFields() {
-    const auto distinct = [this](const QString& field) {
-        return store::DistinctValues(m_db, u"Parcele"_s, {}, field);
-    };
-    refill(m_tarlaDen, distinct(u"TARLADEN"_s));
-    refill(m_cultura, distinct(u"CULTURA"_s));
-    refill(m_localit, distinct(u"LOCALIT"_s));
-    refill(m_siruta, distinct(u"SIRUTA"_s));
-    refill(m_acultNr, distinct(u"ACULTNR"_s));
+    refill(m_tarlaDen, m_db, u"TARLADEN"_s);
+    refill(m_cultura, m_db, u"CULTURA"_s);
+    refill(m_localit, m_db, u"LOCALIT"_s);
+    refill(m_siruta, m_db, u"SIRUTA"_s);
+    refill(m_acultNr, m_db, u"ACULTNR"_s);
     if (m_acultNr->count() > 0)
         m_acultNr->setCurrentIndex(0);
     for (QLineEdit* e :
@@ -247,12 +244,8 @@ void TAddParc::load(const contracts::FieldValues& v) {
     m_localit->setEditText(str("LOCALIT"));
     m_siruta->setEditText(str("SIRUTA"));
     for (const auto& [field, combo] :
-         {std::pair{"CATEG", m_categ}, std::pair{"ACULTNR", m_acultNr}}) {
-        const int i = combo->findText(str(field), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        combo->setCurrentIndex(i);
-        if (i < 0)
-            combo->setEditText(QString());
-    }
+         {std::pair{"CATEG", m_categ}, std::pair{"ACULTNR", m_acultNr}})
+        ui::SelectComboItem(combo, str(field));
 }
 
 contracts::FieldValues TAddParc::values() const {
