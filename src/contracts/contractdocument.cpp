@@ -16,6 +16,31 @@ namespace {
 
 const QString Blank = u" "_s;
 
+// The fields in the register's query order, which is the order their keys are added in.
+const QLatin1StringView ContractFields[] = {
+    f::IDCON,   f::TIPCON,    f::NRCON,    f::NRCPER, f::DATACON, f::NRINREG,
+    f::NRIPER,  f::DATAINREG, f::EXPIRA,   f::NUME1,  f::CNP1,    f::ADRESA1,
+    f::LOC1,    f::JUD1,      f::MAMA,     f::TATA,   f::CISERIA, f::CINR,
+    f::CIPOL,   f::ACTP,      f::TELEFON,  f::EMAIL,  f::NUME2,   f::CNP2,
+    f::SUPRAFT, f::VALOARE,   f::TIPPLATA, f::OBS,    f::FISIER};
+const QLatin1StringView ParcelFields[] = {
+    f::IDCON,  f::IDPARC,  f::TARLADEN, f::TARLANR, f::PARCNR,  f::PARCDET, f::BLOCF,
+    f::CATEG,  f::CULTURA, f::SUPRAF,   f::SUPU,    f::VECINN,  f::VECINE,  f::VECINS,
+    f::VECINV, f::APARCNR, f::ACULTNR,  f::NRCAD,   f::LOCALIT, f::SIRUTA,  f::ACT};
+
+// The known fields in their order (a field the rows lack reads as empty), then any further
+// columns the rows carry, so that a model may use them too.
+template <std::size_t N>
+QStringList walkOrder(const QLatin1StringView (&known)[N], const store::ResultSet& rows) {
+    QStringList order;
+    for (const QLatin1StringView field : known)
+        order.append(field);
+    for (const QString& name : rows.names)
+        if (!order.contains(name.toUpper()))
+            order.append(name.toUpper());
+    return order;
+}
+
 bool isZeroNumber(const QVariant& v) {
     return !v.isValid() || v.isNull() || v.toDouble() == 0.0;
 }
@@ -132,8 +157,7 @@ QString durationText(const QDate& from, const QDate& to) {
 Replacements contractReplacements(const store::ResultSet& contract, int row,
                                   const store::ResultSet& parcels) {
     Replacements out;
-    for (const QString& name : contract.names) {
-        const QString field = name.toUpper();
+    for (const QString& field : walkOrder(ContractFields, contract)) {
         if (field == f::DATACON || field == f::DATAINREG)
             continue;
         if (field == f::NRCON)
@@ -146,19 +170,16 @@ Replacements contractReplacements(const store::ResultSet& contract, int row,
             out.append({u'[' + field + u']', fieldText(contract.value(row, field))});
     }
 
-    QStringList parcelFields;
-    for (const QString& name : parcels.names)
-        parcelFields.append(name.toUpper());
+    const QStringList parcelFields = walkOrder(ParcelFields, parcels);
     for (int p = 0; p < parcels.rowCount(); ++p) {
         const QString n = QString::number(p + 1);
-        for (int c = 0; c < parcelFields.size(); ++c) {
-            const QString key = u'[' + parcelFields[c] + n + u']';
-            if (parcelFields[c] == f::PARCDET) {
-                const QString details = fieldText(parcels.rows[p][c]).trimmed();
-                out.append({key, details.isEmpty() ? Blank : u'/' + details});
-            } else {
-                out.append({key, fieldText(parcels.rows[p][c])});
-            }
+        for (const QString& field : parcelFields) {
+            const QString key = u'[' + field + n + u']';
+            const QString text = fieldText(parcels.value(p, field));
+            if (field == f::PARCDET)
+                out.append({key, text.trimmed().isEmpty() ? Blank : u'/' + text.trimmed()});
+            else
+                out.append({key, text});
         }
     }
     for (int p = parcels.rowCount() + 1; p <= BlankParcelRows; ++p) {

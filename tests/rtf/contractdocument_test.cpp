@@ -13,6 +13,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,6 +65,17 @@ TEST(ContractDocument, contractKeysFollowTheQueryOrderWithDatesBesideTheirNumber
         u"[TELEFON]"_s, u"[EMAIL]"_s,     u"[NUME2]"_s,  u"[CNP2]"_s,    u"[SUPRAFT]"_s,
         u"[VALOARE]"_s, u"[TIPPLATA]"_s,  u"[OBS]"_s,    u"[FISIER]"_s};
     EXPECT_EQ(keys.mid(0, expected.size()), expected);
+
+    // Rows read straight from the table file have another column order; the keys keep theirs.
+    store::ResultSet reversed;
+    for (int i = c.fieldCount() - 1; i >= 0; --i) {
+        reversed.names.append(c.names[i]);
+        reversed.kinds.append(c.kinds[i]);
+    }
+    QVariantList values = c.rows[0];
+    std::reverse(values.begin(), values.end());
+    reversed.rows.append(values);
+    EXPECT_EQ(contractReplacements(reversed, 0, {}), contractReplacements(c, 0, {}));
     const auto map = asMap(contractReplacements(c, 0, {}));
     EXPECT_EQ(str(map[u"[SUPRAFT]"_s]), "3.75");
     EXPECT_EQ(str(map[u"[VALOARE]"_s]), "500");
@@ -149,6 +162,10 @@ TEST(ContractDocument, parcelsNumberedWithoutLimitAndBlankRowsUpToThirty) {
                                u"[NRCRT30]"_s, u"[IDPARC17]"_s})
         EXPECT_EQ(str(map.value(key, u"<absent>"_s)), " ") << str(key);
     EXPECT_FALSE(map.contains(u"[TARLANR31]"_s));
+
+    map = asMap(contractReplacements(c, 0, store::ResultSet{}));
+    EXPECT_EQ(str(map.value(u"[TARLANR1]"_s, u"<absent>"_s)), " ")
+        << "no parcel rows at all: the table still prints blank";
 
     map = asMap(contractReplacements(c, 0, rtftest::parcelRows(32)));
     EXPECT_EQ(str(map[u"[TARLANR32]"_s]), "T32");
