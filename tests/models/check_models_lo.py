@@ -140,6 +140,33 @@ def check_engine_fill(office, models_dir, filler, out_dir, name, exp):
         doc.close(True)
 
 
+def check_engine_fill_xlsx(office, models_dir, filler, out_dir):
+    """The statistics workbook filled by our library on its second sheet loads in LibreOffice with
+    one numbered row per record and the first sheet untouched."""
+    model = os.path.join(models_dir, "STATISTICA.xlsx")
+    result = os.path.join(out_dir, "STATISTICA.xlsx")
+    run = subprocess.run([filler, model, result, "3", "2"], capture_output=True, text=True)
+    if run.returncode != 0:
+        faults.append("STATISTICA.xlsx: our engine could not fill it: %s" % run.stderr.strip())
+        return
+    try:
+        doc = office.open(result)
+    except Exception as e:
+        faults.append("STATISTICA.xlsx: LibreOffice cannot load the filled file: %s" % e)
+        return
+    try:
+        s = doc.Sheets.getByName("Cap2-Arenda")
+        for r in (7, 8, 9):
+            expect("STATISTICA.xlsx", "A%d" % r, num(s, "A%d" % r), r - 6)
+            expect("STATISTICA.xlsx", "F%d" % r, num(s, "F%d" % r), 1.25)
+        expect("STATISTICA.xlsx", "A10", text(s, "A10"), "")
+        expect("STATISTICA.xlsx", "head D4", text(s, "D4"), "Număr Contract Arenda")
+        cap1 = doc.Sheets.getByName("Cap1-Pret teren agricol")
+        expect("STATISTICA.xlsx", "Cap1 A4", text(cap1, "A4"), "Nr. Rd.")
+    finally:
+        doc.close(True)
+
+
 def with_model(office, models_dir, name, fn):
     doc = office.open(os.path.join(models_dir, name))
     try:
@@ -292,6 +319,8 @@ def main(argv):
             check_loads(office, models_dir, name, exp)
             if filler:
                 check_engine_fill(office, models_dir, filler, out_dir, name, exp)
+        if filler:
+            check_engine_fill_xlsx(office, models_dir, filler, out_dir)
         for name, fn in (("BordPLC.xls", rent_list), ("CENPLATI.xls", payments_summary),
                          ("CHECKSUP.xls", surface_check), ("Aviz.xls", dispatch_note),
                          ("APIA.xls", agency_table), ("APIA.xls", agency_table_empty),

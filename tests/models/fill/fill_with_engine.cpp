@@ -3,7 +3,7 @@
 // gets the running number and every "#" marker the number 1.25, and the marker row is deleted.
 // The LibreOffice check then recalculates the result and compares the totals.
 //
-//     models_fill_with_engine MODEL.xls RESULT.xls RECORDS
+//     models_fill_with_engine MODEL RESULT RECORDS [SHEET]      (.xls or .xlsx; sheet 1 by default)
 
 #include "xls/workbook.h"
 
@@ -23,9 +23,9 @@ std::string trimmedUpper(std::string s) {
     return s;
 }
 
-int fill(const char* model, const char* result, int records) {
+int fill(const char* model, const char* result, int records, int sheetNumber) {
     auto book = xls::Workbook::open(model);
-    xls::Sheet& sheet = book->sheet(1);
+    xls::Sheet& sheet = book->sheet(sheetNumber);
     int marker = 0;
     for (int r = 1; r <= sheet.lastRow(); ++r)
         for (int c = 1; c <= sheet.lastColumn(); ++c)
@@ -59,12 +59,12 @@ int fill(const char* model, const char* result, int records) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s MODEL RESULT RECORDS\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s MODEL RESULT RECORDS [SHEET]\n", argv[0]);
         return 2;
     }
     try {
-        return fill(argv[1], argv[2], std::stoi(argv[3]));
+        return fill(argv[1], argv[2], std::stoi(argv[3]), argc == 5 ? std::stoi(argv[4]) : 1);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
