@@ -2,6 +2,8 @@
 // dbf::Table: one dBASE table file (levels III and IV as other programs write them), read and
 // written in place, shared safely with other processes through byte-range locks.
 // It knows nothing of SQL or of the program; text crosses this interface as UTF-8.
+// An open Table (any mode, in any process) keeps others from opening the file Exclusive, so
+// pack() and the restructures fail while any Table of that file is open: open per statement.
 
 #include "dbf/error.h"
 #include "dbf/field.h"
