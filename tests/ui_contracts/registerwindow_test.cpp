@@ -7,12 +7,14 @@
 #include "platform/scriptedinteraction.h"
 #include "store/database.h"
 #include "store/tables.h"
+#include "ui/app/comboboxes.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
 #include "ui/contracts/tevidente.h"
 #include "ui/contracts/tlistasuprafete.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +150,25 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         render(&dialog, u"parcel-editor"_s);
         dialog.hide();
+    }
+
+    void fillComboDistinct_skipsEmptyValuesAndSelectsTheFirstItem() {
+        QTemporaryDir dir;
+        store::Database small(dir.path());
+        small.execute(u"CREATE TABLE T (NUME CHAR(20))"_s);
+        for (const QString& n : {u"ZETA"_s, QString(), u"ALFA"_s, u"ZETA"_s})
+            small.execute(u"INSERT INTO T VALUES (?)"_s, {n});
+        QComboBox combo;
+        combo.addItem(u" * indiferent *"_s);
+        ui::FillComboDistinct(&combo, small, u"T"_s, {}, u"NUME"_s);
+        QCOMPARE(combo.count(), 3);
+        QCOMPARE(combo.itemText(1), u"ALFA"_s);
+        QCOMPARE(combo.itemText(2), u"ZETA"_s);
+        QCOMPARE(combo.currentIndex(), 0);
+        ui::SelectComboItem(&combo, u"zeta"_s); // letter case counts
+        QCOMPARE(combo.currentIndex(), -1);
+        ui::SelectComboItem(&combo, u"ZETA"_s);
+        QCOMPARE(combo.currentIndex(), 2);
     }
 
     void surfacesListTotals() {
