@@ -5,6 +5,15 @@
 // Every value is bound; table and field names come from code, never from input.
 // Dates are bound and returned as QDate (ISO text "YYYY-MM-DD" inside SQL); NULL is an invalid
 // QVariant. Throws DbError (store/dberror.h) on every failure.
+//
+// The dialect is SQLite's (joins of every kind, GROUP BY, subqueries, strftime('%Y', DATAP) for
+// the year of a date), with these rules of the tables: C fields read as right-trimmed text and a
+// blank one as '' (never NULL); N fields as INTEGER (no decimals, width <= 18) or REAL, blank as
+// NULL; D fields as ISO text, blank as NULL; rowid is the record number; deleted records are not
+// seen. Writes are checked against the field (length, width, code page 1250, dates), numbers are
+// rounded half away from zero to the field's decimals, and a statement that fails changes no row.
+// "UPDATE Contract C SET C.SUPRAFT = ..." (alias without AS, qualified targets) is accepted too.
+// Each statement reads the files afresh, so rows other installations wrote are seen.
 
 #include "store/resultset.h"
 
