@@ -8,7 +8,7 @@
  *           the shortest decimal form of the double, so 2.675 gives 2.68); a value that needs
  *           more than w bytes is refused, never replaced by '*'. Read: d = 0 -> int64 (double
  *           when the text has a fraction or does not fit 64 bits), d > 0 -> double.
- *   F(w,d)  same as N.
+ *   F(w,d)  same as N; an exponent (1.5E+12) is read too.
  *   D       'YYYYMMDD'; blank, "0" and "00000000" = empty; any other text must be a real date.
  *   L       T t Y y = true, F f N n = false, '?' blank or NUL = empty.
  *
@@ -194,6 +194,16 @@ bool decodeNumber(const FieldDescriptor& f, const char* in, Value& out) {
         fraction = p > f0;
     }
     if (p != e || count == 0) {
+        // dBASE IV writes very large or small F values with an exponent (1.5E+12).
+        if (f.type == FieldType::Float && count > 0 && p < e && (*p == 'E' || *p == 'e')) {
+            double value = 0;
+            const char* start = *b == '+' ? b + 1 : b;
+            const auto res = std::from_chars(start, e, value);
+            if (res.ec == std::errc() && res.ptr == e) {
+                out = value;
+                return true;
+            }
+        }
         return false;
     }
     if (f.decimals == 0 && !fraction && !overflow) {
