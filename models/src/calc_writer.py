@@ -294,9 +294,26 @@ def draw_sheet(doc, index, sh, formats):
         sheet.setPrintAreas((addr,))
 
 
+def _fixed_properties(doc):
+    """Fixed document dates and no author, so that a model regenerated from an unchanged
+    description differs only in the save time that LibreOffice stamps on every store."""
+    from com.sun.star.util import DateTime
+    when = DateTime()
+    when.Year, when.Month, when.Day = 2026, 1, 1
+    props = doc.DocumentProperties
+    props.Author = ""
+    props.ModifiedBy = ""
+    props.CreationDate = when
+    props.ModificationDate = when
+    props.PrintDate = when
+    props.Generator = ""
+    props.EditingDuration = 0
+
+
 def build(office, wb, out_path):
     doc = office.new_calc()
     try:
+        _fixed_properties(doc)
         default = doc.StyleFamilies.getByName("CellStyles").getByName("Default")
         default.CharFontName = "Arial"
         default.CharHeight = 10
