@@ -20,6 +20,8 @@ const QString IndexSection = u"INDEX"_s;
 // The file in `folder` named `name` in any letter case (a data folder copied from a case-blind
 // file system may hold "TERRAGEST.SET"); the name as given when there is none.
 QString findFile(const QString& folder, const QString& name) {
+    if (folder.isEmpty())
+        return {}; // no folder decided yet: reads give empty, writes fail
     const QString exact = folder + u'/' + name;
     if (QFileInfo::exists(exact))
         return exact;

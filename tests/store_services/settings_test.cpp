@@ -153,6 +153,9 @@ TEST_F(SettingsTest, unwritableFile_writeThrows) {
     env.dataFolder = dir.path() + u"/missing/folder"_s;
     EXPECT_THROW(settings.WriteSetting(u"CONST"_s, u"X"_s, u"1"_s), std::exception);
     EXPECT_THROW(settings.NextId(u"IDCON"_s), std::exception);
+    env.windowsFolder.clear(); // not decided: never the file system's root
+    EXPECT_EQ(settings.ReadMachineSetting(u"SERVER"_s), QString());
+    EXPECT_THROW(settings.WriteMachineSetting(u"SERVER"_s, u"x"_s), std::exception);
 }
 
 TEST_F(SettingsTest, nextId_twoProcesses_handOutDistinctIds) {
