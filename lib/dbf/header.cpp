@@ -159,6 +159,9 @@ Layout parseHeader(const std::string& path, const std::string& bytes, std::uint6
         throw DbError(path,
                       "not a dBASE table (version byte " + std::to_string(layout.version) + ")");
     }
+    if (bytes[15] != 0) {
+        throw DbError(path, "the table is encrypted; this program cannot read it");
+    }
     if (layout.headerLength < kHeaderPrefix + kDescriptorSize) {
         throw DbError(path, "damaged header: header length " + std::to_string(layout.headerLength) +
                                 " leaves no room for fields");

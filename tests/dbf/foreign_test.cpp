@@ -226,6 +226,7 @@ TEST(ForeignTables, DamagedFilesGiveAnErrorNamingTheFile) {
         {"cut before the terminator", good.substr(0, 32 + 32 * 6)},
         {"text file", std::string(300, 'x')},
         {"unknown version", with([](std::string& b) { b[0] = 0x42; })},
+        {"encrypted", with([](std::string& b) { b[15] = 1; })},
         {"header length past the end", with([](std::string& b) { put16(b, 8, 60000); })},
         {"header length inside the descriptors", with([](std::string& b) { put16(b, 8, 100); })},
         {"header length on a descriptor boundary",

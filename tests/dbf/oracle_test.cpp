@@ -42,14 +42,17 @@ std::string quoted(const std::string& s) {
     return "'" + s + "'";
 }
 
+// Skips when /usr/bin/python3 or its modules are missing (exit 3 = a module is missing);
+// any other failure of the check script fails the test.
 #define REQUIRE_ORACLES()                                                                          \
     do {                                                                                           \
         const PythonRun check = python(quoted(kDir + "/oracle_read.py") + " --check");             \
-        if (check.status != 0) {                                                                   \
+        if (check.status == 3 || check.status == 127) {                                            \
             GTEST_SKIP() << "/usr/bin/python3 cannot run the oracles (python3-dbf and "            \
                             "python3-dbfread): "                                                   \
                          << check.output;                                                          \
         }                                                                                          \
+        ASSERT_EQ(check.status, 0) << check.output;                                                \
     } while (false)
 
 std::map<std::string, std::vector<dbf::FieldDescriptor>> layouts() {
