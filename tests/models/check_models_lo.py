@@ -13,6 +13,7 @@ by our own spreadsheet library, and LibreOffice must load the result and find th
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -311,9 +312,14 @@ def situation(doc):
 
 
 def main(argv):
-    models_dir = argv[1] if len(argv) > 1 else os.path.join(ROOT, "models")
+    source_dir = argv[1] if len(argv) > 1 else os.path.join(ROOT, "models")
     filler = argv[2] if len(argv) > 2 else None
     out_dir = tempfile.mkdtemp(prefix="models-filled-")
+    # LibreOffice leaves lock files beside what it opens: work on copies, never in the tree.
+    models_dir = tempfile.mkdtemp(prefix="models-copy-")
+    for name in os.listdir(source_dir):
+        if name.lower().endswith((".xls", ".xlsx")):
+            shutil.copyfile(os.path.join(source_dir, name), os.path.join(models_dir, name))
     with calc_writer.Office() as office:
         for name, exp in sorted(MODELS.items()):
             check_loads(office, models_dir, name, exp)
@@ -327,9 +333,8 @@ def main(argv):
                          ("CENBLOC.xls", block_report), ("SITPLATI.xls", situation),
                          ("BORDPLATI.xls", product_blocks)):
             with_model(office, models_dir, name, fn)
-    for name in sorted(os.listdir(out_dir)):
-        os.remove(os.path.join(out_dir, name))
-    os.rmdir(out_dir)
+    shutil.rmtree(out_dir, ignore_errors=True)
+    shutil.rmtree(models_dir, ignore_errors=True)
     for f in faults:
         print("FAIL " + f)
     print("%s: %d fault(s)" % ("FAILED" if faults else "ok", len(faults)))

@@ -10,6 +10,7 @@ Without model names, every model of models/ is printed empty and the sample-fill
 
 import glob
 import os
+import shutil
 import subprocess
 import sys
 
@@ -109,7 +110,9 @@ def main(argv):
     wanted = argv[2:] or sorted(os.path.basename(p) for p in glob.glob(os.path.join(ROOT, "models", "*.xls*")))
     with calc_writer.Office() as office:
         for name in wanted:
-            path = os.path.join(ROOT, "models", name)
+            # A copy: LibreOffice leaves a lock file beside what it opens.
+            path = os.path.join(out, name)
+            shutil.copyfile(os.path.join(ROOT, "models", name), path)
             stem = os.path.splitext(name)[0]
             doc = office.open(path)
             try:
