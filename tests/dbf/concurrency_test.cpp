@@ -177,4 +177,37 @@ TEST(Concurrency, ReaderNeverSeesATornRecord) {
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRecords));
 }
 
+TEST(Concurrency, OpenWaitsForAPackInAnotherProcess) {
+    TempDir dir;
+    const std::string path = dir.file("Contract.DBF");
+    dbf::Table::create(path, {N("IDCON", 10, 0)});
+    {
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        for (int i = 0; i < 100; ++i) {
+            t.append({num(i)});
+            t.setDeleted(static_cast<std::uint32_t>(i), i % 2 == 0);
+        }
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t packer = spawn([&] {
+        dbf::Table t(path, dbf::OpenMode::Exclusive);
+        const char c = 1;
+        if (write(ready[1], &c, 1) != 1) {
+            return false;
+        }
+        usleep(300000);
+        t.pack();
+        return true;
+    });
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    dbf::Table t(path); // waits until the packer has closed the table: it sees the packed rows
+    EXPECT_EQ(t.recordCount(), 50u);
+    EXPECT_EQ(t.read(0).values[0], num(1));
+    EXPECT_EQ(exitCode(packer), 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
 } // namespace
