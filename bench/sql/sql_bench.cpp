@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -63,21 +64,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
-            m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            m_times[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
-        std::printf("\nratio dbf / native (target: within 2x)\n");
+        std::printf("\nratio dbf / native (target: within 2x)   real time   CPU time\n");
         for (const auto& q : queries) {
             const auto dbf = m_times.find(std::string(q.name) + "/dbf");
             const auto native = m_times.find(std::string(q.name) + "/native");
-            if (dbf != m_times.end() && native != m_times.end() && native->second > 0)
-                std::printf("  %-14s %.2fx\n", q.name, dbf->second / native->second);
+            if (dbf == m_times.end() || native == m_times.end() || native->second.first <= 0 ||
+                native->second.second <= 0)
+                continue;
+            std::printf("  %-38s %6.2fx %9.2fx\n", q.name, dbf->second.first / native->second.first,
+                        dbf->second.second / native->second.second);
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
+    std::map<std::string, std::pair<double, double>> m_times; // real, CPU
 };
 
 } // namespace

@@ -51,6 +51,15 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
     m_row = nullptr;
     m_raw = nullptr;
 
+    if (m_plan == ColumnEquals && argc > 0 &&
+        m_table->types[std::size_t(m_column)] == ColumnType::Text &&
+        (sqlite3_value_type(argv[0]) == SQLITE_INTEGER ||
+         sqlite3_value_type(argv[0]) == SQLITE_FLOAT)) {
+        // A text column against a number: whether SQLite compares them as texts or as numbers
+        // depends on the other side's affinity, which a virtual table is not told. Scan, and
+        // let SQLite judge every row.
+        m_plan = FullScan;
+    }
     if (m_plan == ColumnEquals) {
         m_key =
             argc > 0 ? argumentKey(argv[0], m_table->types[std::size_t(m_column)]) : std::nullopt;
@@ -173,7 +182,12 @@ dbf::Value Cursor::value(int column) {
 }
 
 bool Cursor::matches() {
-    return storedKey(value(m_column), m_table->types[std::size_t(m_column)]) == m_key;
+    const dbf::Value v = value(m_column);
+    // Texts compare without building their key (the common filtered scan).
+    if (const auto* s = std::get_if<std::string>(&v))
+        return m_key->size() == s->size() + 1 && (*m_key)[0] == 't' &&
+               m_key->compare(1, std::string::npos, *s) == 0;
+    return storedKey(v, m_table->types[std::size_t(m_column)]) == m_key;
 }
 
 void Cursor::advanceScan() {

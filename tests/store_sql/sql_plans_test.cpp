@@ -18,6 +18,8 @@ TEST(SqlPlans, lookupsGiveTheRowsNativeTablesGive) {
     Database db(dir.path());
     db.execute(QStringLiteral("INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, SUPRAF) VALUES "
                               "(NULL, 5000, 'FARA CONTRACT', 1.5), (7, 5001, '', NULL)"));
+    db.execute(QStringLiteral("INSERT INTO Parcele (IDCON, IDPARC, TARLANR) VALUES "
+                              "(8, 5002, '007'), (8, 5003, '7.0'), (8, 5004, '7')"));
     db.execute(QStringLiteral("INSERT INTO Contract (IDCON, NRCON, NUME1) VALUES (NULL, 7, 'X')"));
     for (const char* t : {"Contract", "Parcele", "Plati2"})
         db.execute(QStringLiteral("CREATE TEMP TABLE N%1 AS SELECT * FROM %1")
@@ -35,6 +37,9 @@ TEST(SqlPlans, lookupsGiveTheRowsNativeTablesGive) {
         "SELECT IDCON FROM %1Contract WHERE NRCON = ' 15 '",
         "SELECT IDCON FROM %1Contract WHERE TIPPLATA = 'kg/ha' COLLATE NOCASE",
         "SELECT IDPARC FROM %1Parcele WHERE TARLANR = 12",
+        "SELECT P.IDPARC, C.IDCON FROM %1Contract C JOIN %1Parcele P ON P.TARLANR = C.NRCON "
+        "WHERE C.NRCON = 7",
+        "SELECT P.IDPARC, C.IDCON FROM %1Contract C JOIN %1Parcele P ON P.TARLANR = C.NRCON",
         "SELECT IDCON FROM %1Contract WHERE DATACON = (SELECT MAX(DATACON) FROM %1Contract)",
         "SELECT IDPARC FROM %1Parcele WHERE SUPRAF = 1.5 OR SUPU = (SELECT MIN(SUPU) FROM "
         "%1Parcele)",
