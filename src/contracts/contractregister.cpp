@@ -185,6 +185,19 @@ FieldValues ContractRegister::currentParcelValues() const {
     return v;
 }
 
+store::ResultSet ContractRegister::currentParcels() const {
+    store::ResultSet parcels;
+    parcels.names = m_parcels.names;
+    parcels.kinds = m_parcels.kinds;
+    for (int i = 0; i < m_parcelModel.rowCount(); ++i)
+        parcels.rows.append(m_parcels.rows[m_parcelModel.resultRow(i)]);
+    return parcels;
+}
+
+int ContractRegister::currentParcelIndex() const {
+    return currentParcelRow();
+}
+
 RegisterButtons ContractRegister::buttons() const {
     const bool writable = !m_env.readOnly;
     const bool selected = m_current >= 0;

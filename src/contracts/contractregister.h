@@ -93,6 +93,13 @@ public:
     bool selectContractById(qint64 idcon);
     bool selectParcelById(qint64 idparc);
 
+    // The loaded contracts and the current one's row in them, and the current contract's parcels
+    // (the fields of the parcel list) with the current parcel's row: what documents are made of.
+    const store::ResultSet& contracts() const { return m_contracts; }
+    int currentContractResultRow() const { return m_current; }
+    store::ResultSet currentParcels() const;
+    int currentParcelIndex() const; // row of the current parcel in currentParcels(), or -1
+
     RegisterButtons buttons() const;
     QString attachedFile() const;         // FISIER of the current contract
     QString contractDocumentFile() const; // "C" + IDCON + ".rtf" in the data folder

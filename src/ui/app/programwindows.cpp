@@ -1,0 +1,156 @@
+#include "ui/app/programwindows.h"
+
+#include "contracts/contractchecks.h"
+#include "contracts/contractdocument.h"
+#include "contracts/contractregister.h"
+#include "contracts/parcelchecks.h"
+#include "contracts/saleoffer.h"
+#include "contracts/surfaceslist.h"
+#include "reports/rtfreplace.h"
+#include "safety/automaticsave.h"
+#include "store/changelog.h"
+#include "store/database.h"
+#include "store/supportfiles.h"
+#include "ui/app/guard.h"
+#include "ui/app/teditpassf.h"
+#include "ui/app/tform3.h"
+#include "ui/app/tform4.h"
+#include "ui/app/tform5.h"
+#include "ui/app/tlogview.h"
+#include "ui/contracts/taddcon.h"
+#include "ui/contracts/taddparc.h"
+#include "ui/contracts/taddpret.h"
+#include "ui/contracts/tevidente.h"
+#include "ui/contracts/tlistasuprafete.h"
+#include "ui/safety/tform21.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace ui {
+
+using namespace Qt::Literals::StringLiterals;
+
+// The windows that need the data folder's tables: made once the start-up has decided where the
+// data are.
+struct ProgramWindows::Session {
+    store::Database db;
+    TForm5 passwordPrompt;
+    TForm4 administrationWindow;
+    TForm3 mainWindow;
+    TLogView logView;
+    TForm21 backupWindow;
+    contracts::ContractRegister reg;
+    contracts::ContractChecks contractChecks;
+    contracts::ParcelChecks parcelChecks;
+    contracts::SurfacesList surfaces;
+    TAddCon contractEditor;
+    TAddParc parcelEditor;
+    TAddPret priceDialog;
+    TEvidente registerWindow;
+    TListaSuprafete surfacesWindow;
+    reports::TRTFReplace rtf;
+
+    Session(ProgramWindows& w)
+        : db(w.m_env.dataFolder)
+        , administrationWindow(w.m_administration, w.m_admin, w.m_ui)
+        , mainWindow(w.m_mainController, w.m_ui)
+        , backupWindow(w.m_env, w.m_ui)
+        , reg(db, w.m_env, w.m_settings, w.m_ui)
+        , contractChecks(db, w.m_settings, w.m_ui)
+        , parcelChecks(db, w.m_ui)
+        , surfaces(db, w.m_env, w.m_ui)
+        , contractEditor(contractChecks, db, w.m_admin, w.m_ui)
+        , parcelEditor(parcelChecks, db, w.m_ui)
+        , priceDialog(w.m_ui)
+        , registerWindow(reg, contractEditor, parcelEditor, w.m_ui)
+        , surfacesWindow(surfaces, parcelEditor, w.m_ui)
+        , rtf(w.m_ui) {}
+};
+
+ProgramWindows::ProgramWindows(store::Environment& env, platform::Interaction& ui)
+    : m_env(env)
+    , m_ui(ui)
+    , m_settings(env)
+    , m_administration(env, m_settings, m_admin, ui)
+    , m_access(env, m_settings, ui)
+    , m_mainController(env, m_admin, ui, m_access) {
+    m_administration.setExtractSupportFiles([this] { store::ExtractSupportFiles(m_env); });
+}
+
+ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::loadAdministration() {
+    m_administration.load();
+}
+
+void ProgramWindows::showServerPath(const QString& dataFolder) {
+    m_admin.serverPath = dataFolder;
+}
+
+void ProgramWindows::addLogEntry(const QString& text) {
+    store::AddLogEntry(m_session->db, m_settings, m_env, text);
+}
+
+void ProgramWindows::buildSession() {
+    m_session = std::make_unique<Session>(*this);
+    Session& s = *m_session;
+    const auto log = [this](const QString& text) { addLogEntry(text); };
+
+    // The administration step and window.
+    m_access.setPasswordPrompt([&s] { return s.passwordPrompt.Execute(); });
+    s.administrationWindow.guard = [this](const std::function<void()>& f) { guarded(m_ui, f); };
+    s.administrationWindow.changePassword = [this, &s](const QString& a, const QString& b) {
+        if (m_access.changePassword(a, b) == app::AccessControl::Change::Changed) {
+            s.administrationWindow.passwordField()->clear();
+            s.administrationWindow.passwordRepeatField()->clear();
+        }
+    };
+    s.administrationWindow.endProgram = [] { QCoreApplication::exit(0); };
+    s.administrationWindow.showSettings();
+
+    // The main window.
+    m_mainController.onLogEntry = log;
+    m_mainController.onAdministration = [&s] { s.administrationWindow.openModal(); };
+    m_mainController.onContracte = [&s] {
+        s.mainWindow.setEnabled(false);
+        s.registerWindow.ShowRegister();
+    };
+    m_mainController.onBackupWindow = [&s] { return s.backupWindow.ShowBackupWindow(); };
+    m_mainController.onAutomaticSave = [this] {
+        safety::AutomaticSave(m_env, m_ui).run(m_admin.backupFolder);
+    };
+    m_mainController.setMenuAction(u"ListaSup"_s, [&s] { s.surfacesWindow.ListaSupClick(); });
+    m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
+
+    // The register, its documents and the surfaces list.
+    s.reg.addLogEntry = log;
+    s.surfaces.addLogEntry = log;
+    s.reg.refreshSurfacesList = [&s] { s.surfacesWindow.RefreshSurfacesList(); };
+    s.surfaces.refreshRegister = [&s] { s.registerWindow.RefreshRegister(); };
+    s.registerWindow.onClosed = [&s] { s.mainWindow.setEnabled(true); };
+    const contracts::DocumentServices documents{[this] { store::ExtractSupportFiles(m_env); }, log,
+                                                [] { return QDate::currentDate(); }};
+    s.registerWindow.onListContract = [this, &s, documents] {
+        contracts::ListContract(s.rtf, m_env, s.reg.contracts(), s.reg.currentContractResultRow(),
+                                s.reg.currentParcels(), documents);
+    };
+    s.registerWindow.onSaleOffer = [this, &s, documents] {
+        if (!s.priceDialog.openModal())
+            return;
+        contracts::MakeSaleOffer(s.rtf, m_env, s.reg.contracts(), s.reg.currentContractResultRow(),
+                                 s.reg.currentParcels(), s.reg.currentParcelIndex(),
+                                 s.priceDialog.price(), documents);
+    };
+    s.mainWindow.refresh();
+}
+
+void ProgramWindows::showMainWindow(const QString& caption, const QString& statusPanel) {
+    if (!m_session)
+        buildSession();
+    m_session->mainWindow.setWindowTitle(caption);
+    m_session->mainWindow.setLocationText(statusPanel);
+    m_session->mainWindow.Show(); // logs the start and the end, and runs the automatic save
+}
+
+} // namespace ui
