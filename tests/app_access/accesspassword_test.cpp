@@ -1,6 +1,8 @@
 // The stored forms of the administrator password: the hashed form and the legacy scramble.
 #include "app/accesspassword.h"
 
+#include "dbf/codepage.h"
+
 #include <gtest/gtest.h>
 
 #include <QSet>
@@ -79,6 +81,17 @@ TEST(LegacyScramble, verifiesTheTypedTextAsTheSettingsFileReadsIt) {
     EXPECT_FALSE(verifyLegacy(stored, QString()));
     // A character 1250 cannot hold was never part of a legacy password.
     EXPECT_TRUE(legacyScramble(QStringLiteral("€✓")).isEmpty());
+}
+
+// The scramble of "B" (from the independent implementation) begins with a blank, which the
+// settings file drops when it reads the value back; the password must still be accepted.
+TEST(LegacyScramble, acceptsAValueWhoseLeadingBlankTheSettingsFileDropped) {
+    const QByteArray scrambled = QByteArray::fromHex("20a82082b078675ca642");
+    EXPECT_EQ(legacyScrambleBytes("B"), scrambled);
+    const QString asRead =
+        QString::fromStdString(dbf::cp1250::decode(scrambled.mid(1).toStdString()));
+    EXPECT_TRUE(verifyLegacy(asRead, QStringLiteral("B")));
+    EXPECT_FALSE(verifyLegacy(asRead, QStringLiteral("C")));
 }
 
 TEST(HashedForm, verifiesOnlyTheSamePassword) {

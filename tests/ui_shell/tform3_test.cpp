@@ -139,6 +139,24 @@ private Q_SLOTS:
         s.form->hide();
     }
 
+    void f2DropsTheReportsMenuOnlyWhenItsButtonShows() {
+        Shell s;
+        s.form->show();
+        QTest::keyClick(s.form.get(), Qt::Key_F2); // locked: no menu, nothing blocks
+        QVERIFY(!s.form->reportsMenu()->isVisible());
+
+        s.env.adminUnlocked = true;
+        s.form->refresh();
+        bool dropped = false;
+        QTimer::singleShot(50, s.form.get(), [&] {
+            dropped = QApplication::activePopupWidget() == s.form->reportsMenu();
+            s.form->reportsMenu()->close();
+        });
+        QTest::keyClick(s.form.get(), Qt::Key_F2);
+        QVERIFY(dropped);
+        s.form->hide();
+    }
+
     void noPassword_unlocksFully_secondClickOpensAdministration() {
         Shell s;
         s.button("MButAdm")->click();
