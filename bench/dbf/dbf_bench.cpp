@@ -137,18 +137,24 @@ void BM_ScanDecodeAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanDecodeAll)->Unit(benchmark::kMillisecond);
 
-// Records the mean time of each benchmark so that main() can print the ratios.
+// Records the time of each benchmark (the mean when repeated) so that main() can print ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            const bool single = r.run_type == Run::RT_Iteration && r.iterations > 0;
+            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
+            if (single || mean) {
+                times[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, Times> times;
 };
 
 } // namespace
@@ -157,11 +163,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double base = reporter.times["BM_FreadBaseline"];
-    if (base > 0) {
+    const RatioReporter::Times base = reporter.times["BM_FreadBaseline"];
+    if (base.real > 0 && base.cpu > 0) {
         for (const char* name : {"BM_ReadRaw", "BM_ScanDecodeAll"}) {
             if (reporter.times.count(name) != 0) {
-                std::printf("%s / fread: %.2fx\n", name, reporter.times[name] / base);
+                const RatioReporter::Times t = reporter.times[name];
+                std::printf("%s / fread: %.2fx real time, %.2fx CPU time\n", name,
+                            t.real / base.real, t.cpu / base.cpu);
             }
         }
     }
