@@ -168,6 +168,9 @@ void restructure(
     locks::Guard lock(d.file, locks::kTableStart, locks::kTableLength, LockKind::Exclusive);
     std::vector<int> sources; // for each target field, the old field it comes from or -1
     Layout target = plan(d.layout, sources);
+    if (target.fields == d.layout.fields) {
+        return; // nothing changes
+    }
     if (target.fields.size() > 255 || computeOffsets(target) > 65535) {
         throw DbError(path, "the new layout exceeds 255 fields or 65535 bytes per record");
     }
@@ -340,7 +343,6 @@ void Table::dropFields(const std::string& path, const std::vector<std::string>& 
 
 void Table::changeField(const std::string& path, std::string_view name,
                         const FieldDescriptor& replacement) {
-    validateFields(path, {replacement});
     restructure(
         path,
         [&](const Layout& old, std::vector<int>& sources) {
@@ -348,12 +350,17 @@ void Table::changeField(const std::string& path, std::string_view name,
             if (at < 0) {
                 throw DbError(path, "there is no field " + std::string(name));
             }
-            const int clash = findField(old, replacement.name);
+            FieldDescriptor field = replacement;
+            if (field.name.empty()) {
+                field.name = old.fields[static_cast<std::size_t>(at)].name; // keeps its name
+            }
+            validateFields(path, {field});
+            const int clash = findField(old, field.name);
             if (clash >= 0 && clash != at) {
-                throw DbError(path, "field " + replacement.name + " already exists");
+                throw DbError(path, "field " + field.name + " already exists");
             }
             Layout target = old;
-            target.fields[static_cast<std::size_t>(at)] = replacement;
+            target.fields[static_cast<std::size_t>(at)] = field;
             for (std::size_t i = 0; i < old.fields.size(); ++i) {
                 sources.push_back(static_cast<int>(i));
             }

@@ -82,6 +82,7 @@ public:
     // Restructures (take the table exclusively; every row and every other field is kept).
     static void addFields(const std::string& path, const std::vector<FieldDescriptor>& fields);
     static void dropFields(const std::string& path, const std::vector<std::string>& names);
+    // `replacement` is the field's whole new descriptor; an empty name keeps the field's name.
     static void changeField(const std::string& path, std::string_view name,
                             const FieldDescriptor& replacement);
     static std::vector<FieldDescriptor> readFields(const std::string& path);

@@ -148,6 +148,18 @@ TEST_F(RestructureTest, WideningACharacterFieldKeepsEveryRow) {
     expectNoSidecars();
 }
 
+TEST_F(RestructureTest, WideningByDescriptorWithoutANameKeepsTheName) {
+    dbf::FieldDescriptor wider = dbf::Table::readFields(path)[2];
+    wider.name.clear();
+    wider.length = 40;
+    dbf::Table::changeField(path, "tarla", wider);
+    EXPECT_EQ(dbf::Table::readFields(path)[2], C("TARLA", 40));
+    expectAllRows([](std::vector<Value> v) { return v; });
+    const std::string before = readAll(path);
+    dbf::Table::changeField(path, "TARLA", C("TARLA", 40)); // already so: the file stays as it is
+    EXPECT_EQ(readAll(path), before);
+}
+
 TEST_F(RestructureTest, ChangingNumbersAndNames) {
     dbf::Table::changeField(path, "SUPRAF", N("SUPRAFATA", 12, 2));
     EXPECT_EQ(dbf::Table::readFields(path)[3], N("SUPRAFATA", 12, 2));
