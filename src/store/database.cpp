@@ -6,6 +6,7 @@
 #include "store/sqlmodule.h"
 #include "store/sqlresults.h"
 #include "store/sqltable.h"
+#include "store/sqltokens.h"
 
 #include "dbf/table.h"
 
@@ -320,6 +321,37 @@ struct Database::Impl {
         }
     }
 
+    // True for ALTER or DROP TABLE of a name that is no table file but one of SQLite's
+    // temporary tables: such statements go to SQLite (as do those naming temp.X).
+    bool namesTemporaryTable(const QString& text) {
+        std::vector<sql::Token> tokens;
+        try {
+            tokens = sql::tokenize(text.toStdString());
+        } catch (const std::invalid_argument&) {
+            return false;
+        }
+        if (tokens.size() < 3 || !(tokens[0].isWord("ALTER") || tokens[0].isWord("DROP")) ||
+            !tokens[1].isWord("TABLE"))
+            return false;
+        std::size_t i = 2;
+        while (i < tokens.size() && (tokens[i].isWord("IF") || tokens[i].isWord("EXISTS")))
+            ++i;
+        if (i >= tokens.size() || !tokens[i].isName() ||
+            (i + 1 < tokens.size() && tokens[i + 1].is('.')))
+            return false;
+        const std::string& name = tokens[i].text;
+        if (!tablePath("", name).empty())
+            return false;
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM temp.sqlite_schema WHERE type = 'table' AND "
+                           "name = ? COLLATE NOCASE",
+                           -1, &raw, nullptr);
+        sql::Statement stmt(raw);
+        sqlite3_bind_text(raw, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+        return sqlite3_step(raw) == SQLITE_ROW;
+    }
+
     void run(const sql::CreateTable& c) {
         Schema& s = requireSchema(c.table.alias);
         if (!tablePath(c.table.alias, c.table.name).empty()) {
@@ -468,7 +500,8 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values) {
 qint64 Database::execute(const QString& sql, const QVariantList& values) {
     sql::TableStatement table;
     try {
-        table = sql::parseTableStatement(sql.toStdString());
+        if (!d->namesTemporaryTable(sql))
+            table = sql::parseTableStatement(sql.toStdString());
     } catch (const std::invalid_argument& e) {
         throw DbError(QString::fromStdString(e.what()));
     }
@@ -501,7 +534,8 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
 
 bool Database::returnsRows(const QString& sql) {
     try {
-        if (!std::holds_alternative<std::monostate>(sql::parseTableStatement(sql.toStdString())))
+        if (!d->namesTemporaryTable(sql) &&
+            !std::holds_alternative<std::monostate>(sql::parseTableStatement(sql.toStdString())))
             return false;
     } catch (const std::invalid_argument& e) {
         throw DbError(QString::fromStdString(e.what()));

@@ -206,6 +206,16 @@ public:
         if (m_tokens.size() < 2 || !m_tokens[1].isWord("TABLE"))
             return std::monostate{};
         const Token& verb = m_tokens[0];
+        // Tables of SQLite's own temporary schema are SQLite's business.
+        std::size_t name = 2;
+        while (name < m_tokens.size() &&
+               (m_tokens[name].isWord("IF") || m_tokens[name].isWord("NOT") ||
+                m_tokens[name].isWord("EXISTS")))
+            ++name;
+        if (name + 1 < m_tokens.size() && m_tokens[name].isName() &&
+            (m_tokens[name].text == "temp" || m_tokens[name].text == "TEMP") &&
+            m_tokens[name + 1].is('.'))
+            return std::monostate{};
         m_pos = 2;
         if (verb.isWord("CREATE"))
             return create();

@@ -6,7 +6,8 @@
 //   DROP TABLE [IF EXISTS] name
 // name is Table or alias.Table; types CHAR(n) / CHARACTER(n) / VARCHAR(n) -> C(n),
 // DECIMAL(w[,d]) / NUMERIC(w[,d]) -> N(w,d), DATE -> D, INTEGER -> N(11,0), SMALLINT -> N(6,0).
-// Field names are identifiers of at most 10 characters, kept in upper case.
+// Field names are identifiers of at most 10 characters, kept in upper case. Statements on
+// temp.Name (SQLite's own temporary tables) are left to SQLite.
 
 #include "dbf/field.h"
 

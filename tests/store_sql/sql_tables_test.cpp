@@ -135,3 +135,17 @@ TEST(SqlTables, olderDialectUpdatesAreAdapted) {
     for (const auto& c : cases)
         EXPECT_EQ(store::sql::adaptStatement(c.in), c.out) << c.in;
 }
+
+TEST(SqlTables, temporaryTablesOfTheConnectionStaySqlitesOwn) {
+    ContractFolder f;
+    Database db(f.dir.path());
+    db.execute(QStringLiteral("CREATE TEMP TABLE Sume AS SELECT IDCON, SUM(SUPRAF) AS S FROM "
+                              "Parcele GROUP BY IDCON"));
+    db.execute(QStringLiteral("CREATE TABLE temp.Nume (IDCON INTEGER, NUME1 TEXT)"));
+    db.execute(QStringLiteral("ALTER TABLE Sume ADD COLUMN OBS TEXT"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT S FROM Sume WHERE IDCON = 1")), QVariant(3.75));
+    db.execute(QStringLiteral("DROP TABLE Sume"));
+    db.execute(QStringLiteral("DROP TABLE temp.Nume"));
+    EXPECT_THROW(db.query(QStringLiteral("SELECT * FROM Sume")), store::DbError);
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files).size(), 2);
+}
