@@ -147,6 +147,10 @@ int StartupSequence::execute() {
     case Outcome::Ready:
         break;
     }
+    return openMainWindow();
+}
+
+int StartupSequence::openMainWindow() {
     int code = 0;
     try {
         if (showMainWindow)

@@ -60,7 +60,10 @@ public:
 
     // Steps 1 to 23.
     Outcome run();
-    // run(), then the main window, then finish(); the process exit code.
+    // Steps 24 and 25 after a Ready run(): the main window, then finish(); an error of the main
+    // window is shown. The process exit code.
+    int openMainWindow();
+    // run(), then openMainWindow() when ready; the process exit code.
     int execute();
     // Step 25: deletes the temp folder with its content.
     void finish();

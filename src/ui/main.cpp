@@ -92,10 +92,7 @@ int main(int argc, char** argv) {
         case app::StartupSequence::Outcome::Ready:
             break;
         }
-        if (sequence.showMainWindow)
-            sequence.showMainWindow();
-        sequence.finish();
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(sequence.openMainWindow());
     });
     splash.showSplash();
     return application.exec();

@@ -297,3 +297,16 @@ TEST_F(StartupSequenceTest, execute_showsTheMainWindow_thenDeletesTheTempFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartupSequenceTest, mainWindowError_isShown_andTheTempFolderStillGoes) {
+    app::StartupSequence& s = start();
+    s.showMainWindow = [] { throw std::runtime_error("Fereastra nu se poate deschide"); };
+    EXPECT_EQ(s.execute(), 1);
+    ASSERT_EQ(ui->messages.size(), 1);
+    EXPECT_EQ(ui->messages[0].text, u"Fereastra nu se poate deschide"_s);
+    EXPECT_FALSE(QFileInfo::exists(programFolder + u"/Temp"_s));
+}
+
+} // namespace
