@@ -93,6 +93,18 @@ void recover(TableImpl& d) {
     }
 }
 
+// A journal seen while holding a write lock can only be one that a writer which died left
+// behind (a live writer holds the table lock for as long as its journal exists): drop the lock,
+// undo that batch and tell the caller to start again, or the undo would later erase this write.
+bool undoStaleBatch(TableImpl& d, locks::Guard& held) {
+    if (!File::exists(journalPath(d.path))) {
+        return false;
+    }
+    held.release();
+    d.refreshCount();
+    return true;
+}
+
 } // namespace
 
 std::uint32_t Table::Impl::readCount(std::string* prefix) {
@@ -120,6 +132,15 @@ void Table::Impl::refreshCount() {
     }
     locks::Guard header(file, locks::kHeader, 1, LockKind::Shared);
     count = readCount();
+}
+
+void Table::Impl::requireRecord(std::uint32_t index) {
+    if (index >= count) {
+        refreshCount();
+        if (index >= count) {
+            throw DbError(path, "there is no record " + std::to_string(index + 1));
+        }
+    }
 }
 
 void Table::Impl::requireWritable(const char* what) const {
@@ -328,47 +349,54 @@ std::uint32_t Table::append(const std::vector<Value>& values) {
     d->encodeInto(values, record.data());
     record.back() = kEndOfFile;
 
-    locks::Guard header(d->file, locks::kHeader, 1, LockKind::Exclusive);
-    const std::uint32_t index = d->readCount();
-    if (index >= kMaxRecords) {
-        throw DbError(d->path, "the table is full");
+    for (;;) {
+        locks::Guard header(d->file, locks::kHeader, 1, LockKind::Exclusive);
+        if (undoStaleBatch(*d, header)) {
+            continue;
+        }
+        const std::uint32_t index = d->readCount();
+        if (index >= kMaxRecords) {
+            throw DbError(d->path, "the table is full");
+        }
+        d->file.writeAt(d->recordOffset(index), record.data(), record.size());
+        char bytes[7];
+        writeDateAndCount(bytes, today(), index + 1);
+        d->file.writeAt(1, bytes, sizeof bytes);
+        d->count = index + 1;
+        d->dateStamped = true;
+        return index;
     }
-    d->file.writeAt(d->recordOffset(index), record.data(), record.size());
-    char bytes[7];
-    writeDateAndCount(bytes, today(), index + 1);
-    d->file.writeAt(1, bytes, sizeof bytes);
-    d->count = index + 1;
-    d->dateStamped = true;
-    return index;
 }
 
 void Table::update(std::uint32_t index, const std::vector<Value>& values) {
     d->requireWritable("change a record");
     std::vector<char> record(d->layout.recordLength);
     d->encodeInto(values, record.data());
-    if (index >= d->count) {
-        d->refreshCount();
-        if (index >= d->count) {
-            throw DbError(d->path, "there is no record " + std::to_string(index + 1));
+    for (;;) {
+        d->requireRecord(index);
+        d->stampDate();
+        locks::Guard lock(d->file, locks::record(index), 1, LockKind::Exclusive);
+        if (undoStaleBatch(*d, lock)) {
+            continue;
         }
+        d->file.writeAt(d->recordOffset(index) + 1, record.data() + 1, record.size() - 1);
+        return;
     }
-    d->stampDate();
-    locks::Guard lock(d->file, locks::record(index), 1, LockKind::Exclusive);
-    d->file.writeAt(d->recordOffset(index) + 1, record.data() + 1, record.size() - 1);
 }
 
 void Table::setDeleted(std::uint32_t index, bool deleted) {
     d->requireWritable("delete a record");
-    if (index >= d->count) {
-        d->refreshCount();
-        if (index >= d->count) {
-            throw DbError(d->path, "there is no record " + std::to_string(index + 1));
-        }
-    }
-    d->stampDate();
     const char flag = deleted ? '*' : ' ';
-    locks::Guard lock(d->file, locks::record(index), 1, LockKind::Exclusive);
-    d->file.writeAt(d->recordOffset(index), &flag, 1);
+    for (;;) {
+        d->requireRecord(index);
+        d->stampDate();
+        locks::Guard lock(d->file, locks::record(index), 1, LockKind::Exclusive);
+        if (undoStaleBatch(*d, lock)) {
+            continue;
+        }
+        d->file.writeAt(d->recordOffset(index), &flag, 1);
+        return;
+    }
 }
 
 bool Table::clearProductionIndexFlag(const std::string& path) {

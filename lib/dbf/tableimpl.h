@@ -36,6 +36,7 @@ struct Table::Impl {
     // Re-reads the count under a shared header lock, first undoing an interrupted batch.
     void refreshCount();
     void requireWritable(const char* what) const;
+    void requireRecord(std::uint32_t index); // throws DbError when the table has no such record
     // Encodes values into `record` (recordLength bytes; byte 0 left alone). Throws DbError.
     void encodeInto(const std::vector<Value>& values, char* record) const;
     [[noreturn]] void badValue(int field, const char* raw, std::int64_t index) const;

@@ -269,11 +269,15 @@ void putInt(std::string& out, std::uint64_t v, int bytes) {
     }
 }
 
-TEST_F(RestructureTest, HalfWrittenBatchIsUndoneByTheNextOpener) {
-    const std::string original = readAll(path);
-    const std::uint32_t rl = dbf::Table(path).recordLength();
+// What a writer that died in the middle of a batch leaves: the journal of a batch that rewrote
+// record 4 and appended at the end, and a table with part of that batch written.
+struct TornBatch {
+    std::string journal;
+    std::string table;
+};
+
+TornBatch tornBatch(const std::string& original, std::uint32_t rl, int rows) {
     const std::size_t hl = 32 * 6 + 1;
-    // journal of a batch that rewrote record 4 and appended at the end
     std::string j = "DBFJNL01";
     putInt(j, original.size(), 8);
     putInt(j, 3, 4);
@@ -293,6 +297,13 @@ TEST_F(RestructureTest, HalfWrittenBatchIsUndoneByTheNextOpener) {
     torn.replace(hl + 4 * rl + 1, 10, "XXXXXXXXXX");
     torn.pop_back();
     torn += std::string(rl + 3, '#');
+    return {j, torn};
+}
+
+TEST_F(RestructureTest, HalfWrittenBatchIsUndoneByTheNextOpener) {
+    const std::string original = readAll(path);
+    const std::uint32_t rl = dbf::Table(path).recordLength();
+    const auto [j, torn] = tornBatch(original, rl, rows);
     for (const auto mode : {dbf::OpenMode::Read, dbf::OpenMode::ReadWrite}) {
         writeAll(path, torn);
         writeAll(path + ".jnl", j);
@@ -305,6 +316,39 @@ TEST_F(RestructureTest, HalfWrittenBatchIsUndoneByTheNextOpener) {
     dbf::Table t(path, dbf::OpenMode::ReadWrite);
     EXPECT_EQ(readAll(path), original);
     expectNoSidecars();
+}
+
+TEST_F(RestructureTest, WritersOpenBeforeAWriterDiedUndoItsBatchFirst) {
+    const std::string original = readAll(path);
+    const std::uint32_t rl = dbf::Table(path).recordLength();
+    const auto [j, torn] = tornBatch(original, rl, rows);
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        writeAll(path, original);
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        writeAll(path, torn); // the other writer dies after this table was opened
+        writeAll(path + ".jnl", j);
+        if (way == 0) {
+            EXPECT_EQ(t.append(row(777)), static_cast<std::uint32_t>(rows));
+        } else if (way == 1) {
+            t.update(4, row(778));
+        } else {
+            t.setDeleted(4, true);
+        }
+        expectNoSidecars();
+        dbf::Table r(path);
+        const auto rs = scan(r);
+        ASSERT_EQ(rs.size(), static_cast<std::size_t>(way == 0 ? rows + 1 : rows));
+        for (int i = 0; i < rows; ++i) {
+            expectNear(rs[static_cast<std::size_t>(i)].values,
+                       i == 4 && way == 1 ? expected(778) : expected(i));
+            EXPECT_EQ(rs[static_cast<std::size_t>(i)].deleted, i % 7 == 0 || (i == 4 && way == 2));
+        }
+        if (way == 0) {
+            expectNear(rs.back().values, expected(777));
+        }
+        EXPECT_EQ(readAll(path).back(), 0x1A);
+    }
 }
 
 TEST_F(RestructureTest, KilledBatchLeavesAllOrNothing) {
