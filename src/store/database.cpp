@@ -1,96 +1,20 @@
 #include "store/database.h"
 
 #include "store/dberror.h"
+#include "store/sqlcatalog.h"
 #include "store/sqlddl.h"
 #include "store/sqldialect.h"
 #include "store/sqlmodule.h"
 #include "store/sqlresults.h"
 #include "store/sqltable.h"
-#include "store/sqltokens.h"
 
-#include "dbf/table.h"
-
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sqlite3.h>
-
-#include <filesystem>
-#include <map>
-#include <set>
 
 namespace store {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (auto& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string quotedName(const std::string& name) {
-    std::string out = "\"";
-    for (const char c : name)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + '"';
-}
-
-std::string nativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-struct Stamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type time{};
-    bool operator==(const Stamp&) const = default;
-};
-
-std::optional<Stamp> stampOf(const std::string& path) {
-    std::error_code ec;
-    Stamp s;
-    s.size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return std::nullopt;
-    s.time = std::filesystem::last_write_time(path, ec);
-    if (ec)
-        return std::nullopt;
-    return s;
-}
-
-struct Registered {
-    std::string name; // as the file names it
-    std::string path;
-    std::vector<dbf::FieldDescriptor> fields;
-    std::optional<Stamp> stamp;
-};
-
-// One folder whose tables are visible under one SQLite schema ("main" or an alias).
-struct Schema {
-    std::string sqlName;
-    QString folder;
-    std::map<std::string, Registered> tables;  // by lower-case name
-    std::map<std::string, std::string> broken; // tables whose file cannot be used, with why
-};
-
-// The .dbf files of a folder by lower-case table name (the first one when names differ only
-// in letter case).
-std::map<std::string, std::pair<std::string, QString>> tableFiles(const QString& folder) {
-    std::map<std::string, std::pair<std::string, QString>> out;
-    const QDir dir(folder);
-    const auto files = dir.entryInfoList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name);
-    for (const QFileInfo& info : files) {
-        const QString fileName = info.fileName();
-        const std::string name = fileName.left(fileName.size() - 4).toStdString();
-        if (!sql::isTableIdentifier(name))
-            continue; // not reachable by an SQL name
-        out.emplace(lower(name), std::make_pair(name, dir.absoluteFilePath(fileName)));
-    }
-    return out;
-}
-
-} // namespace
 
 // Marks the start and the end of one statement for the tables (see ModuleState).
 class StatementScope {
@@ -107,143 +31,25 @@ private:
     sql::ModuleState& m_state;
 };
 
+} // namespace
+
 struct Database::Impl {
     sql::ModuleState state;
     sqlite3* db = nullptr;
     QString folder;
-    std::vector<Schema> schemas; // main first
+    std::unique_ptr<sql::Catalog> catalog;
 
-    ~Impl() { sqlite3_close(db); }
+    ~Impl() {
+        catalog.reset();
+        sqlite3_close(db);
+    }
 
     [[noreturn]] void fail(const std::string& message) const {
         throw DbError(QString::fromStdString(message));
     }
 
-    void exec(const std::string& statement) {
-        char* error = nullptr;
-        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : sqlite3_errmsg(db);
-            sqlite3_free(error);
-            fail(message);
-        }
-    }
-
-    Schema* schemaFor(const std::string& alias) {
-        for (auto& s : schemas)
-            if (alias.empty() ? s.sqlName == "main" : lower(s.sqlName) == lower(alias))
-                return &s;
-        return nullptr;
-    }
-
-    Schema& requireSchema(const std::string& alias) {
-        if (Schema* s = schemaFor(alias))
-            return *s;
-        fail("no attached folder is named " + alias);
-    }
-
-    std::string displayName(const Schema& s, const std::string& name) const {
-        return s.sqlName == "main" ? name : s.sqlName + "." + name;
-    }
-
-    void registerTable(Schema& s, const std::string& name, const std::string& path) {
-        const std::string key = lower(name);
-        s.broken.erase(key);
-        Registered r{name, path, {}, stampOf(path)};
-        try {
-            r.fields = dbf::Table::readFields(path);
-        } catch (const std::exception& e) {
-            s.broken[key] = e.what();
-            return;
-        }
-        const std::string statement = "CREATE VIRTUAL TABLE " + quotedName(s.sqlName) + "." +
-                                      quotedName(name) + " USING " + sql::ModuleName + "(" +
-                                      sql::moduleArguments(path, displayName(s, name)) + ")";
-        char* error = nullptr;
-        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            s.broken[key] = error ? error : sqlite3_errmsg(db);
-            sqlite3_free(error);
-            return;
-        }
-        s.tables[key] = std::move(r);
-    }
-
-    // False when SQLite still uses the table (a statement is running over it).
-    bool unregister(Schema& s, const std::string& key) {
-        const auto it = s.tables.find(key);
-        if (it == s.tables.end())
-            return true;
-        const std::string statement =
-            "DROP TABLE " + quotedName(s.sqlName) + "." + quotedName(it->second.name);
-        if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-        s.tables.erase(it);
-        return true;
-    }
-
-    // Before every statement: tables whose file vanished or changed its fields are declared
-    // again. New files are found by rescan() when a statement names a table not declared yet.
-    void checkRegistered() {
-        for (auto& s : schemas) {
-            std::vector<std::string> gone, changed;
-            for (auto& [key, r] : s.tables) {
-                const auto stamp = stampOf(r.path);
-                if (!stamp) {
-                    gone.push_back(key);
-                } else if (stamp != r.stamp) {
-                    std::vector<dbf::FieldDescriptor> fields;
-                    try {
-                        fields = dbf::Table::readFields(r.path);
-                    } catch (const std::exception&) {
-                        continue; // the cursor reports the damage
-                    }
-                    if (fields != r.fields)
-                        changed.push_back(key);
-                    else
-                        r.stamp = stamp;
-                }
-            }
-            for (const auto& key : gone)
-                unregister(s, key);
-            for (const auto& key : changed) {
-                const Registered r = s.tables.at(key);
-                if (unregister(s, key))
-                    registerTable(s, r.name, r.path);
-            }
-        }
-    }
-
-    void rescan(Schema& s) {
-        const auto files = tableFiles(s.folder);
-        std::vector<std::string> gone;
-        for (const auto& [key, r] : s.tables) {
-            const auto it = files.find(key);
-            if (it == files.end() || nativePath(it->second.second) != r.path)
-                gone.push_back(key);
-        }
-        for (const auto& key : gone)
-            unregister(s, key);
-        s.broken.clear();
-        for (const auto& [key, file] : files)
-            if (!s.tables.count(key))
-                registerTable(s, file.first, nativePath(file.second));
-    }
-
-    void rescanAll() {
-        for (auto& s : schemas)
-            rescan(s);
-    }
-
-    // The reason a table named in a failed statement cannot be used, when its file exists.
-    std::string brokenReason(const std::string& message) const {
-        for (const auto& s : schemas)
-            for (const auto& [key, why] : s.broken)
-                if (lower(message).find(key) != std::string::npos)
-                    return why;
-        return {};
-    }
-
     sql::Statement prepare(const QString& text) {
-        checkRegistered();
+        catalog->checkRegistered();
         const std::string statement = sql::adaptStatement(text.toStdString());
         for (int attempt = 0;; ++attempt) {
             sqlite3_stmt* stmt = nullptr;
@@ -262,37 +68,15 @@ struct Database::Impl {
             const std::string message = sqlite3_errmsg(db);
             if (message.rfind("no such table", 0) == 0) {
                 if (attempt == 0) {
-                    rescanAll();
+                    catalog->rescanAll();
                     continue;
                 }
-                const std::string why = brokenReason(message.substr(14));
+                const std::string why = catalog->brokenReason(message.substr(14));
                 if (!why.empty())
                     fail(why);
             }
             fail(message + " in: " + statement.substr(0, 300));
         }
-    }
-
-    std::set<std::string> dateFieldNames() const {
-        std::set<std::string> names;
-        for (const auto& s : schemas)
-            for (const auto& [key, r] : s.tables)
-                for (const auto& f : r.fields)
-                    if (f.type == dbf::FieldType::Date)
-                        names.insert(f.name);
-        return names;
-    }
-
-    std::string tablePath(const std::string& alias, const std::string& name) {
-        if (!sql::isTableIdentifier(name))
-            return {};
-        Schema* s = schemaFor(alias);
-        if (!s)
-            return {};
-        const QDir dir(s->folder);
-        const auto files = dir.entryList({QString::fromStdString(name) + QStringLiteral(".dbf")},
-                                         QDir::Files, QDir::Name);
-        return files.isEmpty() ? std::string() : nativePath(dir.absoluteFilePath(files.first()));
     }
 
     // Runs a statement, handing each row to f; `header` holds the names and the kinds known so
@@ -302,7 +86,7 @@ struct Database::Impl {
         StatementScope scope(state);
         auto stmt = prepare(text);
         sql::bind(stmt.get(), values);
-        const auto dates = sql::dateColumns(stmt.get(), dateFieldNames());
+        const auto dates = sql::dateColumns(stmt.get(), catalog->dateFieldNames());
         const ResultSet h = sql::header(stmt.get(), dates);
         header.names = h.names;
         header.kinds = h.kinds;
@@ -320,112 +104,6 @@ struct Database::Impl {
                 return;
         }
     }
-
-    // True for ALTER or DROP TABLE of a name that is no table file but one of SQLite's
-    // temporary tables: such statements go to SQLite (as do those naming temp.X).
-    bool namesTemporaryTable(const QString& text) {
-        std::vector<sql::Token> tokens;
-        try {
-            tokens = sql::tokenize(text.toStdString());
-        } catch (const std::invalid_argument&) {
-            return false;
-        }
-        if (tokens.size() < 3 || !(tokens[0].isWord("ALTER") || tokens[0].isWord("DROP")) ||
-            !tokens[1].isWord("TABLE"))
-            return false;
-        std::size_t i = 2;
-        while (i < tokens.size() && (tokens[i].isWord("IF") || tokens[i].isWord("EXISTS")))
-            ++i;
-        if (i >= tokens.size() || !tokens[i].isName() ||
-            (i + 1 < tokens.size() && tokens[i + 1].is('.')))
-            return false;
-        const std::string& name = tokens[i].text;
-        if (!tablePath("", name).empty())
-            return false;
-        sqlite3_stmt* raw = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT 1 FROM temp.sqlite_schema WHERE type = 'table' AND "
-                           "name = ? COLLATE NOCASE",
-                           -1, &raw, nullptr);
-        sql::Statement stmt(raw);
-        sqlite3_bind_text(raw, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
-        return sqlite3_step(raw) == SQLITE_ROW;
-    }
-
-    void run(const sql::CreateTable& c) {
-        Schema& s = requireSchema(c.table.alias);
-        if (!tablePath(c.table.alias, c.table.name).empty()) {
-            if (c.ifNotExists)
-                return;
-            fail("table " + displayName(s, c.table.name) + " already exists");
-        }
-        const std::string path = nativePath(QDir(s.folder).absoluteFilePath(
-            QString::fromStdString(c.table.name) + QStringLiteral(".DBF")));
-        try {
-            dbf::Table::create(path, c.fields);
-        } catch (const std::exception& e) {
-            fail(e.what());
-        }
-        unregister(s, lower(c.table.name));
-        registerTable(s, c.table.name, path);
-    }
-
-    void run(const sql::AlterTable& a) {
-        Schema& s = requireSchema(a.table.alias);
-        const std::string path = tablePath(a.table.alias, a.table.name);
-        const std::string shown = displayName(s, a.table.name);
-        if (path.empty())
-            fail("no such table: " + shown);
-        try {
-            const auto fields = dbf::Table::readFields(path);
-            auto has = [&](const std::string& name) {
-                for (const auto& f : fields)
-                    if (lower(f.name) == lower(name))
-                        return true;
-                return false;
-            };
-            for (const auto& name : a.dropped)
-                if (!has(name))
-                    fail(shown + " has no field " + name);
-            for (const auto& f : a.added)
-                if (has(f.name) &&
-                    std::find(a.dropped.begin(), a.dropped.end(), f.name) == a.dropped.end())
-                    fail(shown + " already has a field " + f.name);
-            const std::string key = lower(a.table.name);
-            if (!unregister(s, key))
-                fail(shown + " is in use by a running statement");
-            try {
-                if (!a.dropped.empty())
-                    dbf::Table::dropFields(path, a.dropped);
-                if (!a.added.empty())
-                    dbf::Table::addFields(path, a.added);
-            } catch (...) {
-                registerTable(s, a.table.name, path);
-                throw;
-            }
-            registerTable(s, a.table.name, path);
-        } catch (const DbError&) {
-            throw;
-        } catch (const std::exception& e) {
-            fail(e.what());
-        }
-    }
-
-    void run(const sql::DropTable& d) {
-        Schema& s = requireSchema(d.table.alias);
-        const std::string path = tablePath(d.table.alias, d.table.name);
-        if (path.empty()) {
-            if (d.ifExists)
-                return;
-            fail("no such table: " + displayName(s, d.table.name));
-        }
-        if (!unregister(s, lower(d.table.name)))
-            fail(displayName(s, d.table.name) + " is in use by a running statement");
-        if (!QFile::remove(QFile::decodeName(QByteArray::fromStdString(path)))) {
-            registerTable(s, d.table.name, path);
-            fail(path + ": the file cannot be deleted");
-        }
-    }
 };
 
 Database::Database(const QString& dataFolder)
@@ -436,8 +114,7 @@ Database::Database(const QString& dataFolder)
         sql::registerModule(d->db, &d->state) != SQLITE_OK)
         throw DbError(QStringLiteral("the SQL engine cannot start"));
     sqlite3_extended_result_codes(d->db, 1);
-    d->schemas.push_back({"main", dataFolder, {}, {}});
-    d->rescan(d->schemas.front());
+    d->catalog = std::make_unique<sql::Catalog>(d->db, dataFolder);
 }
 
 Database::~Database() = default;
@@ -447,28 +124,11 @@ QString Database::folder() const {
 }
 
 void Database::attach(const QString& alias, const QString& folder) {
-    const std::string name = alias.toStdString();
-    if (!sql::isTableIdentifier(name) || lower(name) == "main" || lower(name) == "temp")
-        throw DbError(QStringLiteral("'%1' cannot name an attached folder").arg(alias));
-    if (d->schemaFor(name))
-        throw DbError(QStringLiteral("a folder is already attached as %1").arg(alias));
-    if (!QFileInfo(folder).isDir())
-        throw DbError(QStringLiteral("%1: the folder does not exist").arg(folder));
-    d->exec("ATTACH DATABASE ':memory:' AS " + quotedName(name));
-    d->schemas.push_back({name, folder, {}, {}});
-    d->rescan(d->schemas.back());
+    d->catalog->attach(alias.toStdString(), folder);
 }
 
 void Database::detach(const QString& alias) {
-    const std::string name = alias.toStdString();
-    for (auto it = d->schemas.begin() + 1; it != d->schemas.end(); ++it) {
-        if (lower(it->sqlName) == lower(name)) {
-            d->exec("DETACH DATABASE " + quotedName(it->sqlName));
-            d->schemas.erase(it);
-            return;
-        }
-    }
-    throw DbError(QStringLiteral("no attached folder is named %1").arg(alias));
+    d->catalog->detach(alias.toStdString());
 }
 
 ResultSet Database::query(const QString& sql, const QVariantList& values) {
@@ -500,7 +160,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values) {
 qint64 Database::execute(const QString& sql, const QVariantList& values) {
     sql::TableStatement table;
     try {
-        if (!d->namesTemporaryTable(sql))
+        if (!d->catalog->namesTemporaryTable(sql))
             table = sql::parseTableStatement(sql.toStdString());
     } catch (const std::invalid_argument& e) {
         throw DbError(QString::fromStdString(e.what()));
@@ -509,11 +169,11 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
         if (!values.isEmpty())
             throw DbError(QStringLiteral("table statements take no values: %1").arg(sql));
         StatementScope scope(d->state);
-        d->checkRegistered();
+        d->catalog->checkRegistered();
         std::visit(
             [&](const auto& s) {
                 if constexpr (!std::is_same_v<std::decay_t<decltype(s)>, std::monostate>)
-                    d->run(s);
+                    d->catalog->run(s);
             },
             table);
         return 0;
@@ -534,7 +194,7 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
 
 bool Database::returnsRows(const QString& sql) {
     try {
-        if (!d->namesTemporaryTable(sql) &&
+        if (!d->catalog->namesTemporaryTable(sql) &&
             !std::holds_alternative<std::monostate>(sql::parseTableStatement(sql.toStdString())))
             return false;
     } catch (const std::invalid_argument& e) {
@@ -552,7 +212,7 @@ QString Database::tableFile(const QString& name) const {
     const auto dot = name.indexOf(QLatin1Char('.'));
     const std::string alias = dot < 0 ? std::string() : name.left(dot).toStdString();
     const std::string table = (dot < 0 ? name : name.mid(dot + 1)).toStdString();
-    const std::string path = d->tablePath(alias, table);
+    const std::string path = d->catalog->tablePath(alias, table);
     return path.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(path));
 }
 
