@@ -1,7 +1,7 @@
 // Filling the 20-column list model (model20.xls, made by xlwt_peer.py) with 50,000 records the
-// way the report engine does: one insertRowCopies for all records, a write per cell, the marker
-// row deleted, the workbook saved. The peer is python3-xlwt writing the same cells with the same
-// formats from scratch. Prints the ratio at the end.
+// way the report engines do: one insertRowCopies for all records (or one per record), a write per
+// cell, the marker row deleted, the workbook saved. The peer is python3-xlwt writing the same cells
+// with the same formats from scratch. Prints the ratio at the end.
 //   build-x/bench/xls/xls_bench
 
 #include "xls/workbook.h"
@@ -34,12 +34,17 @@ std::filesystem::path source(const char* name) {
     return std::filesystem::path(BENCH_SOURCE_DIR) / name;
 }
 
-void fillModel(const std::filesystem::path& model, const std::filesystem::path& out) {
+// oneCall: one insertRowCopies for every record; otherwise one copy per record inserted at the
+// marker row just before filling it (the way a list engine that never looks ahead fills).
+void fillModel(const std::filesystem::path& model, const std::filesystem::path& out, bool oneCall) {
     auto book = xls::Workbook::open(model);
     xls::Sheet& s = book->sheet(1);
-    s.insertRowCopies(kMarkerRow, kMarkerRow, kMarkerRow, kRecords);
+    if (oneCall)
+        s.insertRowCopies(kMarkerRow, kMarkerRow, kMarkerRow, kRecords);
     for (int i = 0; i < kRecords; ++i) {
         const int r = kMarkerRow + i;
+        if (!oneCall)
+            s.insertRowCopies(r, r, r, 1);
         s.setNumber(r, 1, i + 1);
         s.setText(r, 2, "Proprietar " + std::to_string(i));
         for (int c = 3; c <= kColumns; ++c)
@@ -54,7 +59,7 @@ void BM_FillModel(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         auto out = workDir() / ("ours" + std::to_string(n++) + ".xls");
-        fillModel(source("model20.xls"), out);
+        fillModel(source("model20.xls"), out, state.range(0) != 0);
         state.PauseTiming();
         std::filesystem::remove(out);
         state.ResumeTiming();
@@ -62,7 +67,13 @@ void BM_FillModel(benchmark::State& state) {
     state.counters["cells/s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kRecords * kColumns, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FillModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FillModel)
+    ->ArgName("oneCall")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_XlwtPeer(benchmark::State& state) {
     const std::string command = "/usr/bin/python3 '" + source("xlwt_peer.py").string() +
@@ -94,16 +105,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = 0, peer = 0;
-    for (const auto& [name, t] : reporter.times) {
-        if (name.rfind("BM_FillModel", 0) == 0)
-            ours = t;
+    double peer = 0;
+    for (const auto& [name, t] : reporter.times)
         if (name.rfind("BM_XlwtPeer", 0) == 0)
             peer = t;
-    }
-    if (ours > 0 && peer > 0)
-        std::printf("fill %d x %d and save: ours / python3-xlwt = %.3f (xlwt is %.1fx slower)\n",
-                    kRecords, kColumns, ours / peer, peer / ours);
+    for (const auto& [name, t] : reporter.times)
+        if (name.rfind("BM_FillModel", 0) == 0 && peer > 0)
+            std::printf("%s: fill %d x %d and save, ours / python3-xlwt = %.3f\n", name.c_str(),
+                        kRecords, kColumns, t / peer);
     std::filesystem::remove_all(workDir());
     benchmark::Shutdown();
     return 0;

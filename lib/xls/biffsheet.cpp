@@ -171,6 +171,7 @@ void BiffSheet::load(std::vector<Record> records) {
         m_items.insert(at, Item{Slot::Merges, {}});
     }
     expandSharedFormulas();
+    reindexFormulas();
     for (const auto& row : m_rows)
         if (!row.cells.empty())
             m_lastColumn = std::max<int>(m_lastColumn, row.cells.back().column);

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,11 @@ private:
     void parseCell(const Record& r);
     void expandSharedFormulas();
     void adjustAll(const formula::Edit& edit);
+    // Files formula `index` under the largest row it names, so that a row edit visits only the
+    // formulas at or below it (and those with 3-D or array tokens, which are always visited).
+    void indexFormula(std::uint32_t index);
+    void reindexFormulas();
+    std::uint32_t addFormula(BiffFormula f);
     void writeCells(std::string& out) const;
     std::uint16_t cellCount(int row) const;
 
@@ -111,6 +117,8 @@ private:
     std::vector<Item> m_items;
     std::vector<BiffRow> m_rows;
     std::vector<BiffFormula> m_formulas;
+    std::multimap<int, std::uint32_t> m_formulasByRow;
+    std::vector<std::uint32_t> m_formulasWithExtras;
     std::array<ColumnInfo, 256> m_columns{};
     std::vector<Merge> m_merges;
     int m_defaultWidth = 8 * 256 + 160;

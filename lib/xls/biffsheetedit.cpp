@@ -83,16 +83,55 @@ void BiffSheet::setColumnWidth(int column, int width) {
     info.width = static_cast<std::uint16_t>(width);
 }
 
+void BiffSheet::indexFormula(std::uint32_t index) {
+    const BiffFormula& f = m_formulas[index];
+    if (f.summary.extras)
+        m_formulasWithExtras.push_back(index);
+    else if (f.summary.maxRow >= 0)
+        m_formulasByRow.emplace(f.summary.maxRow, index);
+}
+
+void BiffSheet::reindexFormulas() {
+    m_formulasByRow.clear();
+    m_formulasWithExtras.clear();
+    for (std::uint32_t i = 0; i < m_formulas.size(); ++i)
+        indexFormula(i);
+}
+
+std::uint32_t BiffSheet::addFormula(BiffFormula f) {
+    f.summary = formula::summarize(f.rgce);
+    const auto index = static_cast<std::uint32_t>(m_formulas.size());
+    m_formulas.push_back(std::move(f));
+    indexFormula(index);
+    return index;
+}
+
 void BiffSheet::adjustAll(const formula::Edit& edit) {
     int index = m_book.indexOf(*this);
     formula::Scope scope{
         true, [this, index](std::uint16_t ixti) { return m_book.refersTo(ixti, index); }};
-    for (auto& f : m_formulas) {
-        if (!edit.columns && !f.summary.extras && f.summary.maxRow < edit.at)
-            continue;
+    auto adjust = [&](BiffFormula& f) {
         moveMaster(f.rgce, edit);
         if (formula::applyEdit(f.rgce, edit, scope))
             f.summary = formula::summarize(f.rgce);
+    };
+    if (edit.columns) {
+        for (auto& f : m_formulas)
+            adjust(f);
+        reindexFormulas();
+    } else {
+        // Only formulas naming a row at or below the edit can change.
+        std::vector<std::uint32_t> hit;
+        for (auto it = m_formulasByRow.lower_bound(edit.at); it != m_formulasByRow.end();) {
+            hit.push_back(it->second);
+            it = m_formulasByRow.erase(it);
+        }
+        for (std::uint32_t i : hit) {
+            adjust(m_formulas[i]);
+            indexFormula(i);
+        }
+        for (std::uint32_t i : m_formulasWithExtras)
+            adjust(m_formulas[i]);
     }
     std::vector<Merge> kept;
     for (Merge m : m_merges) {
@@ -109,9 +148,9 @@ void BiffSheet::adjustAll(const formula::Edit& edit) {
 }
 
 void BiffSheet::applyForeignEdit(const formula::Edit& edit, const formula::Scope& scope) {
-    for (auto& f : m_formulas) {
-        if (!f.summary.extras)
-            continue;
+    // Only 3-D references can name another sheet, and those formulas all have extras.
+    for (std::uint32_t i : m_formulasWithExtras) {
+        BiffFormula& f = m_formulas[i];
         if (formula::applyEdit(f.rgce, edit, scope))
             f.summary = formula::summarize(f.rgce);
     }
@@ -166,8 +205,6 @@ void BiffSheet::insertRowCopies(int firstRow, int lastRow, int destinationRow, i
     formula::Scope self{true,
                         [this, index](std::uint16_t ixti) { return m_book.refersTo(ixti, index); }};
     std::vector<BiffRow> block(static_cast<std::size_t>(n));
-    m_formulas.reserve(m_formulas.size() +
-                       sourceFormulas.size() * static_cast<std::size_t>(copies));
     for (int i = 0; i < copies; ++i) {
         for (int j = 0; j < k; ++j) {
             const int target = dst + i * k + j;
@@ -179,9 +216,7 @@ void BiffSheet::insertRowCopies(int firstRow, int lastRow, int destinationRow, i
                 BiffFormula f = sourceFormulas[c.index];
                 formula::shiftRelative(f.rgce, target - (src + j), 0);
                 formula::applyEdit(f.rgce, edit, self, true);
-                f.summary = formula::summarize(f.rgce);
-                c.index = static_cast<std::uint32_t>(m_formulas.size());
-                m_formulas.push_back(std::move(f));
+                c.index = addFormula(std::move(f));
             }
         }
         for (Merge m : sourceMerges) {
@@ -280,9 +315,7 @@ void BiffSheet::insertColumnCopies(int firstColumn, int lastColumn, int destinat
                     BiffFormula f = s.formula;
                     formula::shiftRelative(f.rgce, 0, target - s.cell.column);
                     formula::applyEdit(f.rgce, edit, self, true);
-                    f.summary = formula::summarize(f.rgce);
-                    c.index = static_cast<std::uint32_t>(m_formulas.size());
-                    m_formulas.push_back(std::move(f));
+                    c.index = addFormula(std::move(f));
                 }
                 out.push_back(c);
             }

@@ -1,5 +1,6 @@
 #include "xls/xlsxformula.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace xls::xlsxformula {
@@ -124,6 +125,8 @@ bool parseCell(std::string_view text, int& row, int& column) {
 }
 
 std::string rewrite(std::string_view t, const Change& c) {
+    if (c.maxRow)
+        *c.maxRow = -1;
     std::string out;
     out.reserve(t.size() + 8);
     std::size_t i = 0;
@@ -221,6 +224,8 @@ std::string rewrite(std::string_view t, const Change& c) {
         }
         bool inScope = c.applies && c.applies(sheet);
         if (change(parts, count, inScope, c)) {
+            if (c.maxRow)
+                *c.maxRow = std::max(*c.maxRow, std::max(parts[0].row, parts[count - 1].row));
             out += prefix + partText(parts[0]);
             if (count == 2)
                 out += ":" + partText(parts[1]);
@@ -230,6 +235,14 @@ std::string rewrite(std::string_view t, const Change& c) {
         i = end;
     }
     return out;
+}
+
+int maxRow(std::string_view text) {
+    int result = -1;
+    Change c;
+    c.maxRow = &result;
+    rewrite(text, c);
+    return result;
 }
 
 std::string rewriteRanges(std::string_view ranges, const formula::Edit& edit) {

@@ -29,9 +29,14 @@ struct Change {
     const formula::Edit* edit = nullptr;
     std::function<bool(std::string_view sheet)> applies;
     bool absoluteOnly = false;
+    // When set, receives the largest row index referenced after the change (-1 when none).
+    int* maxRow = nullptr;
 };
 
 std::string rewrite(std::string_view text, const Change& change);
+// The largest row index any cell reference of the text names (-1 when none); a row insertion or
+// deletion below that row cannot change the text.
+int maxRow(std::string_view text);
 
 // Parses "B7" / "$B$7" into 0-based row and column; false when it is not a cell reference.
 bool parseCell(std::string_view text, int& row, int& column);

@@ -27,6 +27,7 @@ public:
         int column = 0;
         std::string style, type, value, inlineText;
         bool hasFormula = false, formulaChanged = false;
+        int formulaMaxRow = -2; // largest row the formula names; -2 when not known yet
         std::string formula;
         Attributes formulaAttributes, extra;
     };

@@ -147,11 +147,20 @@ void XlsxSheet::adjustAll(const formula::Edit& edit) {
     xlsxformula::Change change;
     change.edit = &edit;
     change.applies = [this](std::string_view prefix) { return ownSheet(prefix); };
+    int maxRow = -1;
+    change.maxRow = &maxRow;
     for (auto& row : m_rows) {
         for (auto& c : row.cells) {
             if (!c.hasFormula)
                 continue;
+            if (c.formulaMaxRow == -2)
+                c.formulaMaxRow = xlsxformula::maxRow(c.formula);
+            const bool skip =
+                !edit.columns && c.formulaMaxRow < edit.at && c.formulaAttributes.empty();
+            if (skip)
+                continue; // nothing it names lies at or below the edit
             std::string moved = xlsxformula::rewrite(c.formula, change);
+            c.formulaMaxRow = maxRow;
             if (moved != c.formula) {
                 c.formula = std::move(moved);
                 c.formulaChanged = true;
@@ -195,6 +204,7 @@ void XlsxSheet::applyForeignEdit(const std::string& edited, const formula::Edit&
             if (moved != c.formula) {
                 c.formula = std::move(moved);
                 c.formulaChanged = true;
+                c.formulaMaxRow = -2;
             }
         }
     }
@@ -245,6 +255,7 @@ void XlsxSheet::insertRowCopies(int firstRow, int lastRow, int destinationRow, i
                     continue;
                 c.formula = xlsxformula::rewrite(c.formula, change);
                 c.formulaChanged = true;
+                c.formulaMaxRow = -2;
             }
         }
         for (Merge m : sourceMerges) {
@@ -326,6 +337,7 @@ void XlsxSheet::insertColumnCopies(int firstColumn, int lastColumn, int destinat
                     change.columns = c.column - s.column;
                     c.formula = xlsxformula::rewrite(s.formula, change);
                     c.formulaChanged = true;
+                    c.formulaMaxRow = -2;
                 }
                 out.push_back(std::move(c));
             }

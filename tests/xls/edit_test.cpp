@@ -78,6 +78,25 @@ TEST_P(EditModel, rowCopiesAtTheMarkerRowGrowTheTotalsAndFollowTheirRow) {
     EXPECT_EQ(d.formula(5, 2), "A5*2"); // other sheet's own references stay
 }
 
+TEST_P(EditModel, oneCopyPerRecordGivesTheSameListAsOneCall) {
+    // A list engine that inserts a copy at the marker row before filling each record.
+    xls::Sheet& s = book->sheet(1);
+    int marker = 3;
+    for (int i = 0; i < 300; ++i, ++marker) {
+        s.insertRowCopies(marker, marker, marker, 1);
+        s.setNumber(marker, 3, i);
+    }
+    s.deleteRows(marker, 1);
+    auto again = reopen(*book);
+    xls::Sheet& r = again->sheet(1);
+    EXPECT_EQ(r.formula(303, 3), "SUM(C2:C302)");
+    EXPECT_EQ(r.formula(3, 5), "C3*D3");
+    EXPECT_EQ(r.formula(302, 5), "C302*D302");
+    EXPECT_DOUBLE_EQ(r.cell(302, 3).number, 299);
+    EXPECT_EQ(r.formula(306, 3), "$C$303*2");
+    EXPECT_EQ(again->sheet(2).formula(2, 4), "SUM(Lista!C2:C302)");
+}
+
 TEST_P(EditModel, deletingTheMarkerRowShrinksTheTotalsToTheData) {
     xls::Sheet& s = book->sheet(1);
     s.insertRowCopies(3, 3, 3, 2);
