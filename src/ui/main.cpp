@@ -5,18 +5,15 @@
 #include "platform/singleinstance.h"
 #include "store/environment.h"
 #include "ui/app/application.h"
+#include "ui/app/programwindows.h"
 #include "ui/app/tcontor.h"
 #include "ui/app/terori.h"
 #include "ui/app/tform1.h"
 #include "ui/app/widgetinteraction.h"
 
-#include <QDialog>
-#include <QLabel>
 #include <QTimer>
 #include <QToolTip>
-#include <QVBoxLayout>
 
-using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -33,17 +30,6 @@ void comeForward() {
         window->showNormal();
     window->raise();
     window->activateWindow();
-}
-
-// Stands in for the main window until it is wired: the caption and where the program works.
-void showPlaceholderMainWindow(const app::StartupSequence& sequence) {
-    QDialog window;
-    window.setObjectName(u"Form3"_s);
-    window.setWindowTitle(sequence.caption());
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(new QLabel(sequence.statusPanel(), &window));
-    window.resize(480, 80);
-    window.exec();
 }
 
 } // namespace
@@ -72,7 +58,12 @@ int main(int argc, char** argv) {
     app::StartupSequence sequence(env, interaction, &splash);
     sequence.programFile = QCoreApplication::applicationFilePath();
     sequence.arguments = QCoreApplication::arguments().mid(1);
-    sequence.showMainWindow = [&sequence] { showPlaceholderMainWindow(sequence); };
+    ui::ProgramWindows windows(env, interaction);
+    sequence.loadAdministration = [&windows] { windows.loadAdministration(); };
+    sequence.showServerPath = [&windows](const QString& folder) { windows.showServerPath(folder); };
+    sequence.showMainWindow = [&windows, &sequence] {
+        windows.showMainWindow(sequence.caption(), sequence.statusPanel());
+    };
 
     QObject::connect(&splash, &ui::TForm1::closedAfterFailure, &application,
                      [] { QCoreApplication::exit(1); });

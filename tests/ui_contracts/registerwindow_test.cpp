@@ -4,6 +4,7 @@
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
 #include "contracts/surfaceslist.h"
+#include "datagen/generator.h"
 #include "platform/scriptedinteraction.h"
 #include "store/database.h"
 #include "store/tables.h"
@@ -150,6 +151,47 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         render(&dialog, u"parcel-editor"_s);
         dialog.hide();
+    }
+
+    // A full commune, for looking at: a few hundred generated contracts.
+    void renderGeneratedCommune() {
+        if (qEnvironmentVariableIsEmpty("TERRAGEST_RENDER_DIR"))
+            QSKIP("set TERRAGEST_RENDER_DIR to render the register on generated data");
+        QTemporaryDir dir;
+        store::Environment big = env;
+        big.dataFolder = big.localDataFolder = dir.filePath(u"Data"_s);
+        QDir().mkpath(big.dataFolder);
+        datagen::Options options;
+        options.contracts = 300;
+        datagen::generate(big.dataFolder, options);
+        store::Database bigDb(big.dataFolder);
+        contracts::ContractRegister reg(bigDb, big, *settings, ui);
+        contracts::ContractChecks contractChecks(bigDb, *settings, ui);
+        contracts::ParcelChecks parcelChecks(bigDb, ui);
+        TAddCon addCon(contractChecks, bigDb, admin, ui);
+        TAddParc addParc(parcelChecks, bigDb, ui);
+        TEvidente window(reg, addCon, addParc, ui);
+        window.ShowRegister();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        render(&window, u"register-generated"_s);
+        addCon.ClearContractFields();
+        addCon.load(reg.currentContractValues());
+        addCon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&addCon));
+        render(&addCon, u"contract-editor-generated"_s);
+        addCon.hide();
+        addParc.ClearParcelFields();
+        addParc.setHeader(reg.parcelHeader());
+        addParc.load(reg.currentParcelValues());
+        addParc.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&addParc));
+        render(&addParc, u"parcel-editor-generated"_s);
+        addParc.hide();
+        contracts::SurfacesList list(bigDb, big, ui);
+        TListaSuprafete surfaces(list, addParc, ui);
+        surfaces.ListaSupClick();
+        QVERIFY(QTest::qWaitForWindowExposed(&surfaces));
+        render(&surfaces, u"surfaces-generated"_s);
     }
 
     void fillComboDistinct_skipsEmptyValuesAndSelectsTheFirstItem() {

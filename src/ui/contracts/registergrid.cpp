@@ -24,7 +24,7 @@ QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, 
     grid->setAlternatingRowColors(true);
     grid->setWordWrap(false);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->verticalHeader()->setFixedWidth(14);
+    grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setSectionsMovable(false);
     grid->horizontalHeader()->setStretchLastSection(true);
     if (auto* rows = qobject_cast<contracts::RowsModel*>(model)) {

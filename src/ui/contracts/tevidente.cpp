@@ -107,6 +107,7 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
 
     auto* side = new QGroupBox(u"Detalii Arendator"_s, lower);
     side->setObjectName(u"DetaliiArendator"_s);
+    side->setMinimumWidth(300);
     auto* sf = new QFormLayout(side);
     const std::pair<const char*, const char*> details[] = {
         {"Mama", "MAMA"},         {"Tata", "TATA"},          {"Adresa", "ADRESA1"},
@@ -115,7 +116,7 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     for (const auto& [label, field] : details) {
         auto* value = new QLabel(side);
         value->setObjectName(QLatin1String(field) + u"L"_s);
-        value->setWordWrap(true);
+        value->setMinimumWidth(190);
         value->setFont(bold);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         sf->addRow(QLatin1String(label), value);
