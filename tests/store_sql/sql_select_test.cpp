@@ -164,3 +164,29 @@ TEST(SqlSelect, missingOrBrokenTablesAreNamed) {
         EXPECT_TRUE(e.message().contains(u"Stricat.dbf"_qs)) << e.message().toStdString();
     }
 }
+
+TEST(SqlSelect, damagedValuesStopTheStatementNamingTheFile) {
+    ContractFolder f;
+    {
+        // IDCON of the second record: after the 32-byte header, 5 field descriptors, the 0x0D
+        // terminator, the first record and the second record's deletion flag.
+        QFile file(QString::fromStdString(f.contract));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const auto fields = dbf::Table::readFields(f.contract);
+        int recordLength = 1;
+        for (const auto& field : fields)
+            recordLength += field.length;
+        ASSERT_TRUE(file.seek(32 + 32 * qint64(fields.size()) + 1 + recordLength + 1));
+        file.write("12ab!?", 6);
+    }
+    Database db(f.dir.path());
+    try {
+        db.query(QStringLiteral("SELECT SUM(IDCON) FROM Contract"));
+        FAIL() << "no error";
+    } catch (const store::DbError& e) {
+        EXPECT_TRUE(e.message().contains(u"Contract.DBF"_qs)) << e.message().toStdString();
+    }
+    // The other records and fields stay readable.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NUME1 FROM Contract WHERE rowid = 1")),
+              QVariant(u"IONESCU ANA"_qs));
+}
