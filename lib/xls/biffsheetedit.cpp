@@ -107,6 +107,40 @@ std::uint32_t BiffSheet::addFormula(BiffFormula f) {
 }
 
 void BiffSheet::adjustAll(const formula::Edit& edit) {
+    // Array and table formulas own a range of cells; an edit may move it, never cut it.
+    for (std::uint32_t i : m_formulasWithExtras) {
+        for (Record& a : m_formulas[i].attached) {
+            if ((a.sid != sid::Array && a.sid != sid::Table) || a.data.size() < 6)
+                continue;
+            int first = edit.columns ? static_cast<unsigned char>(a.data[4]) : get16(a.data.data());
+            int last =
+                edit.columns ? static_cast<unsigned char>(a.data[5]) : get16(a.data.data() + 2);
+            bool cut = edit.remove ? (first < edit.at + edit.count && last >= edit.at &&
+                                      !(first >= edit.at && last < edit.at + edit.count))
+                                   : (first < edit.at && edit.at <= last);
+            if (cut)
+                throw XlsError("the edit would cut through an array formula of sheet \"" + m_name +
+                               "\"");
+        }
+    }
+    for (std::uint32_t i : m_formulasWithExtras) {
+        for (Record& a : m_formulas[i].attached) {
+            if ((a.sid != sid::Array && a.sid != sid::Table) || a.data.size() < 6)
+                continue;
+            for (int k = 0; k < 2; ++k) {
+                if (edit.columns) {
+                    int v = static_cast<unsigned char>(a.data[4 + static_cast<std::size_t>(k)]);
+                    int moved = moveEndpoint(v, edit, k == 0);
+                    a.data[4 + static_cast<std::size_t>(k)] =
+                        static_cast<char>(std::clamp(moved, 0, formula::kMaxColumn));
+                } else {
+                    char* at = a.data.data() + 2 * k;
+                    put16(at, static_cast<std::uint16_t>(std::clamp(
+                                  moveEndpoint(get16(at), edit, k == 0), 0, formula::kMaxRow)));
+                }
+            }
+        }
+    }
     int index = m_book.indexOf(*this);
     formula::Scope scope{
         true, [this, index](std::uint16_t ixti) { return m_book.refersTo(ixti, index); }};
@@ -114,6 +148,17 @@ void BiffSheet::adjustAll(const formula::Edit& edit) {
         moveMaster(f.rgce, edit);
         if (formula::applyEdit(f.rgce, edit, scope))
             f.summary = formula::summarize(f.rgce);
+        // An array formula's own tokens live in its ARRAY record.
+        for (Record& a : f.attached) {
+            if (a.sid != sid::Array || a.data.size() < 14)
+                continue;
+            std::size_t cce = get16(a.data.data() + 12);
+            if (14 + cce > a.data.size())
+                continue;
+            std::string rgce = a.data.substr(14, cce);
+            if (formula::applyEdit(rgce, edit, scope))
+                a.data.replace(14, cce, rgce);
+        }
     };
     if (edit.columns) {
         for (auto& f : m_formulas)

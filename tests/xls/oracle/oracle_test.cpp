@@ -94,6 +94,18 @@ TEST_P(LibreOffice, recalculatedTotalsCoverExactlyTheFilledRows) {
     EXPECT_EQ(rows[static_cast<std::size_t>(4 + records)][0], "Semnătura: ăâîșț ĂÂÎȘȚ");
 }
 
+TEST_F(LibreOffice, movedArrayFormulaStillComputes) {
+    auto book = xls::Workbook::open(xlstest::fixture("array.xls"));
+    book->sheet(1).insertRowCopies(3, 3, 1, 2);
+    book->sheet(1).setNumber(4, 1, 10); // A2 of the array's source range, now A4
+    book->save(dir / "array.xls");
+    auto rows = csvRows(toCsv(dir, dir / "array.xls"));
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[2][1], "2");
+    EXPECT_EQ(rows[3][1], "20");
+    EXPECT_EQ(rows[4][1], "22");
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, LibreOffice,
                          testing::Values("model.xls", "model_lo.xls", "model.xlsx"),
                          xlstest::modelName);
