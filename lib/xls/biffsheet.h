@@ -103,6 +103,8 @@ private:
     void parseCell(const Record& r);
     void expandSharedFormulas();
     void adjustAll(const formula::Edit& edit);
+    // Conditional formats, validations, hyperlinks, notes and page breaks (biffranges.cpp).
+    void adjustRangeRecords(const formula::Edit& edit, const formula::Scope& scope);
     // Files formula `index` under the largest row it names, so that a row edit visits only the
     // formulas at or below it (and those with 3-D or array tokens, which are always visited).
     void indexFormula(std::uint32_t index);

@@ -178,6 +178,7 @@ void BiffSheet::adjustAll(const formula::Edit& edit) {
         for (std::uint32_t i : m_formulasWithExtras)
             adjust(m_formulas[i]);
     }
+    adjustRangeRecords(edit, scope);
     std::vector<Merge> kept;
     for (Merge m : m_merges) {
         int& a = edit.columns ? m.c1 : m.r1;

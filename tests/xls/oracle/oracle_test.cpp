@@ -111,3 +111,43 @@ INSTANTIATE_TEST_SUITE_P(Models, LibreOffice,
                          xlstest::modelName);
 
 } // namespace
+
+namespace {
+
+// LibreOffice's reading of an .xls we wrote, as the sheet part of the .xlsx it converts it to.
+std::string sheetSeenByLibreOffice(const xlstest::TempDir& dir, const std::filesystem::path& xls) {
+    auto out = dir / "xlsx";
+    std::filesystem::create_directory(out);
+    xlstest::run("soffice --headless --norestore -env:UserInstallation=file://" +
+                 (dir / "profile").string() + " --convert-to xlsx --outdir " +
+                 xlstest::quote(out.string()) + " " + xlstest::quote(xls.string()));
+    auto xlsx = out / (xls.stem().string() + ".xlsx");
+    auto r = xlstest::run("/usr/bin/python3 -c 'import sys, zipfile; sys.stdout.write(zipfile."
+                          "ZipFile(sys.argv[1]).read(\"xl/worksheets/sheet1.xml\").decode())' " +
+                          xlstest::quote(xlsx.string()));
+    EXPECT_EQ(r.status, 0) << "LibreOffice did not load " << xls << ": " << r.output;
+    return r.output;
+}
+
+TEST(LibreOfficeRanges, conditionalFormatsValidationsAndBreaksMoveWithRows) {
+    if (xlstest::run("command -v soffice").status != 0)
+        GTEST_SKIP() << "no LibreOffice";
+    xlstest::TempDir dir;
+    auto book = xls::Workbook::open(xlstest::fixture("ranges.xls"));
+    book->sheet(1).insertRowCopies(5, 5, 5, 3);
+    book->save(dir / "moved.xls");
+    std::string sheet = sheetSeenByLibreOffice(dir, dir / "moved.xls");
+    EXPECT_NE(sheet.find("sqref=\"A2:A13\""), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("sqref=\"C2:C13\""), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<brk id=\"9\""), std::string::npos) << sheet;
+
+    auto again = xls::Workbook::open(xlstest::fixture("ranges.xls"));
+    again->sheet(1).deleteRows(2, 9);
+    again->save(dir / "deleted.xls");
+    sheet = sheetSeenByLibreOffice(dir, dir / "deleted.xls");
+    EXPECT_EQ(sheet.find("conditionalFormatting"), std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("dataValidation "), std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("<brk "), std::string::npos) << sheet;
+}
+
+} // namespace
