@@ -31,7 +31,8 @@ public:
     virtual int lastRow() const = 0;
     virtual int lastColumn() const = 0;
 
-    // The cell's value; a formula cell gives its last cached result with `formula` set.
+    // The cell's value; a formula cell gives its last cached result with `formula` set. Edits do
+    // not recalculate: the files we write ask the spreadsheet application to recalculate on open.
     virtual Cell cell(int row, int column) const = 0;
     // The formula of a formula cell in A1 notation without the leading "=" ("SUM(B2:B9)");
     // empty for other cells. Meant for tests and diagnostics: not every token is rendered.
@@ -51,8 +52,9 @@ public:
     // ones stay), heights and merged ranges. Every reference of the workbook to this sheet is
     // adjusted: a range with first < destinationRow <= last grows, a range starting at or below
     // destinationRow moves. The source block may lie before or after destinationRow, not across it.
-    // Cost: linear in the cells written and the formulas of the sheet, whatever `copies` is, so
-    // fill a list with one call for all its records rather than one call per record.
+    // Cost: one pass, linear in the cells written, whatever `copies` is. In .xls a row edit also
+    // visits only the formulas naming rows at or below it, so one call per record stays cheap;
+    // in .xlsx every call walks the sheet's cells, so fill a list there with one call.
     virtual void insertRowCopies(int firstRow, int lastRow, int destinationRow, int copies) = 0;
     // The same for columns (widths instead of heights).
     virtual void insertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
