@@ -33,8 +33,8 @@ void walk(xls::Workbook& book) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
-        auto book = xls::Workbook::fromBytes(
-            std::string(reinterpret_cast<const char*>(data), size), "fuzz");
+        auto book = xls::Workbook::fromBytes(std::string(reinterpret_cast<const char*>(data), size),
+                                             "fuzz");
         walk(*book);
         xls::Sheet& first = book->sheet(1);
         if (first.lastRow() > 0 && first.lastRow() < 1000) {
