@@ -9,10 +9,18 @@
 namespace xls {
 
 std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw XlsError(path.string() + ": no such file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw XlsError(path.string() + ": the file cannot be opened");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        throw XlsError(path.string() + ": the file cannot be read");
+    }
     if (in.bad())
         throw XlsError(path.string() + ": the file cannot be read");
     return fromBytes(std::move(bytes), path.string());

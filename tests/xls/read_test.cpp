@@ -82,6 +82,11 @@ TEST(Open, missingFileThrowsWithItsName) {
     }
 }
 
+TEST(Open, aFolderIsNotAWorkbook) {
+    xlstest::TempDir dir;
+    EXPECT_THROW(xls::Workbook::open(dir.path()), xls::XlsError);
+}
+
 TEST(Open, sheetNumberOutsideTheBookThrows) {
     auto book = xls::Workbook::open(xlstest::fixture("model.xls"));
     EXPECT_THROW(book->sheet(0), xls::XlsError);
