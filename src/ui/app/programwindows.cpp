@@ -112,10 +112,12 @@ void ProgramWindows::buildSession() {
     // The main window.
     m_mainController.onLogEntry = log;
     m_mainController.onAdministration = [&s] { s.administrationWindow.openModal(); };
+    // While the register is open the main window is disabled.
     m_mainController.onContracte = [&s] {
         s.mainWindow.setEnabled(false);
         s.registerWindow.ShowRegister();
     };
+    s.registerWindow.onClosed = [&s] { s.mainWindow.setEnabled(true); };
     m_mainController.onBackupWindow = [&s] { return s.backupWindow.ShowBackupWindow(); };
     m_mainController.onAutomaticSave = [this] {
         safety::AutomaticSave(m_env, m_ui).run(m_admin.backupFolder);
@@ -128,7 +130,6 @@ void ProgramWindows::buildSession() {
     s.surfaces.addLogEntry = log;
     s.reg.refreshSurfacesList = [&s] { s.surfacesWindow.RefreshSurfacesList(); };
     s.surfaces.refreshRegister = [&s] { s.registerWindow.RefreshRegister(); };
-    s.registerWindow.onClosed = [&s] { s.mainWindow.setEnabled(true); };
     const contracts::DocumentServices documents{[this] { store::ExtractSupportFiles(m_env); }, log,
                                                 [] { return QDate::currentDate(); }};
     s.registerWindow.onListContract = [this, &s, documents] {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -254,8 +255,9 @@ bool TForm3::handleKey(int key) {
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    // Keys count only while this window is usable: not while the register has disabled it.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
+        static_cast<QWidget*>(watched)->window() == this && isEnabled()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier && handleKey(key->key()))
             return true;
@@ -271,11 +273,21 @@ void TForm3::closeEvent(QCloseEvent* event) {
     guarded(m_ui, [this] { m_controller.prepareClose(); });
     setResult(QDialog::Accepted);
     event->accept();
+    if (m_loop)
+        m_loop->quit();
 }
 
 void TForm3::Show() {
     guarded(m_ui, [this] { m_controller.opened(); });
-    exec();
+    // Shown "modally" in the sense of the program: the start-up waits here until the window
+    // closes. It is not an application-modal dialog, so the windows it opens later (the
+    // register, the surfaces list) take input; while the register is open it disables this one.
+    QEventLoop loop;
+    m_loop = &loop;
+    setModal(false);
+    show();
+    loop.exec();
+    m_loop = nullptr;
     guarded(m_ui, [this] { m_controller.closed(); });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class QEventLoop;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -64,6 +65,7 @@ private:
     QMenu* m_utilities = nullptr;
     QLabel* m_keysPanel = nullptr;
     QLabel* m_locationPanel = nullptr;
+    QEventLoop* m_loop = nullptr; // while Show() waits for the window to close
 };
 
 } // namespace ui
