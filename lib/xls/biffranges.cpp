@@ -6,6 +6,9 @@
 //                   | cref u16 | cref x Ref8U          (DVAL 0x01B2 counts the DV records)
 //   HLINK   0x01B8: Ref8U | ...                         NOTE 0x001C: rw u16 | col u16 | ...
 //   HORIZONTALPAGEBREAKS 0x001B / VERTICALPAGEBREAKS 0x001A: n u16 | n x (at u16, from, to u16)
+//   MSODRAWING 0x00EC: OfficeArt records (ver/inst u16 | type u16 | length u32 | body; ver 0xF
+//                   is a container); the client anchor 0xF010 of a shape (picture, comment box):
+//                   flags u16 | colLeft dxLeft rwTop dyTop colRight dxRight rwBottom dyBottom u16
 // Ref8U = rwFirst rwLast colFirst colLast (u16 each). A range wholly deleted drops out; a DV or
 // CONDFMT left with no range is removed (with its CF records). CF formulas use RefN tokens
 // relative to the first range, which need no change; their absolute Ref tokens are moved.
@@ -20,6 +23,7 @@ namespace xls {
 
 namespace {
 
+constexpr std::uint16_t kDrawing = 0x00EC, kClientAnchor = 0xF010;
 constexpr std::uint16_t kCondFmt = 0x01B0, kCf = 0x01B1, kDval = 0x01B2, kDv = 0x01BE,
                         kHlink = 0x01B8, kNote = 0x001C, kHBreaks = 0x001B, kVBreaks = 0x001A;
 
@@ -78,6 +82,34 @@ void moveTokens(std::string& d, std::size_t at, std::size_t cce, const formula::
     std::string rgce = d.substr(at, cce);
     if (formula::applyEdit(rgce, e, scope))
         d.replace(at, cce, rgce);
+}
+
+// Moves the cell anchors of the shapes in one MSODRAWING payload.
+void moveAnchors(std::string& d, const formula::Edit& e) {
+    const int limit = e.columns ? formula::kMaxColumn : formula::kMaxRow;
+    std::size_t pos = 0;
+    while (pos + 8 <= d.size()) {
+        std::uint16_t verInst = get16(d.data() + pos);
+        std::uint16_t type = get16(d.data() + pos + 2);
+        std::uint32_t length = get32(d.data() + pos + 4);
+        if ((verInst & 0x0F) == 0x0F) {
+            pos += 8; // a container: its children follow
+            continue;
+        }
+        if (type == kClientAnchor && length >= 18 && pos + 8 + 18 <= d.size()) {
+            char* anchor = d.data() + pos + 8;
+            // columns at +2 and +10, rows at +6 and +14
+            char* first = anchor + (e.columns ? 2 : 6);
+            char* last = anchor + (e.columns ? 10 : 14);
+            int a = moveEndpoint(get16(first), e, true), b = moveEndpoint(get16(last), e, false);
+            b = std::max(a, b);
+            put16(first, static_cast<std::uint16_t>(std::min(a, limit)));
+            put16(last, static_cast<std::uint16_t>(std::min(b, limit)));
+        }
+        if (length > d.size() - pos - 8)
+            break;
+        pos += 8 + length;
+    }
 }
 
 // Skips an XLUnicodeString at `at`; returns the offset after it, or npos.
@@ -145,6 +177,9 @@ void BiffSheet::adjustRangeRecords(const formula::Edit& e, const formula::Scope&
             }
             break;
         }
+        case kDrawing:
+            moveAnchors(d, e);
+            break;
         case kHlink:
             if (d.size() >= 8 && !moveRef8(d.data(), e))
                 continue;

@@ -114,8 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Models, LibreOffice,
 
 namespace {
 
-// LibreOffice's reading of an .xls we wrote, as the sheet part of the .xlsx it converts it to.
-std::string sheetSeenByLibreOffice(const xlstest::TempDir& dir, const std::filesystem::path& xls) {
+// LibreOffice's reading of an .xls we wrote, as a part of the .xlsx it converts it to.
+std::string partSeenByLibreOffice(const xlstest::TempDir& dir, const std::filesystem::path& xls,
+                                  const std::string& part) {
     auto out = dir / "xlsx";
     std::filesystem::create_directory(out);
     xlstest::run("soffice --headless --norestore -env:UserInstallation=file://" +
@@ -123,10 +124,28 @@ std::string sheetSeenByLibreOffice(const xlstest::TempDir& dir, const std::files
                  xlstest::quote(out.string()) + " " + xlstest::quote(xls.string()));
     auto xlsx = out / (xls.stem().string() + ".xlsx");
     auto r = xlstest::run("/usr/bin/python3 -c 'import sys, zipfile; sys.stdout.write(zipfile."
-                          "ZipFile(sys.argv[1]).read(\"xl/worksheets/sheet1.xml\").decode())' " +
-                          xlstest::quote(xlsx.string()));
+                          "ZipFile(sys.argv[1]).read(sys.argv[2]).decode())' " +
+                          xlstest::quote(xlsx.string()) + " " + xlstest::quote(part));
     EXPECT_EQ(r.status, 0) << "LibreOffice did not load " << xls << ": " << r.output;
     return r.output;
+}
+
+std::string sheetSeenByLibreOffice(const xlstest::TempDir& dir, const std::filesystem::path& xls) {
+    return partSeenByLibreOffice(dir, xls, "xl/worksheets/sheet1.xml");
+}
+
+TEST(LibreOfficeRanges, commentsMoveWithTheirCellAndBox) {
+    if (xlstest::run("command -v soffice").status != 0)
+        GTEST_SKIP() << "no LibreOffice";
+    xlstest::TempDir dir;
+    auto book = xls::Workbook::open(xlstest::fixture("note.xls"));
+    book->sheet(1).insertRowCopies(1, 1, 1, 3); // three rows above everything
+    book->save(dir / "moved.xls");
+    std::string comments = partSeenByLibreOffice(dir, dir / "moved.xls", "xl/comments1.xml");
+    EXPECT_NE(comments.find("ref=\"A7\""), std::string::npos) << comments;
+    // the comment box was drawn over rows 1..2; it moved with them
+    std::string vml = partSeenByLibreOffice(dir, dir / "moved.xls", "xl/drawings/vmlDrawing1.vml");
+    EXPECT_NE(vml.find("<x:Anchor>1, 23, 3, 0, 2, 47, 4, 5"), std::string::npos) << vml;
 }
 
 TEST(LibreOfficeRanges, conditionalFormatsValidationsAndBreaksMoveWithRows) {
