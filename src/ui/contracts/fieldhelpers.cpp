@@ -61,6 +61,34 @@ double numberIn(const QLineEdit* edit) {
     return edit->text().trimmed().toDouble();
 }
 
+QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    tableText(e, limit);
+    if (upper)
+        capitals(e);
+    return e;
+}
+
+QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals,
+                       bool signedValue) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    numeric(e, digits, decimals, signedValue);
+    return e;
+}
+
+QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    tableText(c->lineEdit(), limit);
+    if (upper)
+        capitals(c);
+    return c;
+}
+
 void EnterMovesOn::watch(QWidget* w) {
     w->installEventFilter(this);
 }

@@ -21,6 +21,13 @@ void numeric(QLineEdit* edit, int integers, int decimals = 0, bool signedValue =
 // The numeric value of a field; 0 when empty or not a number.
 double numberIn(const QLineEdit* edit);
 
+// Editor fields, named for tests and hints: text limited to the code page (capitals unless
+// `upper` is false), numeric, and an editable combo box that adds nothing typed to its list.
+QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper = true);
+QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals = 0,
+                       bool signedValue = false);
+QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper = true);
+
 // Enter in any of the watched widgets moves the focus to the next control of their window.
 class EnterMovesOn : public QObject {
 public:

@@ -20,15 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper = true) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    ui::tableText(e, limit);
-    if (upper)
-        ui::capitals(e);
-    return e;
-}
-
 QDateEdit* dateField(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QLatin1String(name));
@@ -36,17 +27,6 @@ QDateEdit* dateField(QWidget* parent, const char* name) {
     d->setDisplayFormat(u"dd.MM.yyyy"_s);
     d->setDate(QDate::currentDate());
     return d;
-}
-
-QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper = true) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    ui::tableText(c->lineEdit(), limit);
-    if (upper)
-        ui::capitals(c);
-    return c;
 }
 
 QString numberText(const QVariant& v) {
@@ -87,17 +67,17 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 
     auto* contract = new QGroupBox(u"Contract"_s, this);
     auto* cg = new QGridLayout(contract);
-    m_tipCon = comboField(contract, "TipCon", 32);
+    m_tipCon = ui::comboField(contract, "TipCon", 32);
     m_nrCon = new QLineEdit(contract);
     m_nrCon->setObjectName(u"NrCon"_s);
     ui::numeric(m_nrCon, 12);
-    m_nrCPer = textField(contract, "NRCPER", 12);
+    m_nrCPer = ui::textField(contract, "NRCPER", 12);
     m_dataCon = dateField(contract, "DataCon");
     m_expira = dateField(contract, "Expira");
     m_nrInreg = new QLineEdit(contract);
     m_nrInreg->setObjectName(u"NrInreg"_s);
     ui::numeric(m_nrInreg, 12);
-    m_nrIPer = textField(contract, "NRIPER", 12);
+    m_nrIPer = ui::textField(contract, "NRIPER", 12);
     m_dataInreg = dateField(contract, "DataInreg");
     cg->addWidget(new QLabel(u"Tip Contract"_s, contract), 0, 0);
     cg->addWidget(m_tipCon, 0, 1, 1, 3);
@@ -118,20 +98,20 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 
     auto* lessor = new QGroupBox(u"Arendator"_s, this);
     auto* lg = new QGridLayout(lessor);
-    m_nume1 = textField(lessor, "Nume1", 40);
-    m_cnp1 = textField(lessor, "CNP1", 13);
-    m_adresa1 = textField(lessor, "Adresa1", 80);
-    m_loc1 = textField(lessor, "Loc1", 24);
-    m_jud1 = comboField(lessor, "Jud1", 24);
+    m_nume1 = ui::textField(lessor, "Nume1", 40);
+    m_cnp1 = ui::textField(lessor, "CNP1", 13);
+    m_adresa1 = ui::textField(lessor, "Adresa1", 80);
+    m_loc1 = ui::textField(lessor, "Loc1", 24);
+    m_jud1 = ui::comboField(lessor, "Jud1", 24);
     m_jud1->addItems(store::AdminSettings::counties());
-    m_mama = textField(lessor, "Mama", 24);
-    m_tata = textField(lessor, "Tata", 24);
-    m_ciSeria = textField(lessor, "CISeria", 4);
-    m_ciNr = textField(lessor, "CINr", 10);
-    m_ciPol = textField(lessor, "CIPol", 32);
-    m_actP = textField(lessor, "ActP", 240);
-    m_telefon = textField(lessor, "Telefon", 25);
-    m_email = textField(lessor, "Email", 25, false);
+    m_mama = ui::textField(lessor, "Mama", 24);
+    m_tata = ui::textField(lessor, "Tata", 24);
+    m_ciSeria = ui::textField(lessor, "CISeria", 4);
+    m_ciNr = ui::textField(lessor, "CINr", 10);
+    m_ciPol = ui::textField(lessor, "CIPol", 32);
+    m_actP = ui::textField(lessor, "ActP", 240);
+    m_telefon = ui::textField(lessor, "Telefon", 25);
+    m_email = ui::textField(lessor, "Email", 25, false);
     int row = 0;
     const auto pair = [&](const QString& a, QWidget* wa, const QString& b, QWidget* wb) {
         lg->addWidget(new QLabel(a, lessor), row, 0);
@@ -162,8 +142,8 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 
     auto* lessee = new QGroupBox(u"Arendas"_s, this);
     auto* eg = new QFormLayout(lessee);
-    m_nume2 = comboField(lessee, "Nume2", 250);
-    m_cnp2 = textField(lessee, "CNP2", 13);
+    m_nume2 = ui::comboField(lessee, "Nume2", 250);
+    m_cnp2 = ui::textField(lessee, "CNP2", 13);
     eg->addRow(u"Numele si prenumele"_s, m_nume2);
     eg->addRow(u"C.N.P./Cod Fiscal"_s, m_cnp2);
     connect(m_nume2, &QComboBox::currentTextChanged, this, &TAddCon::Nume2Change);
@@ -173,7 +153,7 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     m_valoare = new QLineEdit(value);
     m_valoare->setObjectName(u"Valoare"_s);
     ui::numeric(m_valoare, 12, 4);
-    m_tipPlata = comboField(value, "TipPlata", 40);
+    m_tipPlata = ui::comboField(value, "TipPlata", 40);
     m_tipPlata->addItems({u"LEI"_s, u"KG/HA"_s, u"PROCENT"_s, u"EURO"_s, u"USD"_s, u"PRET FIX"_s});
     m_obs = new QPlainTextEdit(value);
     m_obs->setObjectName(u"Obs"_s);

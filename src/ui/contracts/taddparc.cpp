@@ -20,33 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QLineEdit* textField(QWidget* parent, const char* name, int limit) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    ui::tableText(e, limit);
-    ui::capitals(e);
-    return e;
-}
-
-QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals = 0,
-                       bool signedValue = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    ui::numeric(e, digits, decimals, signedValue);
-    return e;
-}
-
-QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper = true) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    ui::tableText(c->lineEdit(), limit);
-    if (upper)
-        ui::capitals(c);
-    return c;
-}
-
 void refill(QComboBox* combo, store::Database& db, const QString& field) {
     combo->clear();
     ui::FillComboDistinct(combo, db, QStringLiteral("Parcele"), {}, field);
@@ -100,20 +73,20 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 
     auto* ident = new QGroupBox(u"Identificarea Suprafetei"_s, this);
     auto* g = new QGridLayout(ident);
-    m_act = textField(ident, "Act", 32);
-    m_tarlaDen = comboField(ident, "TarlaDen", 32);
-    m_tarlaNr = textField(ident, "TarlaNr", 32);
-    m_parcNr = numberField(ident, "ParcNr", 10);
-    m_parcDet = textField(ident, "ParcDet", 20);
-    m_supraf = numberField(ident, "Supraf", 6, 4, true);
-    m_supu = numberField(ident, "Supu", 6, 4);
-    m_blocF = numberField(ident, "BlocF", 10);
-    m_categ = comboField(ident, "Categ", 32, false);
+    m_act = ui::textField(ident, "Act", 32);
+    m_tarlaDen = ui::comboField(ident, "TarlaDen", 32);
+    m_tarlaNr = ui::textField(ident, "TarlaNr", 32);
+    m_parcNr = ui::numberField(ident, "ParcNr", 10);
+    m_parcDet = ui::textField(ident, "ParcDet", 20);
+    m_supraf = ui::numberField(ident, "Supraf", 6, 4, true);
+    m_supu = ui::numberField(ident, "Supu", 6, 4);
+    m_blocF = ui::numberField(ident, "BlocF", 10);
+    m_categ = ui::comboField(ident, "Categ", 32, false);
     m_categ->addItems(contracts::ParcelChecks::categories());
-    m_cultura = comboField(ident, "Cultura", 32);
-    m_nrCad = textField(ident, "NrCad", 30);
-    m_localit = comboField(ident, "Localit", 32);
-    m_siruta = comboField(ident, "Siruta", 6);
+    m_cultura = ui::comboField(ident, "Cultura", 32);
+    m_nrCad = ui::textField(ident, "NrCad", 30);
+    m_localit = ui::comboField(ident, "Localit", 32);
+    m_siruta = ui::comboField(ident, "Siruta", 6);
     m_siruta->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), m_siruta));
     int r = 0;
@@ -145,10 +118,10 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 
     auto* neighbours = new QGroupBox(u"Vecini"_s, this);
     auto* ng = new QGridLayout(neighbours);
-    m_vecinN = textField(neighbours, "VecinN", 100);
-    m_vecinE = textField(neighbours, "VecinE", 100);
-    m_vecinS = textField(neighbours, "VecinS", 100);
-    m_vecinV = textField(neighbours, "VecinV", 100);
+    m_vecinN = ui::textField(neighbours, "VecinN", 100);
+    m_vecinE = ui::textField(neighbours, "VecinE", 100);
+    m_vecinS = ui::textField(neighbours, "VecinS", 100);
+    m_vecinV = ui::textField(neighbours, "VecinV", 100);
     ng->addWidget(new QLabel(u"Nord"_s, neighbours), 0, 0);
     ng->addWidget(m_vecinN, 0, 1);
     ng->addWidget(new QLabel(u"Est"_s, neighbours), 1, 0);
@@ -160,8 +133,8 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 
     auto* apia = new QGroupBox(u"Identificare A.P.I.A."_s, this);
     auto* ag = new QGridLayout(apia);
-    m_aparcNr = numberField(apia, "APARCNR", 6);
-    m_acultNr = comboField(apia, "ACultNr", 4);
+    m_aparcNr = ui::numberField(apia, "APARCNR", 6);
+    m_acultNr = ui::comboField(apia, "ACultNr", 4);
     m_acultNr->setCompleter(nullptr);
     m_acultNr->setMaxVisibleItems(12);
     ag->addWidget(new QLabel(u"Numar parcela"_s, apia), 0, 0);
