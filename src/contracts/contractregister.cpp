@@ -259,6 +259,19 @@ bool ContractRegister::askRedoDocument(const QString& heading) {
     return true;
 }
 
+void ContractRegister::reopenAfterChange(bool parcelsChanged, qint64 idcon, qint64 idparc) {
+    if (parcelsChanged)
+        loadParcels();
+    loadContracts();
+    // The changed contract when the filter shows it, else the first one shown.
+    if (idcon < 0 || !selectContractById(idcon))
+        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
+    if (idparc >= 0)
+        selectParcelById(idparc);
+    if (refreshSurfacesList)
+        refreshSurfacesList();
+}
+
 void ContractRegister::addContract(const ContractEditor& editor) {
     const std::optional<FieldValues> values = editor(u"-1"_s, {}, filterLists().types);
     if (!values)
@@ -268,11 +281,7 @@ void ContractRegister::addContract(const ContractEditor& editor) {
         dateText(values->value(u"DATACON"_s)) + u", "_s + text(*values, "NUME1"_L1) + u"."_s);
     const auto [sql, params] = insertContract(id, *values);
     m_db.execute(sql, params);
-    loadContracts();
-    if (!selectContractById(id))
-        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
-    if (refreshSurfacesList)
-        refreshSurfacesList();
+    reopenAfterChange(false, id);
 }
 
 void ContractRegister::changeContract(const ContractEditor& editor) {
@@ -288,11 +297,7 @@ void ContractRegister::changeContract(const ContractEditor& editor) {
         dateText(values->value(u"DATACON"_s)) + u", "_s + text(*values, "NUME1"_L1) + u"."_s);
     const auto [sql, params] = updateContract(id, *values);
     m_db.execute(sql, params);
-    loadContracts();
-    if (!selectContractById(id))
-        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
-    if (refreshSurfacesList)
-        refreshSurfacesList();
+    reopenAfterChange(false, id);
 }
 
 void ContractRegister::deleteContract() {
@@ -319,12 +324,7 @@ void ContractRegister::deleteContract() {
     }
     for (const QString& statement : deleteContractStatements())
         m_db.execute(statement, {id});
-    loadParcels();
-    loadContracts();
-    if (next < 0 || !selectContractById(next))
-        setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
-    if (refreshSurfacesList)
-        refreshSurfacesList();
+    reopenAfterChange(true, next);
 }
 
 void ContractRegister::addParcel(const ParcelEditor& editor) {
@@ -343,12 +343,7 @@ void ContractRegister::addParcel(const ParcelEditor& editor) {
     const auto [sql, params] = insertParcel(idcon, idparc, *values);
     m_db.execute(sql, params);
     RecomputeContractSurface(idcon);
-    loadParcels();
-    loadContracts();
-    selectContractById(idcon);
-    selectParcelById(idparc);
-    if (refreshSurfacesList)
-        refreshSurfacesList();
+    reopenAfterChange(true, idcon, idparc);
 }
 
 void ContractRegister::changeParcel(const ParcelEditor& editor) {
@@ -367,12 +362,7 @@ void ContractRegister::changeParcel(const ParcelEditor& editor) {
     const auto [sql, params] = updateParcel(idparc, *values);
     m_db.execute(sql, params);
     RecomputeContractSurface(idcon);
-    loadParcels();
-    loadContracts();
-    selectContractById(idcon);
-    selectParcelById(idparc);
-    if (refreshSurfacesList)
-        refreshSurfacesList();
+    reopenAfterChange(true, idcon, idparc);
 }
 
 void ContractRegister::deleteParcel(QObject* parcelGrid) {
@@ -400,13 +390,7 @@ void ContractRegister::deleteParcel(QObject* parcelGrid) {
     }
     m_db.execute(u"DELETE FROM Parcele WHERE IDPARC = ?"_s, {idparc});
     RecomputeContractSurface(idcon);
-    loadParcels();
-    loadContracts();
-    selectContractById(idcon);
-    if (next >= 0)
-        selectParcelById(next);
-    if (refreshSurfacesList)
-        refreshSurfacesList();
+    reopenAfterChange(true, idcon, next);
 }
 
 void ContractRegister::RecomputeContractSurface(qint64 idcon) {

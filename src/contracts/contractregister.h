@@ -125,6 +125,8 @@ private:
     void loadParcels();
     void showParcelsOfCurrent(qint64 preferredParcel = -1);
     void setCurrentResultRow(int resultRow);
+    // Reloads after a change and makes the changed contract (and parcel) current again.
+    void reopenAfterChange(bool parcelsChanged, qint64 idcon, qint64 idparc = -1);
     bool askRedoDocument(const QString& heading);
     void log(const QString& text);
     QString contractLabel(bool withSuffix) const;
