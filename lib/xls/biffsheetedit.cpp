@@ -14,6 +14,10 @@ namespace xls {
 
 namespace {
 
+// FORMULA grbit fAlwaysCalc: the application recalculates the cell when it loads the file, so a
+// moved or copied formula never shows a stale cached value.
+constexpr std::uint16_t kAlwaysCalc = 0x0001;
+
 // The Exp/Tbl token of an array or table formula points at its master cell.
 void moveMaster(std::string& rgce, const formula::Edit& e) {
     if (rgce.size() != 5 || (rgce[0] != 0x01 && rgce[0] != 0x02))
@@ -100,6 +104,7 @@ void BiffSheet::reindexFormulas() {
 
 std::uint32_t BiffSheet::addFormula(BiffFormula f) {
     f.summary = formula::summarize(f.rgce);
+    f.grbit |= kAlwaysCalc; // a copy: its cached value is its source's
     const auto index = static_cast<std::uint32_t>(m_formulas.size());
     m_formulas.push_back(std::move(f));
     indexFormula(index);
@@ -146,8 +151,10 @@ void BiffSheet::adjustAll(const formula::Edit& edit) {
         true, [this, index](std::uint16_t ixti) { return m_book.refersTo(ixti, index); }};
     auto adjust = [&](BiffFormula& f) {
         moveMaster(f.rgce, edit);
-        if (formula::applyEdit(f.rgce, edit, scope))
+        if (formula::applyEdit(f.rgce, edit, scope)) {
             f.summary = formula::summarize(f.rgce);
+            f.grbit |= kAlwaysCalc;
+        }
         // An array formula's own tokens live in its ARRAY record.
         for (Record& a : f.attached) {
             if (a.sid != sid::Array || a.data.size() < 14)
@@ -197,8 +204,10 @@ void BiffSheet::applyForeignEdit(const formula::Edit& edit, const formula::Scope
     // Only 3-D references can name another sheet, and those formulas all have extras.
     for (std::uint32_t i : m_formulasWithExtras) {
         BiffFormula& f = m_formulas[i];
-        if (formula::applyEdit(f.rgce, edit, scope))
+        if (formula::applyEdit(f.rgce, edit, scope)) {
             f.summary = formula::summarize(f.rgce);
+            f.grbit |= kAlwaysCalc;
+        }
     }
 }
 
