@@ -8,6 +8,9 @@
 // RSTRING become shared strings, shared formulas are expanded into plain FORMULA records.
 // On save the cell table is written as ROW blocks of 32 rows followed by their cells; INDEX and
 // DBCELL are left out (optional for every reader), so no stale offsets can remain.
+// Records naming cells outside the cell table (conditional formats, validations, hyperlinks,
+// notes, page breaks, shape anchors) stay in place and are edited there (biffranges.cpp);
+// SELECTION, PANE and the Excel 2007 records (CONDFMT12, CF12, FEAT) are not moved.
 
 #include "xls/biffrecords.h"
 #include "xls/formula.h"
