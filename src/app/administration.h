@@ -49,6 +49,9 @@ public:
     void modifyBackupFolder();                     // ModiSaveB
     void clearBackupFolder(QObject* backupLabel);  // DelSaveB
 
+    // Start-up in network mode: the shared data folder is shown as the server path.
+    void showServerPath(const QString& folder);
+
     // What the labels show.
     QString serverPathText() const;
     QString backupFolderText() const;

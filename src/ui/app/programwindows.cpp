@@ -85,7 +85,7 @@ void ProgramWindows::loadAdministration() {
 }
 
 void ProgramWindows::showServerPath(const QString& dataFolder) {
-    m_admin.serverPath = dataFolder;
+    m_administration.showServerPath(dataFolder);
 }
 
 void ProgramWindows::addLogEntry(const QString& text) {
@@ -120,7 +120,9 @@ void ProgramWindows::buildSession() {
     s.registerWindow.onClosed = [&s] { s.mainWindow.setEnabled(true); };
     m_mainController.onBackupWindow = [&s] { return s.backupWindow.ShowBackupWindow(); };
     m_mainController.onAutomaticSave = [this] {
-        safety::AutomaticSave(m_env, m_ui).run(m_admin.backupFolder);
+        safety::AutomaticSave save(m_env, m_ui);
+        save.run(m_admin.backupFolder);
+        save.removeSaveWorkFolder(); // when the program worked inside a save file
     };
     m_mainController.setMenuAction(u"ListaSup"_s, [&s] { s.surfacesWindow.ListaSupClick(); });
     m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
