@@ -97,6 +97,11 @@ void Administration::save() {
     m_settings.WriteSettingNumber(Const, u"PRETGRAU"_s, m_admin.wheatPrice);
 }
 
+void Administration::showServerPath(const QString& folder) {
+    m_admin.serverPath = folder;
+    m_serverLabel = folder;
+}
+
 QString Administration::serverPathText() const {
     return m_serverLabel;
 }
