@@ -2,7 +2,10 @@
 add_library(terragest_options INTERFACE)
 target_compile_options(terragest_options INTERFACE -Wall -Wextra -Wpedantic
     -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wformat=2
-    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+    # GCC 12 reports std::variant and std::optional members as "maybe uninitialized" once it
+    # inlines at -O2 (false positives, GCC bug 80635 and its kin); everything else stays an error.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 if(TERRAGEST_WERROR)
     target_compile_options(terragest_options INTERFACE -Werror)
 endif()
