@@ -227,4 +227,11 @@ void decodeAppend(std::string_view bytes, std::string& out) {
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+void decodeUtf16(std::string_view bytes, char16_t* out) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = b < 0x80 ? static_cast<char16_t>(b) : static_cast<char16_t>(kHigh[b - 0x80u]);
+    }
+}
+
 } // namespace dbf::cp1250

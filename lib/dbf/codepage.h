@@ -16,5 +16,8 @@ bool canEncode(std::string_view utf8);
 std::string decode(std::string_view bytes);
 // Same as decode(), appending to `out` (lets scans reuse one buffer).
 void decodeAppend(std::string_view bytes, std::string& out);
+// 1250 bytes to UTF-16: one unit per byte (every character of 1250 is in the BMP), written to
+// out[0 .. bytes.size()), mapped exactly as decode() maps them.
+void decodeUtf16(std::string_view bytes, char16_t* out);
 
 } // namespace dbf::cp1250

@@ -332,8 +332,14 @@ bool decode(const FieldDescriptor& f, const char* in, Value& out) {
     switch (f.type) {
     case FieldType::Character: {
         const char* e = trimEnd(in, in + f.length);
-        auto& s = out.emplace<std::string>();
-        cp1250::decodeAppend(std::string_view(in, static_cast<std::size_t>(e - in)), s);
+        // A value that already holds text keeps its storage (scans decode into one value).
+        auto* s = std::get_if<std::string>(&out);
+        if (s != nullptr) {
+            s->clear();
+        } else {
+            s = &out.emplace<std::string>();
+        }
+        cp1250::decodeAppend(std::string_view(in, static_cast<std::size_t>(e - in)), *s);
         return true;
     }
     case FieldType::Numeric:
@@ -365,6 +371,10 @@ bool decode(const FieldDescriptor& f, const char* in, Value& out) {
         }
     }
     return false;
+}
+
+std::string_view storedText(const FieldDescriptor& f, const char* in) {
+    return {in, static_cast<std::size_t>(trimEnd(in, in + f.length) - in)};
 }
 
 std::string shown(const FieldDescriptor& f, const char* in) {

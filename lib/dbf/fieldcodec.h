@@ -5,6 +5,7 @@
 #include "dbf/field.h"
 
 #include <string>
+#include <string_view>
 
 namespace dbf::codec {
 
@@ -13,7 +14,12 @@ namespace dbf::codec {
 std::string encode(const FieldDescriptor& field, const Value& value, char* out);
 
 // Reads the field bytes at `in`; false when they are not a valid value of the field's type.
+// When `out` already holds text, a C field is decoded into that string's storage.
 bool decode(const FieldDescriptor& field, const char* in, Value& out);
+
+// The stored bytes of a C field at `in` with the trailing blanks (spaces, NULs) cut: what
+// decode() turns into text, still in code page 1250.
+std::string_view storedText(const FieldDescriptor& field, const char* in);
 
 // The bytes at `in` as printable text for an error message.
 std::string shown(const FieldDescriptor& field, const char* in);

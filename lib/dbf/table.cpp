@@ -327,6 +327,25 @@ Value Table::decode(const char* rawRecord, int field, std::uint32_t index) const
     return v;
 }
 
+void Table::decodeInto(const char* rawRecord, int field, Value& out) const {
+    if (field < 0 || static_cast<std::size_t>(field) >= d->layout.fields.size()) {
+        throw DbError(d->path, "no field number " + std::to_string(field));
+    }
+    const auto f = static_cast<std::size_t>(field);
+    if (!codec::decode(d->layout.fields[f], rawRecord + d->layout.offsets[f], out)) {
+        d->badValue(field, rawRecord, -1);
+    }
+}
+
+std::string_view Table::storedText(const char* rawRecord, int field) const {
+    if (field < 0 || static_cast<std::size_t>(field) >= d->layout.fields.size() ||
+        d->layout.fields[static_cast<std::size_t>(field)].type != FieldType::Character) {
+        throw DbError(d->path, "no text field number " + std::to_string(field));
+    }
+    const auto f = static_cast<std::size_t>(field);
+    return codec::storedText(d->layout.fields[f], rawRecord + d->layout.offsets[f]);
+}
+
 Record Table::read(std::uint32_t index) {
     std::vector<char>& raw = d->scratch;
     if (readRaw(index, 1, raw) != 1) {

@@ -64,6 +64,12 @@ public:
     Value decode(const char* rawRecord, int field) const;
     // Same, naming record `index` in the error when the field holds garbage.
     Value decode(const char* rawRecord, int field, std::uint32_t index) const;
+    // Same as decode(rawRecord, field), into `out`: when `out` holds text already, a C field
+    // reuses that string's storage, so a scan decoding into one Value allocates nothing per row.
+    void decodeInto(const char* rawRecord, int field, Value& out) const;
+    // The stored bytes of C field `field` (code page 1250), trailing blanks cut: the text
+    // decode() gives before its conversion to UTF-8. Throws DbError for a field that is not C.
+    std::string_view storedText(const char* rawRecord, int field) const;
 
     // Single-row writes (ReadWrite or Exclusive). Values that do not fit their field throw DbError
     // before anything is written.

@@ -30,18 +30,20 @@ ContractRegister::ContractRegister(store::Database& db, const store::Environment
     , m_parcelModel(parcelGridColumns()) {}
 
 void ContractRegister::loadContracts() {
-    m_contracts = m_db.query(contractQuery(m_contractOrder));
+    m_contracts = m_db.readTable(u"Contract"_s, contractListFields(), m_contractOrder);
     m_index.build(m_contracts);
     m_visibleContracts = m_index.filter(m_filter, today());
     m_contractModel.reset(&m_contracts, m_visibleContracts);
 }
 
 void ContractRegister::loadParcels() {
-    m_parcels = m_db.query(parcelQuery(m_parcelOrder));
+    m_parcels = m_db.readTable(u"Parcele"_s, parcelListFields(), m_parcelOrder);
     m_parcelsOfContract.clear();
     const int idcon = m_parcels.indexOf(u"IDCON"_s);
-    for (int i = 0; i < m_parcels.rowCount(); ++i)
-        m_parcelsOfContract[m_parcels.rows[i][idcon].toLongLong()].append(i);
+    const auto& rows = std::as_const(m_parcels.rows);
+    m_parcelsOfContract.reserve(rows.size() / 2 + 1);
+    for (int i = 0; i < rows.size(); ++i)
+        m_parcelsOfContract[rows[i][idcon].toLongLong()].append(i);
 }
 
 void ContractRegister::ShowRegister() {

@@ -6,13 +6,20 @@
 #include "store/sqldialect.h"
 #include "store/sqlmodule.h"
 #include "store/sqlresults.h"
+#include "store/sqlrows.h"
 #include "store/sqltable.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <optional>
+#include <utility>
+
 namespace store {
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -81,8 +88,8 @@ struct Database::Impl {
 
     // Runs a statement, handing each row to f; `header` holds the names and the kinds known so
     // far (a column's kind is settled by its first non-NULL value).
-    void stream(const QString& text, const QVariantList& values, ResultSet& header,
-                const std::function<bool(const ResultSet&, const QVariantList&)>& f) {
+    template <typename F>
+    void stream(const QString& text, const QVariantList& values, ResultSet& header, F&& f) {
         StatementScope scope(state);
         auto stmt = prepare(text);
         sql::bind(stmt.get(), values);
@@ -96,10 +103,10 @@ struct Database::Impl {
                 return;
             if (rc != SQLITE_ROW)
                 fail(sqlite3_errmsg(db));
-            const QVariantList row = sql::readRow(stmt.get(), dates);
+            QVariantList row = sql::readRow(stmt.get(), dates);
             for (int i = 0; i < row.size(); ++i)
-                if (header.kinds[i] == ColumnKind::Null && row[i].isValid())
-                    header.kinds[i] = sql::kindOf(row[i]);
+                if (header.kinds[i] == ColumnKind::Null && std::as_const(row)[i].isValid())
+                    header.kinds[i] = sql::kindOf(std::as_const(row)[i]);
             if (!f(header, row))
                 return;
         }
@@ -109,8 +116,16 @@ struct Database::Impl {
 Database::Database(const QString& dataFolder)
     : d(std::make_unique<Impl>()) {
     d->folder = dataFolder;
-    if (sqlite3_open_v2(":memory:", &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK ||
+    // A connection serves the thread that uses its Database, so SQLite's own locking (one mutex
+    // per value read, and one per allocation for the memory statistics) is left out.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); // refused harmlessly once SQLite runs
+        return true;
+    }();
+    (void)configured;
+    if (sqlite3_open_v2(":memory:", &d->db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK ||
         sql::registerModule(d->db, &d->state) != SQLITE_OK)
         throw DbError(QStringLiteral("the SQL engine cannot start"));
     sqlite3_extended_result_codes(d->db, 1);
@@ -133,10 +148,65 @@ void Database::detach(const QString& alias) {
 
 ResultSet Database::query(const QString& sql, const QVariantList& values) {
     ResultSet result;
-    d->stream(sql, values, result, [&](const ResultSet&, const QVariantList& row) {
-        result.rows.append(row);
+    d->stream(sql, values, result, [&](const ResultSet&, QVariantList& row) {
+        result.rows.append(std::move(row));
         return true;
     });
+    return result;
+}
+
+ResultSet Database::readTable(const QString& table, const QStringList& fields,
+                              const QString& order) {
+    static const QRegularExpression orderForm(
+        QStringLiteral(R"(^\s*(?:ORDER\s+BY\s+([A-Za-z_]\w*(?:\s+(?:ASC|DESC))?)"
+                       R"((?:\s*,\s*[A-Za-z_]\w*(?:\s+(?:ASC|DESC))?)*))?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression orderField(QStringLiteral(R"(([A-Za-z_]\w*)(?:\s+\w+)?)"));
+    const QString statement =
+        u"SELECT "_s + fields.join(u", "_s) + u" FROM "_s + table + u"\n"_s + order;
+    const QRegularExpressionMatch form = orderForm.match(order);
+    const QString path = tableFile(table);
+    if (fields.isEmpty() || !form.hasMatch() || path.isEmpty())
+        return query(statement);
+
+    std::optional<dbf::Table> file;
+    try {
+        file.emplace(QFile::encodeName(path).toStdString(), dbf::OpenMode::Read);
+    } catch (const dbf::DbError& e) {
+        throw DbError(QString::fromStdString(e.what()));
+    }
+    ResultSet result;
+    std::vector<int> columns;
+    for (const QString& name : fields) {
+        const int at = file->fieldIndex(name.toStdString());
+        if (at < 0)
+            return query(statement);
+        columns.push_back(at);
+        result.names.append(name);
+        result.kinds.append(sql::kindOfField(file->fields()[std::size_t(at)]));
+    }
+    for (const QString& term : form.captured(1).split(u',', Qt::SkipEmptyParts))
+        if (file->fieldIndex(orderField.match(term.trimmed()).captured(1).toStdString()) < 0)
+            return query(statement);
+
+    std::vector<std::int64_t> rowids;
+    {
+        StatementScope scope(d->state);
+        auto stmt = d->prepare(u"SELECT rowid FROM "_s + table + u"\n"_s + order);
+        for (;;) {
+            const int rc = sqlite3_step(stmt.get());
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                d->fail(sqlite3_errmsg(d->db));
+            rowids.push_back(sqlite3_column_int64(stmt.get(), 0));
+        }
+    }
+    try {
+        sql::readRecords(*file, columns, rowids, result);
+    } catch (const dbf::DbError& e) {
+        throw DbError(QString::fromStdString(e.what()));
+    }
     return result;
 }
 
@@ -144,7 +214,8 @@ void Database::forEach(
     const QString& sql, const QVariantList& values,
     const std::function<bool(const ResultSet& header, const QVariantList& row)>& f) {
     ResultSet header;
-    d->stream(sql, values, header, f);
+    d->stream(sql, values, header,
+              [&](const ResultSet& h, const QVariantList& row) { return f(h, row); });
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& values) {

@@ -18,6 +18,7 @@
 #include "store/resultset.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -40,6 +41,11 @@ public:
 
     // Runs a SELECT and returns all its rows.
     ResultSet query(const QString& sql, const QVariantList& values = {});
+    // The same rows as query("SELECT <fields> FROM <table>\n<order>"), read faster: SQLite only
+    // orders the row ids, and the values are decoded straight from the records. `order` is empty
+    // or "ORDER BY" with fields of the table, each optionally ASC or DESC; anything else (and a
+    // table or field that is not a table file's) goes through query() unchanged.
+    ResultSet readTable(const QString& table, const QStringList& fields, const QString& order);
     // Runs a SELECT row by row; the callback returns false to stop early. Field names and kinds
     // are in the header (rows empty).
     void forEach(const QString& sql, const QVariantList& values,

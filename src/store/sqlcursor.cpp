@@ -124,7 +124,15 @@ void Cursor::next() {
 }
 
 void Cursor::column(sqlite3_context* ctx, int column) {
-    resultValue(ctx, value(column), m_table->types[std::size_t(column)]);
+    const ColumnType type = m_table->types[std::size_t(column)];
+    if (m_raw && !m_entry && !m_row) {
+        // The record itself: decode into the cursor's scratch value, whose text storage is
+        // reused from column to column (SQLite copies the text it is given).
+        m_file->decodeInto(m_raw, column, m_scratch);
+        resultValue(ctx, m_scratch, type);
+        return;
+    }
+    resultValue(ctx, value(column), type);
 }
 
 bool Cursor::load(std::int64_t rowid, bool sequential) {

@@ -58,6 +58,7 @@ private:
     const std::vector<std::uint32_t>* m_matches = nullptr;
     std::size_t m_matchPos = 0;
     const HashIndex::Entry* m_entry = nullptr;
+    dbf::Value m_scratch{std::string()}; // column() decodes record values here
 };
 
 } // namespace store::sql

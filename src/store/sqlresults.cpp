@@ -121,6 +121,30 @@ ResultSet header(sqlite3_stmt* stmt, const std::vector<bool>& dates) {
     return r;
 }
 
+namespace {
+
+// The date of ISO text; the plain "YYYY-MM-DD" form that date columns hold is read directly,
+// anything else as Qt reads ISO dates.
+QDate isoDateOf(const char* bytes, int size) {
+    const auto digits = [bytes](int from, int n) {
+        int v = 0;
+        for (int k = from; k < from + n; ++k) {
+            if (bytes[k] < '0' || bytes[k] > '9')
+                return -1;
+            v = v * 10 + (bytes[k] - '0');
+        }
+        return v;
+    };
+    if (size == 10 && bytes[4] == '-' && bytes[7] == '-') {
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y > 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return QDate::fromString(QString::fromUtf8(bytes, size), Qt::ISODate);
+}
+
+} // namespace
+
 QVariantList readRow(sqlite3_stmt* stmt, const std::vector<bool>& dates) {
     const int n = sqlite3_column_count(stmt);
     QVariantList row;
@@ -134,17 +158,16 @@ QVariantList readRow(sqlite3_stmt* stmt, const std::vector<bool>& dates) {
             row.append(sqlite3_column_double(stmt, i));
             break;
         case SQLITE_TEXT: {
-            const QString text =
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                  sqlite3_column_bytes(stmt, i));
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            const int size = sqlite3_column_bytes(stmt, i);
             if (dates[std::size_t(i)]) {
-                const QDate date = QDate::fromString(text, Qt::ISODate);
+                const QDate date = isoDateOf(bytes, size);
                 if (date.isValid()) {
                     row.append(date);
                     break;
                 }
             }
-            row.append(text);
+            row.append(QString::fromUtf8(bytes, size));
             break;
         }
         case SQLITE_BLOB:

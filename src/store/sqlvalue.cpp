@@ -184,6 +184,25 @@ std::optional<std::string> logicalValue(sqlite3_value* v, dbf::Value& out) {
     }
 }
 
+// "YYYY-MM-DD" into out[10] without formatting calls; false for a year outside 0..9999 or
+// parts that are not two digits (the dates a field holds always fit).
+bool isoDigits(const dbf::Date& d, char* out) {
+    if (d.year < 0 || d.year > 9999 || d.month < 0 || d.month > 99 || d.day < 0 || d.day > 99)
+        return false;
+    const auto digit = [](int v) { return char('0' + v); };
+    out[0] = digit(d.year / 1000);
+    out[1] = digit(d.year / 100 % 10);
+    out[2] = digit(d.year / 10 % 10);
+    out[3] = digit(d.year % 10);
+    out[4] = '-';
+    out[5] = digit(d.month / 10);
+    out[6] = digit(d.month % 10);
+    out[7] = '-';
+    out[8] = digit(d.day / 10);
+    out[9] = digit(d.day % 10);
+    return true;
+}
+
 } // namespace
 
 ColumnType columnTypeOf(const dbf::FieldDescriptor& field) {
@@ -231,8 +250,13 @@ void resultValue(sqlite3_context* ctx, const dbf::Value& value, ColumnType type)
         else
             sqlite3_result_double(ctx, *d);
     } else if (const auto* date = std::get_if<dbf::Date>(&value)) {
-        const std::string iso = isoDate(*date);
-        sqlite3_result_text(ctx, iso.data(), int(iso.size()), SQLITE_TRANSIENT);
+        char iso[10];
+        if (isoDigits(*date, iso))
+            sqlite3_result_text(ctx, iso, 10, SQLITE_TRANSIENT);
+        else {
+            const std::string text = isoDate(*date);
+            sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        }
     } else if (const auto* b = std::get_if<bool>(&value)) {
         sqlite3_result_int(ctx, *b ? 1 : 0);
     } else if (type == ColumnType::Text) {

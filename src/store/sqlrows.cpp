@@ -1,0 +1,155 @@
+#include "store/sqlrows.h"
+
+#include "store/sqlvalue.h"
+
+#include "dbf/codepage.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace store::sql {
+
+namespace {
+
+constexpr std::uint32_t ChunkBytes = 1024 * 1024;
+
+// The QString readRow() makes of an empty SQL text.
+const QString& emptyText() {
+    static const QString empty = QString::fromUtf8("", 0);
+    return empty;
+}
+
+QString textOf(std::string_view bytes) {
+    if (bytes.empty())
+        return emptyText();
+    QString s(qsizetype(bytes.size()), Qt::Uninitialized);
+    dbf::cp1250::decodeUtf16(bytes, reinterpret_cast<char16_t*>(s.data()));
+    return s;
+}
+
+// Texts that repeat down a column (localities, categories, crops, neighbours) share one QString
+// instead of one allocation per row. A column whose texts hardly repeat (names, ids) stops
+// being looked up after a first sample.
+class TextColumn {
+public:
+    QString text(std::string_view bytes) {
+        if (bytes.empty())
+            return emptyText();
+        if (!m_sharing)
+            return textOf(bytes);
+        ++m_lookups;
+        const auto it = m_seen.find(bytes);
+        if (it != m_seen.end())
+            return it->second;
+        QString s = textOf(bytes);
+        m_seen.emplace(std::string(bytes), s);
+        if ((m_lookups >= 1024 && m_seen.size() * 2 > m_lookups) || m_seen.size() > 8192) {
+            m_sharing = false;
+            m_seen.clear();
+        }
+        return s;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_seen;
+    std::size_t m_lookups = 0;
+    bool m_sharing = true;
+};
+
+// One field value as SQL shows it (see resultValue and readRow).
+QVariant valueOf(const dbf::Value& v, ColumnType type) {
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return type == ColumnType::Real ? QVariant(double(*i)) : QVariant(qint64(*i));
+    if (const auto* d = std::get_if<double>(&v))
+        return type == ColumnType::Integer ? QVariant(qint64(std::llround(*d))) : QVariant(*d);
+    if (const auto* date = std::get_if<dbf::Date>(&v))
+        return QDate(date->year, date->month, date->day);
+    if (const auto* b = std::get_if<bool>(&v))
+        return QVariant(qint64(*b ? 1 : 0));
+    if (const auto* s = std::get_if<std::string>(&v))
+        return QString::fromStdString(*s);
+    return type == ColumnType::Text ? QVariant(emptyText()) : QVariant();
+}
+
+} // namespace
+
+ColumnKind kindOfField(const dbf::FieldDescriptor& field) {
+    switch (columnTypeOf(field)) {
+    case ColumnType::Text:
+        return ColumnKind::Text;
+    case ColumnType::Integer:
+    case ColumnType::Logical:
+        return ColumnKind::Integer;
+    case ColumnType::Real:
+        return ColumnKind::Real;
+    case ColumnType::Date:
+        return ColumnKind::Date;
+    }
+    return ColumnKind::Null;
+}
+
+void readRecords(dbf::Table& file, const std::vector<int>& fields,
+                 const std::vector<std::int64_t>& rowids, ResultSet& out) {
+    // Where each wanted record goes in the result; -1 for records not asked for.
+    const std::uint32_t count = file.recordCount();
+    std::vector<qsizetype> place(count, -1);
+    for (std::size_t i = 0; i < rowids.size(); ++i)
+        if (rowids[i] >= 0 && rowids[i] < std::int64_t(count))
+            place[std::size_t(rowids[i])] = qsizetype(i);
+
+    std::vector<ColumnType> types;
+    std::vector<bool> text;
+    std::vector<TextColumn> texts(fields.size());
+    for (const int f : fields) {
+        const dbf::FieldDescriptor& d = file.fields()[std::size_t(f)];
+        types.push_back(columnTypeOf(d));
+        text.push_back(d.type == dbf::FieldType::Character);
+    }
+
+    QList<QVariantList> rows(qsizetype(rowids.size()));
+    std::vector<bool> filled(rowids.size(), false);
+    const std::uint32_t length = std::max<std::uint32_t>(1, file.recordLength());
+    const std::uint32_t perChunk = std::max<std::uint32_t>(1, ChunkBytes / length);
+    std::vector<char> chunk;
+    dbf::Value scratch{std::string()};
+    for (std::uint32_t first = 0; first < count;) {
+        const std::uint32_t got = file.readRaw(first, std::min(perChunk, count - first), chunk);
+        if (got == 0)
+            break;
+        for (std::uint32_t r = 0; r < got; ++r) {
+            const qsizetype at = place[first + r];
+            const char* raw = chunk.data() + std::size_t(r) * length;
+            if (at < 0 || dbf::Table::isDeleted(raw))
+                continue;
+            QVariantList& row = rows[at];
+            row.reserve(qsizetype(fields.size()));
+            for (std::size_t c = 0; c < fields.size(); ++c) {
+                if (text[c]) {
+                    row.append(texts[c].text(file.storedText(raw, fields[c])));
+                } else {
+                    file.decodeInto(raw, fields[c], scratch);
+                    row.append(valueOf(scratch, types[c]));
+                }
+            }
+            filled[std::size_t(at)] = true;
+        }
+        first += got;
+    }
+    out.rows.reserve(out.rows.size() + rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (filled[std::size_t(i)])
+            out.rows.append(std::move(rows[i]));
+}
+
+} // namespace store::sql
