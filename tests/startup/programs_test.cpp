@@ -114,10 +114,11 @@ TEST(ProgramInstances, secondCopy_endsWithoutStarting_firstKeepsRunning) {
     QProcess first;
     copy.start(first);
     ASSERT_TRUE(first.waitForStarted(10000));
-    // The first copy has run its start-up when the counters are written.
-    for (int i = 0; i < 300 && !readAll(copy.dataFile(u"Terragest.set"_s)).contains("IDLOG"); ++i)
+    // The first copy has run its start-up and opened its main window when the change log holds
+    // "Pornire Terragest" (the log counter has moved on from the 1 of the resync).
+    for (int i = 0; i < 300 && !readAll(copy.dataFile(u"Terragest.set"_s)).contains("IDLOG=2"); ++i)
         QThread::msleep(100);
-    ASSERT_TRUE(readAll(copy.dataFile(u"Terragest.set"_s)).contains("IDLOG"));
+    ASSERT_TRUE(readAll(copy.dataFile(u"Terragest.set"_s)).contains("IDLOG=2"));
     const QByteArray settingsBefore = readAll(copy.dataFile(u"Terragest.set"_s));
     QFile::remove(copy.dataFile(u"LOG.DBF"_s)); // a start-up would make it again
 
