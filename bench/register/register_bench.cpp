@@ -1,7 +1,9 @@
-// Register benchmarks: ShowRegister (both tables loaded, filtered and indexed) and one keystroke
-// of the lessor search, against the native baseline of decoding every value of the same rows
-// with the table engine alone. The ratios are printed at the end; nothing is asserted.
+// Register benchmarks: ShowRegister (both tables loaded, filtered and indexed), the same two
+// lists through plain SQL queries, and one keystroke of the lessor search, against the native
+// baseline of decoding every value of the same rows with the table engine alone. The ratios are
+// printed at the end; nothing is asserted.
 #include "contracts/contractregister.h"
+#include "contracts/registerstatements.h"
 #include "datagen/generator.h"
 #include "dbf/table.h"
 #include "platform/scriptedinteraction.h"
@@ -90,6 +92,19 @@ void BM_ShowRegister(benchmark::State& state) {
     record(state, "open", std::chrono::steady_clock::now() - start);
 }
 
+// The same two lists through the general SQL path (every value through the SQL engine).
+void BM_SqlQueries(benchmark::State& state) {
+    Folder& f = folder();
+    store::Database db(f.env.dataFolder);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            db.query(contracts::contractQuery(contracts::DefaultContractOrder)));
+        benchmark::DoNotOptimize(db.query(contracts::parcelQuery(contracts::DefaultParcelOrder)));
+    }
+    record(state, "sql", std::chrono::steady_clock::now() - start);
+}
+
 void BM_Keystroke(benchmark::State& state) {
     Folder& f = folder();
     store::Database db(f.env.dataFolder);
@@ -111,6 +126,7 @@ void BM_Keystroke(benchmark::State& state) {
 
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowRegister)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlQueries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -123,6 +139,9 @@ int main(int argc, char** argv) {
     if (g_seconds.count("walk") && g_seconds.count("open"))
         std::printf("open register: %.3f s (target under 0.3 s), %.2fx a plain walk of the rows\n",
                     g_seconds["open"], g_seconds["open"] / g_seconds["walk"]);
+    if (g_seconds.count("walk") && g_seconds.count("sql"))
+        std::printf("both lists through SQL: %.3f s, %.2fx a plain walk of the rows\n",
+                    g_seconds["sql"], g_seconds["sql"] / g_seconds["walk"]);
     if (g_seconds.count("keystroke"))
         std::printf("keystroke in Nume1F: %.2f ms (target under one 16 ms frame)\n",
                     g_seconds["keystroke"] * 1000);

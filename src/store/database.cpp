@@ -175,6 +175,10 @@ ResultSet Database::readTable(const QString& table, const QStringList& fields,
     } catch (const dbf::DbError& e) {
         throw DbError(QString::fromStdString(e.what()));
     }
+    // A field that takes SQLite's name of the row id would stand in for the record number.
+    for (const char* rowidName : {"ROWID", "_ROWID_", "OID"})
+        if (file->fieldIndex(rowidName) >= 0)
+            return query(statement);
     ResultSet result;
     std::vector<int> columns;
     for (const QString& name : fields) {

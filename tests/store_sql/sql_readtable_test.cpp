@@ -85,6 +85,17 @@ TEST(ReadTable, givesTheRowsOfTheSameQuery) {
     EXPECT_EQ(rows.rows[3][0].toString(), u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD€Şţ"_qs);
 }
 
+TEST(ReadTable, aFieldNamedRowidDoesNotStandInForTheRecordNumber) {
+    QTemporaryDir dir;
+    makeTable(path(dir, "Ids.DBF"), {N("ROWID", 5, 0), C("NUME", 10)},
+              {{std::int64_t(2), std::string("A")},
+               {std::int64_t(0), std::string("B")},
+               {std::int64_t(1), std::string("C")}});
+    store::Database db(dir.path());
+    expectSame(db.readTable(u"Ids"_qs, {u"NUME"_qs}, u"ORDER BY NUME DESC"_qs),
+               db.query(u"SELECT NUME FROM Ids ORDER BY NUME DESC"_qs), u"ROWID field"_qs);
+}
+
 TEST(ReadTable, failsAsTheQueryFails) {
     MixedFolder f;
     store::Database db(f.dir.path());
