@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QToolTip>
 
-
 namespace {
 
 // Brings the program's visible window forward, restored when it is minimised.
