@@ -1,10 +1,15 @@
 #include "ui/contracts/fieldhelpers.h"
 
 #include "dbf/codepage.h"
+#include "ui/app/guard.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 namespace ui {
@@ -87,6 +92,37 @@ QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper) 
     if (upper)
         capitals(c);
     return c;
+}
+
+QLabel* editorHeading(const QString& text, QWidget* parent) {
+    auto* heading = new QLabel(text, parent);
+    heading->setObjectName(u"HeaderL"_s);
+    QFont big = heading->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    heading->setFont(big);
+    heading->setStyleSheet(u"color: #1f3b73;"_s);
+    return heading;
+}
+
+QHBoxLayout* saveAndCancelButtons(QDialog* dialog, platform::Interaction& ui,
+                                  std::function<void()> save) {
+    auto* memo = new QPushButton(u"&Memoreaza"_s, dialog);
+    memo->setObjectName(u"MemoBut"_s);
+    auto* close = new QPushButton(u"&Renunt"_s, dialog);
+    close->setObjectName(u"CloseBut"_s);
+    for (QPushButton* b : {memo, close}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(110);
+    }
+    QObject::connect(memo, &QPushButton::clicked, dialog,
+                     [&ui, save = std::move(save)] { guarded(ui, save); });
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(memo);
+    row->addWidget(close);
+    return row;
 }
 
 void EnterMovesOn::watch(QWidget* w) {

@@ -4,9 +4,19 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QComboBox;
+class QDialog;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
+class QString;
 class QWidget;
+
+namespace platform {
+class Interaction;
+}
 
 namespace ui {
 
@@ -27,6 +37,13 @@ QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper = 
 QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals = 0,
                        bool signedValue = false);
 QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper = true);
+
+// The large heading of an editor ("Adaugare Contract").
+QLabel* editorHeading(const QString& text, QWidget* parent);
+// "&Memoreaza" (MemoBut, running `save` inside the error guard) and "&Renunt" (CloseBut), at
+// the right of a row.
+QHBoxLayout* saveAndCancelButtons(QDialog* dialog, platform::Interaction& ui,
+                                  std::function<void()> save);
 
 // Enter in any of the watched widgets moves the focus to the next control of their window.
 class EnterMovesOn : public QObject {

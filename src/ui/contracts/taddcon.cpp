@@ -57,13 +57,7 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     setModal(true);
     setMinimumWidth(920);
 
-    m_header = new QLabel(u"Adaugare Contract"_s, this);
-    m_header->setObjectName(u"HeaderL"_s);
-    QFont big = m_header->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    big.setBold(true);
-    m_header->setFont(big);
-    m_header->setStyleSheet(u"color: #1f3b73;"_s);
+    m_header = ui::editorHeading(u"Adaugare Contract"_s, this);
 
     auto* contract = new QGroupBox(u"Contract"_s, this);
     auto* cg = new QGridLayout(contract);
@@ -171,17 +165,7 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     vg->addWidget(new QLabel(u"Observatii"_s, value), 1, 0);
     vg->addWidget(m_obs, 1, 1, 1, 2);
 
-    auto* memo = new QPushButton(u"&Memoreaza"_s, this);
-    memo->setObjectName(u"MemoBut"_s);
-    auto* close = new QPushButton(u"&Renunt"_s, this);
-    close->setObjectName(u"CloseBut"_s);
-    for (QPushButton* b : {memo, close}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(110);
-    }
-    connect(memo, &QPushButton::clicked, this,
-            [this] { ui::guarded(m_ui, [this] { MemoButClick(); }); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout* buttons = ui::saveAndCancelButtons(this, m_ui, [this] { MemoButClick(); });
 
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -190,10 +174,6 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     left->addWidget(value);
     columns->addLayout(left, 1);
     columns->addWidget(lessor, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(memo);
-    buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_header);
     layout->addLayout(columns);

@@ -49,12 +49,7 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
     setWindowTitle(u"Terragest"_s);
     setModal(true);
 
-    auto* header = new QLabel(u"Adaugare Parcela"_s, this);
-    QFont big = header->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    big.setBold(true);
-    header->setFont(big);
-    header->setStyleSheet(u"color: #1f3b73;"_s);
+    QLabel* header = ui::editorHeading(u"Adaugare Parcela"_s, this);
 
     auto* captions = new QGridLayout;
     m_contractL = captionValue(this, "NrConL");
@@ -144,22 +139,8 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 
     connect(m_supraf, &QLineEdit::textChanged, this, &TAddParc::SuprafChange);
 
-    auto* memo = new QPushButton(u"&Memoreaza"_s, this);
-    memo->setObjectName(u"MemoBut"_s);
-    auto* close = new QPushButton(u"&Renunt"_s, this);
-    close->setObjectName(u"CloseBut"_s);
-    for (QPushButton* b : {memo, close}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(110);
-    }
-    connect(memo, &QPushButton::clicked, this,
-            [this] { ui::guarded(m_ui, [this] { MemoButClick(); }); });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    QHBoxLayout* buttons = ui::saveAndCancelButtons(this, m_ui, [this] { MemoButClick(); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(memo);
-    buttons->addWidget(close);
     auto* right = new QVBoxLayout;
     right->addWidget(neighbours);
     right->addWidget(apia);
