@@ -1,5 +1,6 @@
 #include "reports/cellwalk.h"
 
+#include "reports/datasetvalues.h"
 #include "xls/sheet.h"
 
 #include <cmath>
@@ -86,6 +87,25 @@ std::vector<MarkerColumn> markerColumns(const xls::Sheet& sheet, int row,
         }
     }
     return result;
+}
+
+void writeRecord(xls::Sheet& sheet, int row, const std::vector<MarkerColumn>& columns,
+                 const store::ResultSet& data, int record, int runningNumber,
+                 const QVariant& zero) {
+    const QVariantList& values = data.rows[record];
+    for (const MarkerColumn& m : columns) {
+        if (m.field < 0) {
+            sheet.setNumber(row, m.column, runningNumber);
+        } else if (isTextField(data, m.field)) {
+            writeValue(sheet, row, m.column, values[m.field].toString());
+        } else {
+            const double v = numericValue(values[m.field]);
+            if (v != 0)
+                sheet.setNumber(row, m.column, v);
+            else
+                writeValue(sheet, row, m.column, zero);
+        }
+    }
 }
 
 } // namespace reports

@@ -35,4 +35,9 @@ struct MarkerColumn {
 std::vector<MarkerColumn> markerColumns(const xls::Sheet& sheet, int row,
                                         const store::ResultSet& data);
 
+// Writes record `record` of `data` into `row`: the running number where "%NRCRT" stood, text
+// fields as text, other fields as numbers, a zero as `zero`.
+void writeRecord(xls::Sheet& sheet, int row, const std::vector<MarkerColumn>& columns,
+                 const store::ResultSet& data, int record, int runningNumber, const QVariant& zero);
+
 } // namespace reports

@@ -1,11 +1,9 @@
 #include "reports/texportxlsmodel.h"
 
 #include "reports/cellwalk.h"
-#include "reports/datasetvalues.h"
 #include "reports/reporterror.h"
 #include "reports/resultfiles.h"
-#include "xls/error.h"
-#include "xls/workbook.h"
+#include "xls/sheet.h"
 
 #include <QFileInfo>
 
@@ -26,36 +24,30 @@ TExportXLSModel::TExportXLSModel(platform::Interaction& ui, QString resultFolder
 TExportXLSModel::~TExportXLSModel() = default;
 
 bool TExportXLSModel::OpenModel(const QString& modelPath) {
-    m_book.reset();
+    m_book.close();
     ZeroValue = u"-"_s;
     if (!QFileInfo(modelPath).isFile())
         return false;
     try {
-        m_book = xls::Workbook::open(modelPath.toStdString());
+        m_book.open(modelPath);
     } catch (const std::exception&) {
-        m_book.reset();
+        m_book.close();
         return false;
     }
-    m_sheet = 1;
     return true;
 }
 
 xls::Sheet& TExportXLSModel::sheet() const {
-    if (!m_book)
-        throw ReportError(u"Nu este deschis niciun fisier de lucru (model)."_s);
-    return m_book->sheet(m_sheet);
+    return m_book.sheet();
 }
 
 int TExportXLSModel::sheetCount() const {
-    sheet();
-    return m_book->sheetCount();
+    return m_book.sheetCount();
 }
 
 void TExportXLSModel::selectSheet(int number) {
-    sheet();
-    if (number < 1 || number > m_book->sheetCount())
+    if (!m_book.selectSheet(number))
         throw ReportError(u"Foaia %1 nu exista in model."_s.arg(number));
-    m_sheet = number;
 }
 
 void TExportXLSModel::ReplaceText(const QString& marker, const QString& value) {
@@ -105,21 +97,7 @@ void TExportXLSModel::FillList(const store::ResultSet& data, int firstRow) {
     if (records > 0)
         s.insertRowCopies(markerRow, markerRow, markerRow, records);
     for (int i = 0; i < records; ++i) {
-        const int row = markerRow + i;
-        const QVariantList& record = data.rows[firstRow + i];
-        for (const MarkerColumn& m : columns) {
-            if (m.field < 0) {
-                s.setNumber(row, m.column, i + 1);
-            } else if (isTextField(data, m.field)) {
-                writeValue(s, row, m.column, record[m.field].toString());
-            } else {
-                const double v = numericValue(record[m.field]);
-                if (v != 0)
-                    s.setNumber(row, m.column, v);
-                else
-                    writeValue(s, row, m.column, ZeroValue);
-            }
-        }
+        writeRecord(s, markerRow + i, columns, data, firstRow + i, i + 1, ZeroValue);
         if ((i + 1) % RowsBetweenRepaints == 0)
             m_ui.processEvents();
     }
@@ -167,22 +145,15 @@ int TExportXLSModel::lastColumn() const {
 }
 
 void TExportXLSModel::saveAs(const QString& path) {
-    sheet();
-    try {
-        m_book->save(path.toStdString());
-    } catch (const xls::XlsError& e) {
-        m_book.reset();
-        throw ReportError(QString::fromStdString(e.what()));
-    }
-    m_book.reset();
+    m_book.saveAndClose(path);
 }
 
 QString TExportXLSModel::SaveAndShow() {
-    if (!m_book)
+    if (!m_book.isOpen())
         return {};
     m_resultFile = NextResultFileName(m_resultFolder);
     if (m_resultFile.isEmpty()) {
-        m_book.reset();
+        m_book.close();
         return {};
     }
     saveAs(m_resultFile);
@@ -191,7 +162,7 @@ QString TExportXLSModel::SaveAndShow() {
 }
 
 void TExportXLSModel::close() {
-    m_book.reset();
+    m_book.close();
 }
 
 } // namespace reports

@@ -6,17 +6,15 @@
 // One model at a time; every call but OpenModel needs an open model (ReportError otherwise).
 
 #include "platform/interaction.h"
+#include "reports/modelworkbook.h"
 #include "store/resultset.h"
 
 #include <QString>
 #include <QVariant>
 
-#include <memory>
-
 namespace xls {
-class Workbook;
 class Sheet;
-} // namespace xls
+}
 
 namespace reports {
 
@@ -30,7 +28,7 @@ public:
     QVariant ZeroValue;
 
     bool OpenModel(const QString& modelPath);
-    bool modelOpen() const { return m_book != nullptr; }
+    bool modelOpen() const { return m_book.isOpen(); }
 
     int sheetCount() const;
     void selectSheet(int number);
@@ -66,8 +64,7 @@ private:
     platform::Interaction& m_ui;
     QString m_resultFolder;
     QString m_resultFile;
-    std::unique_ptr<xls::Workbook> m_book;
-    int m_sheet = 1;
+    ModelWorkbook m_book;
 };
 
 } // namespace reports

@@ -1,10 +1,9 @@
 #include "reports/texpxlsole.h"
 
 #include "reports/cellwalk.h"
-#include "reports/datasetvalues.h"
 #include "reports/reporterror.h"
 #include "xls/error.h"
-#include "xls/workbook.h"
+#include "xls/sheet.h"
 
 #include <QFileInfo>
 
@@ -20,7 +19,7 @@ TExpXLSOLE::TExpXLSOLE(platform::Interaction& ui,
 TExpXLSOLE::~TExpXLSOLE() = default;
 
 bool TExpXLSOLE::Open(const QString& modelPath, bool applicationMode) {
-    m_book.reset();
+    m_book.close();
     m_application.reset();
     if (!QFileInfo(modelPath).isFile())
         return false;
@@ -30,30 +29,24 @@ bool TExpXLSOLE::Open(const QString& modelPath, bool applicationMode) {
     // No spreadsheet program can be driven here: the file itself is filled.
     m_application.reset();
     try {
-        m_book = xls::Workbook::open(modelPath.toStdString());
+        m_book.open(modelPath);
     } catch (const xls::XlsError& e) {
         throw ReportError(QString::fromStdString(e.what()));
     }
-    m_sheet = 1;
     m_zeroText.clear();
     return true;
 }
 
 xls::Sheet& TExpXLSOLE::sheet() const {
-    if (!m_book)
-        throw ReportError(u"Nu este deschis niciun fisier de lucru (model)."_s);
-    return m_book->sheet(m_sheet);
+    return m_book.sheet();
 }
 
 int TExpXLSOLE::sheetCount() const {
-    sheet();
-    return m_book->sheetCount();
+    return m_book.sheetCount();
 }
 
 void TExpXLSOLE::SelectSheet(int number) {
-    sheet();
-    if (number >= 1 && number <= m_book->sheetCount())
-        m_sheet = number;
+    m_book.selectSheet(number);
 }
 
 void TExpXLSOLE::Replace(const QString& marker, const QVariant& value) {
@@ -116,34 +109,14 @@ void TExpXLSOLE::FillList(const store::ResultSet& data) {
     InsertRowCopies(markerRow, records - 1);
     const std::vector<MarkerColumn> columns = markerColumns(s, markerRow, data);
     for (int i = 0; i < records; ++i) {
-        const int row = markerRow + i;
-        for (const MarkerColumn& m : columns) {
-            if (m.field < 0) {
-                s.setNumber(row, m.column, i + 1);
-            } else if (isTextField(data, m.field)) {
-                writeValue(s, row, m.column, data.rows[i][m.field].toString());
-            } else {
-                const double v = numericValue(data.rows[i][m.field]);
-                if (v != 0)
-                    s.setNumber(row, m.column, v);
-                else
-                    writeValue(s, row, m.column, m_zeroText);
-            }
-        }
+        writeRecord(s, markerRow + i, columns, data, i, i + 1, m_zeroText);
         if ((i + 1) % 200 == 0)
             m_ui.processEvents();
     }
 }
 
 void TExpXLSOLE::Finish(bool show) {
-    sheet();
-    try {
-        m_book->save(m_workingFile.toStdString());
-    } catch (const xls::XlsError& e) {
-        m_book.reset();
-        throw ReportError(QString::fromStdString(e.what()));
-    }
-    m_book.reset();
+    m_book.saveAndClose(m_workingFile);
     if (show)
         m_ui.openDocument(m_workingFile);
 }

@@ -7,6 +7,7 @@
 // where none can be started the engine works on the file, silently.
 
 #include "platform/interaction.h"
+#include "reports/modelworkbook.h"
 #include "reports/spreadsheetapplication.h"
 #include "store/resultset.h"
 
@@ -17,9 +18,8 @@
 #include <memory>
 
 namespace xls {
-class Workbook;
 class Sheet;
-} // namespace xls
+}
 
 namespace reports {
 
@@ -53,10 +53,9 @@ private:
     platform::Interaction& m_ui;
     std::function<QString(const QString&, const QString&)> m_makeWorkingFile;
     std::unique_ptr<SpreadsheetApplication> m_application;
-    std::unique_ptr<xls::Workbook> m_book;
+    ModelWorkbook m_book;
     QString m_workingFile;
     QString m_zeroText;
-    int m_sheet = 1;
 };
 
 } // namespace reports
