@@ -123,6 +123,7 @@ void readRecords(dbf::Table& file, const std::vector<int>& fields,
     const std::uint32_t perChunk = std::max<std::uint32_t>(1, ChunkBytes / length);
     std::vector<char> chunk;
     dbf::Value scratch{std::string()};
+    std::size_t read = 0;
     for (std::uint32_t first = 0; first < count;) {
         const std::uint32_t got = file.readRaw(first, std::min(perChunk, count - first), chunk);
         if (got == 0)
@@ -143,8 +144,13 @@ void readRecords(dbf::Table& file, const std::vector<int>& fields,
                 }
             }
             filled[std::size_t(at)] = true;
+            ++read;
         }
         first += got;
+    }
+    if (read == std::size_t(rows.size()) && out.rows.isEmpty()) {
+        out.rows = std::move(rows);
+        return;
     }
     out.rows.reserve(out.rows.size() + rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
