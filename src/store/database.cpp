@@ -129,6 +129,9 @@ Database::Database(const QString& dataFolder)
         sql::registerModule(d->db, &d->state) != SQLITE_OK)
         throw DbError(QStringLiteral("the SQL engine cannot start"));
     sqlite3_extended_result_codes(d->db, 1);
+    // ORDER BY sorts in memory up to this size (64 MB) before it spills to temporary files; the
+    // default (2 MB) already spilled the register's parcel list.
+    sqlite3_exec(d->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     d->catalog = std::make_unique<sql::Catalog>(d->db, dataFolder);
 }
 
