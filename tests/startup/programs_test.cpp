@@ -79,7 +79,8 @@ public:
         if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_program).constData()))
             QFile::copy(built, m_program);
         m_env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        // HOME too: the first start makes its backup folder there.
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "HOME"}) {
             const QString folder = root + u'/' + QLatin1String(name);
             QDir().mkpath(folder);
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
