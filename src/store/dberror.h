@@ -1,21 +1,13 @@
 #pragma once
 // store::DbError: a failed statement or table operation, with a message fit to show a user.
 
-#include <QString>
-
-#include <stdexcept>
+#include "store/usererror.h"
 
 namespace store {
 
-class DbError : public std::runtime_error {
+class DbError : public UserError {
 public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using UserError::UserError;
 };
 
 } // namespace store
