@@ -4,6 +4,7 @@
 // install a scripted one (platform/scriptedinteraction.h) that answers and records.
 // Only QtCore types cross it, so the logic layers never need QtWidgets.
 
+#include <QFlags>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,12 +31,29 @@ inline constexpr int Information = 2;
 inline constexpr int Confirmation = 3;
 } // namespace kind
 
+// The typed form of the same values. The numbers are the message box's own (bits of the buttons,
+// results 1, 2, 6, 7), so they can be stored and compared with what older callers used.
+enum class MessageKind { Warning = 0, Error = 1, Information = 2, Confirmation = 3 };
+enum class Button { Da = 1, Nu = 2, Ok = 4, Renunt = 8 };
+Q_DECLARE_FLAGS(Buttons, Button)
+} // namespace platform
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::Buttons)
+
+namespace platform {
+
+enum class Answer { Ok = 1, Renunt = 2, Da = 6, Nu = 7 }; // Renunt also: closed without a button
+
 class Interaction {
 public:
     virtual ~Interaction() = default;
 
     // The program's message box: returns ResultDa/ResultNu/ResultOk/ResultRenunt.
     virtual int message(const QString& heading, const QString& text, int buttons, int kind) = 0;
+    Answer message(const QString& heading, const QString& text, Buttons buttons, MessageKind kind) {
+        return static_cast<Answer>(
+            message(heading, text, static_cast<int>(buttons.toInt()), static_cast<int>(kind)));
+    }
 
     // A balloon "Problema !" pointing at `control` (a widget, passed as QObject) for 5 seconds.
     virtual void problemHint(const QString& text, QObject* control) = 0;
@@ -60,5 +78,11 @@ public:
     // The system beep (error messages).
     virtual void beep() = 0;
 };
+
+// A question with "&Da" and "&Nu" of the confirmation kind: true when the user answered "&Da".
+inline bool askYesNo(Interaction& ui, const QString& heading, const QString& text) {
+    return ui.message(heading, text, Button::Da | Button::Nu, MessageKind::Confirmation) ==
+           Answer::Da;
+}
 
 } // namespace platform

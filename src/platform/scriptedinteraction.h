@@ -38,6 +38,7 @@ public:
     int progressShown = 0;
     int beeps = 0;
 
+    using Interaction::message;
     int message(const QString& heading, const QString& text, int buttons, int kind) override;
     void problemHint(const QString& text, QObject* control) override;
     void showProgress(const QString& caption, int maximum) override;

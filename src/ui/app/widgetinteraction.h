@@ -17,6 +17,7 @@ class WidgetInteraction : public platform::Interaction {
 public:
     WidgetInteraction(TErori& box, TContor& progress);
 
+    using Interaction::message;
     int message(const QString& heading, const QString& text, int buttons, int kind) override;
     void problemHint(const QString& text, QObject* control) override;
     // Nested calls count: the window opens at the outermost show and closes at the outermost
