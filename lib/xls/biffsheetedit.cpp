@@ -14,6 +14,8 @@ namespace xls {
 
 namespace {
 
+using formula::moveEndpoint;
+
 // FORMULA grbit fAlwaysCalc: the application recalculates the cell when it loads the file, so a
 // moved or copied formula never shows a stale cached value.
 constexpr std::uint16_t kAlwaysCalc = 0x0001;
@@ -28,17 +30,6 @@ void moveMaster(std::string& rgce, const formula::Edit& e) {
         put16(at, static_cast<std::uint16_t>(v + e.count));
     else if (e.remove && v >= e.at + e.count)
         put16(at, static_cast<std::uint16_t>(v - e.count));
-}
-
-// Moves one endpoint of a merged range; -1 when it was deleted.
-int moveEndpoint(int v, const formula::Edit& e, bool first) {
-    if (!e.remove)
-        return v >= e.at ? v + e.count : v;
-    if (v >= e.at + e.count)
-        return v - e.count;
-    if (v >= e.at)
-        return first ? e.at : e.at - 1;
-    return v;
 }
 
 } // namespace

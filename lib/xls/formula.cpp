@@ -219,6 +219,20 @@ bool isWellFormed(std::string_view rgce) {
     return true;
 }
 
+int moveEndpoint(int v, const Edit& e, bool first) {
+    if (!e.remove)
+        return v >= e.at ? v + e.count : v;
+    if (v >= e.at + e.count)
+        return v - e.count;
+    if (v >= e.at)
+        return first ? e.at : e.at - 1;
+    return v;
+}
+
+bool deletes(const Edit& e, int v) {
+    return e.remove && v >= e.at && v < e.at + e.count;
+}
+
 bool applyEdit(std::string& rgce, const Edit& e, const Scope& scope, bool absoluteOnly) {
     bool changed = false;
     if (!isWellFormed(rgce))
@@ -244,20 +258,12 @@ bool applyEdit(std::string& rgce, const Edit& e, const Scope& scope, bool absolu
         for (int i = 0; i < parts; ++i) {
             if (absoluteOnly && c[i].relative)
                 continue;
-            if (!e.remove) {
-                if (v[i] >= e.at)
-                    nv[i] = v[i] + e.count;
-                if (nv[i] > limit)
-                    error = true;
-            } else {
-                int end = e.at + e.count;
-                if (v[i] >= end)
-                    nv[i] = v[i] - e.count;
-                else if (v[i] >= e.at)
-                    nv[i] = parts == 1 ? -1 : (i == 0 ? e.at : e.at - 1);
-            }
+            // A single cell that is deleted has nowhere to go.
+            error = error || (parts == 1 && deletes(e, v[i]));
+            nv[i] = moveEndpoint(v[i], e, i == 0);
+            error = error || nv[i] > limit;
         }
-        if (e.remove && (nv[0] < 0 || (parts == 2 && nv[0] > nv[1])))
+        if (e.remove && parts == 2 && nv[0] > nv[1])
             error = true;
         if (error) {
             makeError(p, t);

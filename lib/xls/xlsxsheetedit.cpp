@@ -24,16 +24,6 @@ bool sameName(std::string_view a, std::string_view b) {
            });
 }
 
-int moveEndpoint(int v, const formula::Edit& e, bool first) {
-    if (!e.remove)
-        return v >= e.at ? v + e.count : v;
-    if (v >= e.at + e.count)
-        return v - e.count;
-    if (v >= e.at)
-        return first ? e.at : e.at - 1;
-    return v;
-}
-
 void clearValue(XlsxSheet::XCell& c) {
     c.type.clear();
     c.value.clear();
@@ -175,8 +165,8 @@ void XlsxSheet::adjustAll(const formula::Edit& edit) {
     for (Merge m : m_merges) {
         int& a = edit.columns ? m.c1 : m.r1;
         int& b = edit.columns ? m.c2 : m.r2;
-        a = moveEndpoint(a, edit, true);
-        b = moveEndpoint(b, edit, false);
+        a = formula::moveEndpoint(a, edit, true);
+        b = formula::moveEndpoint(b, edit, false);
         if (a <= b && b <= limit && (m.r1 != m.r2 || m.c1 != m.c2))
             kept.push_back(m);
     }
