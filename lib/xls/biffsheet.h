@@ -81,14 +81,6 @@ private:
         Record record;
     };
 
-    // A new cell takes the XF of its ROW record (when fGhostDirty is set), else its COLINFO's.
-    BiffCell blankCell(int row, int column) const override;
-    // Texts go to the shared strings, before the cell is touched.
-    void store(int row, int column, const Cell& value) override;
-    // Widths are COLINFO's, heights the ROW records'.
-    std::optional<int> ownWidth(int column) const override;
-    void storeWidth(int column, int width) override;
-    std::optional<int> ownHeight(int row) const override;
     // This sheet's formulas and array ranges, its range records, the other sheets' 3-D
     // references and the defined names.
     void moveReferences(const formula::Edit& edit) override;
@@ -97,6 +89,14 @@ private:
     void placeCopy(BiffCell& cell, int rows, int columns, const formula::Edit& edit) override;
     void copiesPlaced() override { m_keptFormulas.clear(); }
     void copyColumnFormats(const BlockCopy& copy) override;
+    // A new cell takes the XF of its ROW record (when fGhostDirty is set), else its COLINFO's.
+    BiffCell blankCell(int row, int column) const override;
+    // Texts go to the shared strings, before the cell is touched.
+    void store(int row, int column, const Cell& value) override;
+    // Widths are COLINFO's, heights the ROW records'.
+    std::optional<int> ownWidth(int column) const override;
+    void storeWidth(int column, int width) override;
+    std::optional<int> ownHeight(int row) const override;
     // Plain references of this sheet's formulas, and 3-D ones naming it.
     formula::Scope ownScope() const;
     void parseCell(const Record& r);
