@@ -1,10 +1,10 @@
 #pragma once
 // GridSheet: the part of a worksheet both file formats share, written once: cells kept per row
-// (rows indexed from 0) in column order, the merged ranges, the checked path of every cell write,
-// and the structural edits over them:
-// block copies of rows and of columns, row deletion, and the moving of merged ranges. A format
-// supplies how the references of its workbook move, how a copied cell takes its place and how its
-// column formats move; it never reorders rows or cells during an edit itself.
+// (rows indexed from 0) in column order, merged ranges, the checked path of every cell write and
+// column width, and the structural edits: block copies of rows and of columns, row deletion and
+// the moving of merged ranges. A format supplies how the references of its workbook move, how a
+// copied cell takes its place and where its cells' formats, widths and heights live; it never
+// reorders rows or cells during an edit itself.
 //
 // Row has `std::vector<C> cells` sorted by C::column (0-based). Instantiated for BiffRow and
 // XlsxRow only (gridsheet.cpp).
@@ -68,8 +68,6 @@ protected:
     void checkColumn(int column) const;              // 1-based
     const CellType* find(int row, int column) const; // 0-based; nullptr when there is none
     CellType& touch(int row, int column);            // 0-based; creates it from blankCell()
-    // Moves every reference of the workbook for `edit`, the merged ranges included.
-    void adjustAll(const formula::Edit& edit);
 
     std::string m_name;
     bool m_worksheet = false;
@@ -106,6 +104,8 @@ private:
     // Moves and copies the column formats and widths for a column copy.
     virtual void copyColumnFormats(const BlockCopy& copy) = 0;
 
+    // Moves every reference of the workbook for `edit`, the merged ranges included.
+    void adjustAll(const formula::Edit& edit);
     // Checks a copy request (1-based) against the sheet; the 0-based plan.
     BlockCopy plan(bool columns, int first, int last, int destination, int copies) const;
     std::vector<Merge> mergesWithin(const BlockCopy& copy) const;
