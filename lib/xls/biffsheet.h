@@ -11,7 +11,8 @@
 // Records naming cells outside the cell table (conditional formats, validations, hyperlinks,
 // notes, page breaks, shape anchors) stay in place and are edited there (biffranges.cpp);
 // SELECTION, PANE and the Excel 2007 records (CONDFMT12, CF12, FEAT) are not moved.
-// Row and column copies, row deletion and merged ranges are GridSheet's.
+// The checks of cell writes and widths, row and column copies, row deletion and merged ranges
+// are GridSheet's; this class says where its format keeps cells, formats and references.
 
 #include "xls/biffrecords.h"
 #include "xls/formula.h"

@@ -6,7 +6,8 @@
 // are updated. Shared formulas are expanded into plain ones on load. Text written by the library
 // goes into inline strings, so the shared-string part never changes. A formula whose text
 // changes loses its cached <v>; the workbook asks for a full recalculation on load.
-// Row and column copies, row deletion and merged ranges are GridSheet's.
+// The checks of cell writes and widths, row and column copies, row deletion and merged ranges
+// are GridSheet's; this class says where its format keeps cells, formats and references.
 
 #include "xls/formula.h"
 #include "xls/gridsheet.h"
