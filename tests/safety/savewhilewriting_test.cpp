@@ -99,7 +99,8 @@ TEST_F(SaveWhileWritingTest, savesUnderAWritingProcess_eachHoldOneCommittedState
     const QString stop = program.path(QStringLiteral("stop"));
     const pid_t writer = spawn([&] {
         dbf::Table table(native(program.data(TableName)), dbf::OpenMode::ReadWrite);
-        // Another installation's writes come with pauses between them, however short.
+        // A pause between batches, as between the commits of any user: a writer committing back
+        // to back can keep a save waiting for its turn (the lock is polled, not queued).
         for (int g = 1; g < 100000 && !QFileInfo::exists(stop); ++g) {
             writeGeneration(table, g);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
