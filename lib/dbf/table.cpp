@@ -8,7 +8,9 @@
  *
  * Locks (offsets in locks.cpp): an open table holds the use byte shared (exclusive in Exclusive
  * mode) for its whole life; readRaw takes the records it reads shared, in one range; an update
- * takes its record exclusive; an append takes the header exclusive for record + 0x1A + count.
+ * takes its record exclusive and writes the bytes of the fields it is given, no other; an append
+ * takes the header exclusive for record + 0x1A + count.
+ * Texts are in the code page the language-driver byte names (1250 unless it names 1252).
  * Reads go through pread in chunks of at most 1 MB; nothing is memory-mapped.
  *
  * Limits: at most 1,000,000,000 records (the record lock range), recordLength <= 65535.

@@ -5,40 +5,10 @@
 
 #include "../dbf/testutil.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace sqltest;
+using dbftest::exitCode;
+using dbftest::spawn;
 using store::Database;
-
-namespace {
-
-// Runs `body` in a child process that reports through its exit code (0 = true).
-template <class F>
-pid_t spawn(F body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        bool ok = false;
-        try {
-            ok = body();
-        } catch (...) {
-        }
-        _exit(ok ? 0 : 1);
-    }
-    return pid;
-}
-
-int exitCode(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string fileBytes(const std::string& file) {
-    return dbftest::readAll(file);
-}
-
-} // namespace
 
 TEST(SqlSharedWrite, UpdateAndDeleteKeepTheBytesOfUntouchedFields) {
     // Values as another program stored them, which this program would write differently or not
@@ -65,7 +35,7 @@ TEST(SqlSharedWrite, UpdateAndDeleteKeepTheBytesOfUntouchedFields) {
         dbftest::writeAll(file, raw.bytes());
         const std::size_t header = 32 + 32 * 3 + 1;
         const std::size_t length = 1 + 4 + c.stored.size() + 10;
-        const std::string before = fileBytes(file).substr(header, 2 * length);
+        const std::string before = dbftest::readAll(file).substr(header, 2 * length);
 
         Database db(dir.path());
         EXPECT_EQ(db.execute(QStringLiteral("UPDATE T SET OBS = ? WHERE ID = 1"), {u"nou"_qs}), 1);
@@ -74,7 +44,7 @@ TEST(SqlSharedWrite, UpdateAndDeleteKeepTheBytesOfUntouchedFields) {
         std::string want = before;
         want.replace(1 + 4 + c.stored.size(), 10, "nou       ");
         want[length] = '*';
-        EXPECT_EQ(fileBytes(file).substr(header, 2 * length), want);
+        EXPECT_EQ(dbftest::readAll(file).substr(header, 2 * length), want);
     }
 }
 
@@ -206,8 +176,9 @@ TEST(SqlSharedWrite, RestructuresRacingInsertsNeverMisplaceAValue) {
         Database db(dir.path());
         for (int i = 0; i < 20; ++i) {
             try {
-                db.execute(i % 2 == 0 ? QStringLiteral("ALTER TABLE T DROP B, ADD D CHAR(6)")
-                                      : QStringLiteral("ALTER TABLE T DROP D, ADD B CHAR(6)"));
+                const bool hasB = dbf::Table(file).fieldIndex("B") >= 0;
+                db.execute(hasB ? QStringLiteral("ALTER TABLE T DROP B, ADD D CHAR(6)")
+                                : QStringLiteral("ALTER TABLE T DROP D, ADD B CHAR(6)"));
             } catch (const store::DbError& e) {
                 // A restructure that cannot have the table to itself in time gives up whole.
                 EXPECT_TRUE(e.message().contains(u"in use"_qs)) << e.message().toStdString();
