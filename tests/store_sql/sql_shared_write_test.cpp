@@ -38,7 +38,10 @@ TEST(SqlSharedWrite, UpdateAndDeleteKeepTheBytesOfUntouchedFields) {
         const std::string before = dbftest::readAll(file).substr(header, 2 * length);
 
         Database db(dir.path());
-        EXPECT_EQ(db.execute(QStringLiteral("UPDATE T SET OBS = ? WHERE ID = 1"), {u"nou"_qs}), 1);
+        // Through a scan and through the row id.
+        EXPECT_EQ(db.execute(QStringLiteral("UPDATE T SET OBS = ? WHERE ID = 1"), {u"alt"_qs}), 1);
+        EXPECT_EQ(db.execute(QStringLiteral("UPDATE T SET OBS = ? WHERE rowid = 0"), {u"nou"_qs}),
+                  1);
         EXPECT_EQ(db.execute(QStringLiteral("DELETE FROM T WHERE ID = 2")), 1);
 
         std::string want = before;
