@@ -1,5 +1,6 @@
 // Tables this engine writes are read by python3-dbf and python3-dbfread with exactly the fields,
-// types and values written; a table python3-dbf writes is read by this engine.
+// types and values written (in code page 1250 or 1252); a table python3-dbf writes is read by
+// this engine; both code pages decode as Python's codecs do.
 #include "testutil.h"
 
 #include "dbf/codepage.h"
