@@ -1,11 +1,15 @@
 // Tables this engine writes are read by python3-dbf and python3-dbfread with exactly the fields,
-// types and values written; a table python3-dbf writes is read by this engine.
+// types and values written (in code page 1250 or 1252); a table python3-dbf writes is read by
+// this engine; both code pages decode as Python's codecs do.
 #include "testutil.h"
+
+#include "dbf/codepage.h"
 
 #include <array>
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <utility>
 
 using namespace dbftest;
 using dbf::Date;
@@ -316,6 +320,54 @@ TEST(Oracles, TableWrittenByPythonDbfReadsAndTakesOurRows) {
     EXPECT_EQ(seen[2], "row\t \tAna\t1.00\t\\N");
     EXPECT_EQ(seen[5], "row\t \tŢuică\t3.25\t20250102");
     EXPECT_EQ(lines(read.output, "dbfread").size(), 6u);
+}
+
+TEST(Oracles, A1252TableWrittenHereReadsTheSameInBothReaders) {
+    REQUIRE_ORACLES();
+    TempDir dir;
+    const std::string path = dir.file("Vest.DBF");
+    RawTable raw;
+    raw.languageDriver = 0x03; // Windows ANSI, 1252
+    raw.fields = {{"NUME", 'C', 12}, {"SUMA", 'N', 8, 2}};
+    raw.records = {std::string("\xC9lise") + "       " + "    1.50"};
+    writeAll(path, raw.bytes());
+    {
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        ASSERT_EQ(t.codePage(), dbf::CodePage::Cp1252);
+        EXPECT_EQ(t.read(0).values[0], text("Élise"));
+        t.append({text("Ñandú Œ €"), 2.0});
+    }
+    const PythonRun read = python(quoted(kDir + "/oracle_read.py") + " " + quoted(path));
+    ASSERT_EQ(read.status, 0) << read.output;
+    for (const char* reader : {"dbf", "dbfread"}) {
+        SCOPED_TRACE(reader);
+        const auto seen = lines(read.output, reader);
+        ASSERT_EQ(seen.size(), 3u) << read.output;
+        EXPECT_EQ(seen[1], "row\t \tÉlise\t1.50");
+        EXPECT_EQ(seen[2], "row\t \tÑandú Œ €\t2.00");
+    }
+}
+
+TEST(Oracles, CodePagesDecodeEveryHighByteAsPythonsCodecs) {
+    for (const auto& [page, name] :
+         {std::pair{dbf::CodePage::Cp1250, "cp1250"}, std::pair{dbf::CodePage::Cp1252, "cp1252"}}) {
+        SCOPED_TRACE(name);
+        const PythonRun python3 =
+            python(std::string("-c \"import sys; sys.stdout.buffer.write(bytes(range(128, 256))"
+                               ".decode('") +
+                   name + "', errors='replace').encode('utf-8'))\"");
+        if (python3.status == 127) {
+            GTEST_SKIP() << "/usr/bin/python3 is missing";
+        }
+        ASSERT_EQ(python3.status, 0) << python3.output;
+        std::string high;
+        for (int b = 128; b < 256; ++b) {
+            high.push_back(static_cast<char>(b));
+        }
+        std::string ours;
+        dbf::codepage::decodeAppend(page, high, ours);
+        EXPECT_EQ(ours, python3.output);
+    }
 }
 
 } // namespace
