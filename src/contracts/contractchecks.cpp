@@ -107,9 +107,8 @@ SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString
             const QString message = u"\nActul de proprietate "_s + actp +
                                     u"\nmai exista la Contractul nr."_s +
                                     same.rows[0][0].toString() + u" !\nContinuati asa?"_s;
-            if (m_ui.message(u"Verificare Contract"_s, message,
-                             platform::buttons::Da | platform::buttons::Nu,
-                             platform::kind::Warning) != platform::ResultDa)
+            if (!platform::askYesNo(m_ui, u"Verificare Contract"_s, message,
+                                    platform::MessageKind::Warning))
                 return SaveResult::declined();
         }
     }
@@ -119,10 +118,9 @@ SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString
         "AND CNP1 = ? AND CNP2 = ?"_s,
         {self, dataCon, expira, text(v, "CNP1"_L1), text(v, "CNP2"_L1)});
     if (overlap.toLongLong() > 0 &&
-        m_ui.message(header,
-                     u"Mai exista acest CNP arendas la un contract activ!\nContinuam asa?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Warning) != platform::ResultDa)
+        !platform::askYesNo(m_ui, header,
+                            u"Mai exista acest CNP arendas la un contract activ!\nContinuam asa?"_s,
+                            platform::MessageKind::Warning))
         return SaveResult::declined();
 
     if (id == "-1"_L1) {

@@ -253,9 +253,7 @@ bool ContractRegister::askRedoDocument(const QString& heading) {
     const QString file = contractDocumentFile();
     if (file.isEmpty() || !QFile::exists(file))
         return false;
-    if (m_ui.message(heading, u"Doriti sa refaceti vechiul contract scris?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, heading, u"Doriti sa refaceti vechiul contract scris?"_s))
         return false;
     QFile::remove(file);
     return true;
@@ -305,9 +303,8 @@ void ContractRegister::changeContract(const ContractEditor& editor) {
 void ContractRegister::deleteContract() {
     if (m_current < 0)
         return;
-    if (m_ui.message(u"Stergere Contract"_s, u"Doriti sa stergeti contractul selectat?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, u"Stergere Contract"_s,
+                            u"Doriti sa stergeti contractul selectat?"_s))
         return;
     const qint64 id = contract(u"IDCON"_s).toLongLong();
     log(u"Stergere Contract Nr."_s + contract(u"NRCON"_s).toString() + u" / "_s +
@@ -374,9 +371,7 @@ void ContractRegister::deleteParcel(QObject* parcelGrid) {
         m_ui.problemHint(u"Nu aveti ce sterge!"_s, parcelGrid);
         return;
     }
-    if (m_ui.message(u"Stergere Suprafata"_s, u"Stergeti suprafata selectata?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, u"Stergere Suprafata"_s, u"Stergeti suprafata selectata?"_s))
         return;
     const qint64 idcon = contract(u"IDCON"_s).toLongLong();
     const qint64 idparc = parcel(u"IDPARC"_s).toLongLong();

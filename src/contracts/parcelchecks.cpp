@@ -35,9 +35,9 @@ SaveResult ParcelChecks::save(FieldValues& v, const QString& id, const QDate& co
     if (surface == 0)
         return SaveResult::refused(u"Supraf"_s, u"Mai trebuie o valoare aici!"_s);
     if (v.value(u"PARCNR"_s).toString().trimmed().toLongLong() <= 0 &&
-        m_ui.message(u"Adaugare parcela"_s, u"Nu ati scris numarul parcelei!\nContinuam asa?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Warning) != platform::ResultDa)
+        !platform::askYesNo(m_ui, u"Adaugare parcela"_s,
+                            u"Nu ati scris numarul parcelei!\nContinuam asa?"_s,
+                            platform::MessageKind::Warning))
         return SaveResult::declined();
     const qint64 parcnr = v.value(u"PARCNR"_s).toString().trimmed().toLongLong();
     v.insert(u"PARCNR"_s, parcnr);
@@ -56,9 +56,8 @@ SaveResult ParcelChecks::save(FieldValues& v, const QString& id, const QDate& co
             u"Aceasta Parcela mai este arendata de "_s + r[5].toString() + u"\ncu Contractul "_s +
             r[2].toString() + u"/"_s + RowsModel::displayText(r[4]) + u" supraf."_s +
             RowsModel::displayText(r[1].toDouble()) + u"ha !\nContinuati asa ?"_s;
-        if (m_ui.message(u"Memorare Parcela"_s, message,
-                         platform::buttons::Da | platform::buttons::Nu,
-                         platform::kind::Warning) != platform::ResultDa)
+        if (!platform::askYesNo(m_ui, u"Memorare Parcela"_s, message,
+                                platform::MessageKind::Warning))
             return SaveResult::declined();
     }
 

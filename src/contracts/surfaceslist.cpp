@@ -139,9 +139,9 @@ void SurfacesList::changeParcel(const ContractRegister::ParcelEditor& editor) {
 void SurfacesList::deleteParcel() {
     if (m_current < 0)
         return;
-    if (m_ui.message(u"Stergere Suprafata"_s, u"\nDoriti sa stergeti Suprafata selectata?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Warning) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, u"Stergere Suprafata"_s,
+                            u"\nDoriti sa stergeti Suprafata selectata?"_s,
+                            platform::MessageKind::Warning))
         return;
     const qint64 idcon = value(u"IDCON"_s).toLongLong();
     const qint64 idparc = value(u"IDPARC"_s).toLongLong();
