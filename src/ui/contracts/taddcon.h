@@ -40,7 +40,6 @@ public:
 private:
     void Nume2Change(const QString& text);
     void setValues(const contracts::FieldValues& values);
-    void showCleaned(const contracts::FieldValues& values);
 
     contracts::ContractChecks& m_checks;
     store::Database& m_db;
