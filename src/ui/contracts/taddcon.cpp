@@ -49,33 +49,27 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
                               FieldRule::ClearEmpty);
     m_nrCPer = m_fields.text(f::NRCPER, {cg, 1, 2, u" / "_s}, "NRCPER", 12, Cleaned);
     m_dataCon = m_fields.date(f::DATACON, {cg, 2, 0, u"Din data"_s}, "DataCon");
-    m_expira = m_fields.date(f::EXPIRA, {cg, 2, 2, u"Valabil pana la"_s}, "Expira");
-    m_nrInreg =
-        m_fields.number(f::NRINREG, {cg, 3, 0, u"Nr. inregistrare"_s}, "NrInreg", 12, 0, Blank);
-    m_nrIPer = m_fields.text(f::NRIPER, {cg, 3, 2, u" / "_s}, "NRIPER", 12, Blank);
+    QDateEdit* expira = m_fields.date(f::EXPIRA, {cg, 2, 2, u"Valabil pana la"_s}, "Expira");
+    m_fields.number(f::NRINREG, {cg, 3, 0, u"Nr. inregistrare"_s}, "NrInreg", 12, 0, Blank);
+    m_fields.text(f::NRIPER, {cg, 3, 2, u" / "_s}, "NRIPER", 12, Blank);
     m_dataInreg = m_fields.date(f::DATAINREG, {cg, 4, 0, u"Data Inregistrarii"_s}, "DataInreg");
 
     auto* lessor = new QGroupBox(u"Arendator"_s, this);
     auto* lg = new QGridLayout(lessor);
-    m_nume1 = m_fields.text(f::NUME1, {lg, 0, 0, u"Numele si prenumele"_s, 3}, "Nume1", 40, Blank);
-    m_cnp1 = m_fields.text(f::CNP1, {lg, 1, 0, u"C.N.P./Cod Fiscal"_s}, "CNP1", 13, Blank);
-    m_adresa1 =
-        m_fields.text(f::ADRESA1, {lg, 2, 0, u"Adresa"_s, 3}, "Adresa1", 80, FieldRule::ClearEmpty);
-    m_loc1 =
-        m_fields.text(f::LOC1, {lg, 3, 0, u"Localitatea"_s}, "Loc1", 24, FieldRule::ClearEmpty);
+    m_fields.text(f::NUME1, {lg, 0, 0, u"Numele si prenumele"_s, 3}, "Nume1", 40, Blank);
+    m_fields.text(f::CNP1, {lg, 1, 0, u"C.N.P./Cod Fiscal"_s}, "CNP1", 13, Blank);
+    m_fields.text(f::ADRESA1, {lg, 2, 0, u"Adresa"_s, 3}, "Adresa1", 80, FieldRule::ClearEmpty);
+    m_fields.text(f::LOC1, {lg, 3, 0, u"Localitatea"_s}, "Loc1", 24, FieldRule::ClearEmpty);
     m_jud1 = m_fields.pick(f::JUD1, {lg, 3, 2, u"Judetul"_s}, "Jud1", 24);
     m_jud1->addItems(store::AdminSettings::counties());
-    m_mama = m_fields.text(f::MAMA, {lg, 4, 0, u"Mama"_s}, "Mama", 24, FieldRule::ClearEmpty);
-    m_tata = m_fields.text(f::TATA, {lg, 4, 2, u"Tata"_s}, "Tata", 24, FieldRule::ClearEmpty);
-    m_ciSeria =
-        m_fields.text(f::CISERIA, {lg, 5, 0, u"C.I.Seria"_s}, "CISeria", 4, FieldRule::ClearEmpty);
-    m_ciNr = m_fields.text(f::CINR, {lg, 5, 2, u"C.I.Nr."_s}, "CINr", 10, FieldRule::ClearEmpty);
-    m_ciPol = m_fields.text(f::CIPOL, {lg, 6, 0, u"C.I.Politia"_s, 3}, "CIPol", 32,
-                            FieldRule::ClearEmpty);
-    m_actP = m_fields.text(f::ACTP, {lg, 7, 0, u"Act de Proprietate"_s, 3}, "ActP", 240, Blank);
-    m_telefon = m_fields.text(f::TELEFON, {lg, 1, 2, u"Telefon"_s}, "Telefon", 25, Blank);
-    m_email = m_fields.text(f::EMAIL, {lg, 8, 0, u"Email"_s, 3}, "Email", 25,
-                            Blank | FieldRule::MixedCase);
+    m_fields.text(f::MAMA, {lg, 4, 0, u"Mama"_s}, "Mama", 24, FieldRule::ClearEmpty);
+    m_fields.text(f::TATA, {lg, 4, 2, u"Tata"_s}, "Tata", 24, FieldRule::ClearEmpty);
+    m_fields.text(f::CISERIA, {lg, 5, 0, u"C.I.Seria"_s}, "CISeria", 4, FieldRule::ClearEmpty);
+    m_fields.text(f::CINR, {lg, 5, 2, u"C.I.Nr."_s}, "CINr", 10, FieldRule::ClearEmpty);
+    m_fields.text(f::CIPOL, {lg, 6, 0, u"C.I.Politia"_s, 3}, "CIPol", 32, FieldRule::ClearEmpty);
+    m_fields.text(f::ACTP, {lg, 7, 0, u"Act de Proprietate"_s, 3}, "ActP", 240, Blank);
+    m_fields.text(f::TELEFON, {lg, 1, 2, u"Telefon"_s}, "Telefon", 25, Blank);
+    m_fields.text(f::EMAIL, {lg, 8, 0, u"Email"_s, 3}, "Email", 25, Blank | FieldRule::MixedCase);
     lg->setColumnStretch(1, 3);
     lg->setColumnStretch(3, 2);
     lg->setRowStretch(9, 1);
@@ -90,12 +84,12 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 
     auto* value = new QGroupBox(u"Valoare"_s, this);
     auto* vg = new QGridLayout(value);
-    m_valoare = m_fields.number(f::VALOARE, {vg, 0, 0, u"Valoare Contract"_s}, "Valoare", 12, 4,
-                                FieldRule::Cleaned | FieldRule::ClearZero);
+    m_fields.number(f::VALOARE, {vg, 0, 0, u"Valoare Contract"_s}, "Valoare", 12, 4,
+                    FieldRule::Cleaned | FieldRule::ClearZero);
     m_tipPlata = m_fields.pick(f::TIPPLATA, {vg, 0, 2, {}}, "TipPlata", 40);
     m_tipPlata->addItems({u"LEI"_s, u"KG/HA"_s, u"PROCENT"_s, u"EURO"_s, u"USD"_s, u"PRET FIX"_s});
-    m_obs = m_fields.memo(f::OBS, {vg, 1, 0, u"Observatii"_s, 2}, "Obs", 254, Blank);
-    m_obs->setMaximumHeight(60);
+    QPlainTextEdit* obs = m_fields.memo(f::OBS, {vg, 1, 0, u"Observatii"_s, 2}, "Obs", 254, Blank);
+    obs->setMaximumHeight(60);
 
     QHBoxLayout* buttons = ui::saveAndCancelButtons(this, m_ui, [this] { MemoButClick(); });
 
@@ -117,7 +111,7 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
             enter->watch(w);
     for (QWidget* w : {static_cast<QWidget*>(m_jud1), static_cast<QWidget*>(m_nume2),
                        static_cast<QWidget*>(m_tipPlata), static_cast<QWidget*>(m_dataCon),
-                       static_cast<QWidget*>(m_expira), static_cast<QWidget*>(m_dataInreg)})
+                       static_cast<QWidget*>(expira), static_cast<QWidget*>(m_dataInreg)})
         enter->watch(w);
 }
 

@@ -74,18 +74,18 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
     // The surface comes before the usable surface: showing it also fills the usable one.
     m_act = m_fields.text(f::ACT, {g, 0, 0, u"Act de proprietate"_s, 3}, "Act", 32, Blank);
     m_tarlaDen = m_fields.typed(f::TARLADEN, {g, 1, 0, u"Denumirea tarlalei"_s, 3}, "TarlaDen", 32);
-    m_tarlaNr = m_fields.text(f::TARLANR, {g, 2, 0, u"Tarlaua numarul"_s}, "TarlaNr", 32, Blank);
-    m_parcNr = m_fields.number(f::PARCNR, {g, 3, 0, u"Parcela numarul"_s}, "ParcNr", 10, 0, Zero);
-    m_parcDet = m_fields.text(f::PARCDET, {g, 3, 2, {}, 2}, "ParcDet", 20, Blank);
+    m_fields.text(f::TARLANR, {g, 2, 0, u"Tarlaua numarul"_s}, "TarlaNr", 32, Blank);
+    m_fields.number(f::PARCNR, {g, 3, 0, u"Parcela numarul"_s}, "ParcNr", 10, 0, Zero);
+    m_fields.text(f::PARCDET, {g, 3, 2, {}, 2}, "ParcDet", 20, Blank);
     m_supraf = m_fields.number(f::SUPRAF, {g, 4, 0, u"Suprafata - HA"_s}, "Supraf", 6, 4,
                                Zero | FieldRule::Signed);
     m_supu = m_fields.number(f::SUPU, {g, 4, 2, u"Suprafata utila - HA"_s}, "Supu", 6, 4, Zero);
-    m_blocF = m_fields.number(f::BLOCF, {g, 5, 0, u"Bloc Fizic"_s}, "BlocF", 10, 0, Zero);
+    m_fields.number(f::BLOCF, {g, 5, 0, u"Bloc Fizic"_s}, "BlocF", 10, 0, Zero);
     m_categ = m_fields.pick(f::CATEG, {g, 6, 0, u"Categoria de folosinta"_s, 3}, "Categ", 32,
                             FieldRule::MixedCase);
     m_categ->addItems(contracts::ParcelChecks::categories());
     m_cultura = m_fields.typed(f::CULTURA, {g, 7, 0, u"Cultura"_s, 3}, "Cultura", 32);
-    m_nrCad = m_fields.text(f::NRCAD, {g, 5, 2, u"Numar cadastral"_s}, "NrCad", 30, Blank);
+    m_fields.text(f::NRCAD, {g, 5, 2, u"Numar cadastral"_s}, "NrCad", 30, Blank);
     m_localit = m_fields.typed(f::LOCALIT, {g, 8, 0, u"Localitatea"_s}, "Localit", 32);
     m_siruta = m_fields.typed(f::SIRUTA, {g, 8, 2, u"Cod SIRUTA"_s}, "Siruta", 6);
     m_siruta->lineEdit()->setValidator(
@@ -93,14 +93,14 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 
     auto* neighbours = new QGroupBox(u"Vecini"_s, this);
     auto* ng = new QGridLayout(neighbours);
-    m_vecinN = m_fields.text(f::VECINN, {ng, 0, 0, u"Nord"_s}, "VecinN", 100, Blank);
-    m_vecinE = m_fields.text(f::VECINE, {ng, 1, 0, u"Est"_s}, "VecinE", 100, Blank);
-    m_vecinS = m_fields.text(f::VECINS, {ng, 2, 0, u"Sud"_s}, "VecinS", 100, Blank);
-    m_vecinV = m_fields.text(f::VECINV, {ng, 3, 0, u"Vest"_s}, "VecinV", 100, Blank);
+    m_fields.text(f::VECINN, {ng, 0, 0, u"Nord"_s}, "VecinN", 100, Blank);
+    m_fields.text(f::VECINE, {ng, 1, 0, u"Est"_s}, "VecinE", 100, Blank);
+    m_fields.text(f::VECINS, {ng, 2, 0, u"Sud"_s}, "VecinS", 100, Blank);
+    m_fields.text(f::VECINV, {ng, 3, 0, u"Vest"_s}, "VecinV", 100, Blank);
 
     auto* apia = new QGroupBox(u"Identificare A.P.I.A."_s, this);
     auto* ag = new QGridLayout(apia);
-    m_aparcNr = m_fields.number(f::APARCNR, {ag, 0, 0, u"Numar parcela"_s}, "APARCNR", 6, 0, Zero);
+    m_fields.number(f::APARCNR, {ag, 0, 0, u"Numar parcela"_s}, "APARCNR", 6, 0, Zero);
     m_acultNr = m_fields.pick(f::ACULTNR, {ag, 0, 2, u"Numar cultura"_s}, "ACultNr", 4);
     m_acultNr->setCompleter(nullptr);
     m_acultNr->setMaxVisibleItems(12);
