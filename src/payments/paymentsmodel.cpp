@@ -14,7 +14,7 @@ const QList<contracts::GridColumn>& paymentGridColumns() {
     static const QList<contracts::GridColumn> columns{
         {f::DOCJUS, u"Denumire"_s, doc, 22},
         {f::NRP, u"Numar"_s, doc, 7},
-        {f::DATAP, u"Din data"_s, doc, 10},
+        {f::DATAP, u"Din data"_s, doc, 11},
         {QLatin1String(TipPlataText), u"Tip plata"_s, doc, 8},
         {f::ANAFERENT, u"Anul aferent"_s, {}, 6},
         {f::PRODUS, u"Denumire produs"_s, mode, 14},

@@ -1,0 +1,56 @@
+#pragma once
+// TAddDP: the amount-due editor. It proposes the gross value from the contract and its unit of
+// payment, shows the tax, the contribution and the net as the user types, and checks the fields
+// on "&Adauga" (payments::checkAmountDue); the payments register writes the row.
+
+#include "payments/amountdue.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+namespace platform {
+class Interaction;
+}
+
+class TAddDP : public QDialog {
+    Q_OBJECT
+public:
+    TAddDP(const store::AdminSettings& admin, const store::Settings& settings,
+           platform::Interaction& ui, QWidget* parent = nullptr);
+
+    // Prepares the dialog for the contract; true when the user accepted with "&Adauga".
+    bool Execute(const QString& caption, bool adding, const payments::PaymentContract& contract);
+    // The payments register's editor.
+    std::optional<payments::AmountDueValues> edit(const payments::PaymentContract& contract);
+    const payments::AmountDueValues& values() const { return m_values; }
+
+    // Prepares without showing (Execute shows it modally afterwards).
+    void prepare(const QString& caption, bool adding, const payments::PaymentContract& contract);
+    void UMChange();
+    void PretUChange();
+    void ValTotChange();
+    void MemoButClick();
+
+private:
+    template <class T>
+    T* field(const char* name) const {
+        return qobject_cast<T*>(m_fields.value(QLatin1String(name)));
+    }
+
+    const store::AdminSettings& m_admin;
+    const store::Settings& m_settings;
+    platform::Interaction& m_ui;
+    QHash<QString, QWidget*> m_fields;
+    payments::PaymentContract m_contract;
+    payments::AmountDueValues m_values;
+    bool m_saved = false;
+    bool m_loading = false;
+    QLabel* m_heading = nullptr;
+};
