@@ -86,7 +86,7 @@ TEST_F(RegisterFixture, deletingTheLastSelectsThePreviousAndTheOnlyLeavesNothing
 TEST_F(RegisterFixture, declinedDeleteChangesNothing) {
     addContract(1, u"A"_s, {2024, 1, 1}, {2030, 1, 1});
     reg->ShowRegister();
-    ui.answers.enqueue(platform::ResultNu);
+    ui.answers.enqueue(platform::Answer::Nu);
     reg->deleteContract();
     EXPECT_EQ(reg->contractsShown(), 1);
     EXPECT_TRUE(logged.isEmpty());
@@ -115,12 +115,12 @@ TEST_F(RegisterFixture, documentQuestionAnsweredNoKeepsTheDocument) {
     QFile doc(reg->contractDocumentFile());
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();
-    ui.answers.enqueue(platform::ResultNu);
+    ui.answers.enqueue(platform::Answer::Nu);
     reg->addParcel(parcelEditor(1));
     EXPECT_TRUE(QFile::exists(doc.fileName()));
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ui.messages.last().heading, u"Adaugare Suprafata"_s);
-    ui.answers.enqueue(platform::ResultDa);
+    ui.answers.enqueue(platform::Answer::Da);
     reg->addParcel(parcelEditor(1));
     EXPECT_FALSE(QFile::exists(doc.fileName()));
 }

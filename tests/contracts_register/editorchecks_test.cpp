@@ -105,7 +105,7 @@ TEST_F(RegisterFixture, contractSave_sameTitleDeedAsks) {
     db->execute(u"UPDATE Contract SET ACTP = 'TP 123' WHERE IDCON = ?"_s, {other});
     FieldValues v = goodContract();
     v.insert(u"ACTP"_s, u"TP 123"_s);
-    ui.answers.enqueue(platform::ResultNu);
+    ui.answers.enqueue(platform::Answer::Nu);
     EXPECT_EQ(checks.save(v, u"-1"_s, u"Adaugare Contract"_s).outcome,
               SaveResult::Outcome::Declined);
     EXPECT_EQ(
@@ -142,7 +142,7 @@ TEST_F(RegisterFixture, parcelSave_overlapWarningNamesTheOtherContract) {
                 {old});
     contracts::ParcelChecks checks(*db, ui);
     FieldValues v = goodParcel(u"2"_s);
-    ui.answers.enqueue(platform::ResultNu);
+    ui.answers.enqueue(platform::Answer::Nu);
     EXPECT_EQ(checks.save(v, u"-1"_s, {2015, 1, 1}, {2025, 1, 1}).outcome,
               SaveResult::Outcome::Declined);
     EXPECT_EQ(ui.lastText(), u"Aceasta Parcela mai este arendata de VASILE ANA\ncu Contractul "
@@ -159,7 +159,7 @@ TEST_F(RegisterFixture, parcelSave_missingNumberIsAskedAbout) {
     contracts::ParcelChecks checks(*db, ui);
     FieldValues v = goodParcel(u"1"_s);
     v.insert(u"PARCNR"_s, u"0"_s);
-    ui.answers.enqueue(platform::ResultDa);
+    ui.answers.enqueue(platform::Answer::Da);
     EXPECT_TRUE(checks.save(v, u"-1"_s, {2024, 1, 1}, {2030, 1, 1}).isSaved());
     EXPECT_EQ(ui.messages.value(0).text, u"Nu ati scris numarul parcelei!\nContinuam asa?"_s);
     EXPECT_EQ(v.value(u"PARCNR"_s).toLongLong(), 0);

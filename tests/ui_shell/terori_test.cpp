@@ -98,8 +98,7 @@ private Q_SLOTS:
             seenTitle = w->windowTitle();
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        QCOMPARE(box.Mesaj(QStringLiteral("H"), QStringLiteral("T"), 4, kind),
-                 platform::ResultRenunt);
+        QCOMPARE(box.Mesaj(QStringLiteral("H"), QStringLiteral("T"), 4, kind), 2);
         QCOMPARE(seenTitle, title);
         QCOMPARE(beeped, beeps);
     }

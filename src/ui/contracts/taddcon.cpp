@@ -1,4 +1,5 @@
 #include "ui/contracts/taddcon.h"
+#include "store/schema.h"
 
 #include "ui/app/comboboxes.h"
 #include "ui/app/guard.h"
@@ -15,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace f = store::schema::f;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -196,7 +199,7 @@ void TAddCon::ClearContractFields() {
     m_obs->clear();
     m_nume2->blockSignals(true);
     m_nume2->clear();
-    ui::FillComboDistinct(m_nume2, m_db, u"Contract"_s, {}, u"NUME2"_s);
+    ui::FillComboDistinct(m_nume2, m_db, store::schema::Contract, {}, f::NUME2);
     m_nume2->setCurrentIndex(-1);
     m_nume2->setEditText(QString());
     m_nume2->blockSignals(false);
@@ -217,75 +220,75 @@ void TAddCon::load(const contracts::FieldValues& v) {
 }
 
 void TAddCon::setValues(const contracts::FieldValues& v) {
-    const auto str = [&v](const char* f) { return v.value(QLatin1String(f)).toString(); };
-    if (v.contains(u"TIPCON"_s))
-        ui::SelectComboItem(m_tipCon, str("TIPCON"));
-    if (v.contains(u"TIPPLATA"_s))
-        ui::SelectComboItem(m_tipPlata, str("TIPPLATA"));
-    if (v.contains(u"JUD1"_s))
-        ui::SelectComboItem(m_jud1, str("JUD1"));
-    const std::pair<const char*, QLineEdit*> texts[] = {
-        {"NRCPER", m_nrCPer},   {"NRIPER", m_nrIPer}, {"NUME1", m_nume1}, {"CNP1", m_cnp1},
-        {"ADRESA1", m_adresa1}, {"LOC1", m_loc1},     {"MAMA", m_mama},   {"TATA", m_tata},
-        {"CISERIA", m_ciSeria}, {"CINR", m_ciNr},     {"CIPOL", m_ciPol}, {"ACTP", m_actP},
-        {"TELEFON", m_telefon}, {"EMAIL", m_email},   {"CNP2", m_cnp2}};
-    const std::pair<const char*, QLineEdit*> numbers[] = {
-        {"NRCON", m_nrCon}, {"NRINREG", m_nrInreg}, {"VALOARE", m_valoare}};
+    const auto str = [&v](QLatin1StringView f) { return v.value(QLatin1String(f)).toString(); };
+    if (v.contains(f::TIPCON))
+        ui::SelectComboItem(m_tipCon, str(f::TIPCON));
+    if (v.contains(f::TIPPLATA))
+        ui::SelectComboItem(m_tipPlata, str(f::TIPPLATA));
+    if (v.contains(f::JUD1))
+        ui::SelectComboItem(m_jud1, str(f::JUD1));
+    const std::pair<QLatin1StringView, QLineEdit*> texts[] = {
+        {f::NRCPER, m_nrCPer},   {f::NRIPER, m_nrIPer}, {f::NUME1, m_nume1}, {f::CNP1, m_cnp1},
+        {f::ADRESA1, m_adresa1}, {f::LOC1, m_loc1},     {f::MAMA, m_mama},   {f::TATA, m_tata},
+        {f::CISERIA, m_ciSeria}, {f::CINR, m_ciNr},     {f::CIPOL, m_ciPol}, {f::ACTP, m_actP},
+        {f::TELEFON, m_telefon}, {f::EMAIL, m_email},   {f::CNP2, m_cnp2}};
+    const std::pair<QLatin1StringView, QLineEdit*> numbers[] = {
+        {f::NRCON, m_nrCon}, {f::NRINREG, m_nrInreg}, {f::VALOARE, m_valoare}};
     for (const auto& [field, edit] : numbers)
         if (v.contains(QLatin1String(field)))
             edit->setText(numberText(v.value(QLatin1String(field))));
-    const std::pair<const char*, QDateEdit*> dates[] = {
-        {"DATACON", m_dataCon}, {"EXPIRA", m_expira}, {"DATAINREG", m_dataInreg}};
+    const std::pair<QLatin1StringView, QDateEdit*> dates[] = {
+        {f::DATACON, m_dataCon}, {f::EXPIRA, m_expira}, {f::DATAINREG, m_dataInreg}};
     for (const auto& [field, edit] : dates)
         if (v.value(QLatin1String(field)).toDate().isValid())
             edit->setDate(v.value(QLatin1String(field)).toDate());
-    if (v.contains(u"NUME2"_s)) {
+    if (v.contains(f::NUME2)) {
         m_nume2->blockSignals(true);
-        m_nume2->setEditText(str("NUME2"));
+        m_nume2->setEditText(str(f::NUME2));
         m_nume2->blockSignals(false);
     }
     for (const auto& [field, edit] : texts)
         if (v.contains(QLatin1String(field)))
             edit->setText(str(field));
-    if (v.contains(u"OBS"_s))
-        m_obs->setPlainText(str("OBS"));
+    if (v.contains(f::OBS))
+        m_obs->setPlainText(str(f::OBS));
 }
 
 contracts::FieldValues TAddCon::values() const {
     contracts::FieldValues v;
-    v.insert(u"TIPCON"_s, m_tipCon->currentText());
-    v.insert(u"NRCON"_s, m_nrCon->text());
-    v.insert(u"NRCPER"_s, m_nrCPer->text());
-    v.insert(u"DATACON"_s, m_dataCon->date());
-    v.insert(u"EXPIRA"_s, m_expira->date());
-    v.insert(u"NRINREG"_s, m_nrInreg->text());
-    v.insert(u"NRIPER"_s, m_nrIPer->text());
-    v.insert(u"DATAINREG"_s, m_dataInreg->date());
-    v.insert(u"NUME1"_s, m_nume1->text());
-    v.insert(u"CNP1"_s, m_cnp1->text());
-    v.insert(u"ADRESA1"_s, m_adresa1->text());
-    v.insert(u"LOC1"_s, m_loc1->text());
-    v.insert(u"JUD1"_s, m_jud1->currentText());
-    v.insert(u"MAMA"_s, m_mama->text());
-    v.insert(u"TATA"_s, m_tata->text());
-    v.insert(u"CISERIA"_s, m_ciSeria->text());
-    v.insert(u"CINR"_s, m_ciNr->text());
-    v.insert(u"CIPOL"_s, m_ciPol->text());
-    v.insert(u"ACTP"_s, m_actP->text());
-    v.insert(u"TELEFON"_s, m_telefon->text());
-    v.insert(u"EMAIL"_s, m_email->text());
-    v.insert(u"NUME2"_s, m_nume2->currentText());
-    v.insert(u"CNP2"_s, m_cnp2->text());
-    v.insert(u"VALOARE"_s, m_valoare->text());
-    v.insert(u"TIPPLATA"_s, m_tipPlata->currentText());
-    v.insert(u"OBS"_s, m_obs->toPlainText());
+    v.insert(f::TIPCON, m_tipCon->currentText());
+    v.insert(f::NRCON, m_nrCon->text());
+    v.insert(f::NRCPER, m_nrCPer->text());
+    v.insert(f::DATACON, m_dataCon->date());
+    v.insert(f::EXPIRA, m_expira->date());
+    v.insert(f::NRINREG, m_nrInreg->text());
+    v.insert(f::NRIPER, m_nrIPer->text());
+    v.insert(f::DATAINREG, m_dataInreg->date());
+    v.insert(f::NUME1, m_nume1->text());
+    v.insert(f::CNP1, m_cnp1->text());
+    v.insert(f::ADRESA1, m_adresa1->text());
+    v.insert(f::LOC1, m_loc1->text());
+    v.insert(f::JUD1, m_jud1->currentText());
+    v.insert(f::MAMA, m_mama->text());
+    v.insert(f::TATA, m_tata->text());
+    v.insert(f::CISERIA, m_ciSeria->text());
+    v.insert(f::CINR, m_ciNr->text());
+    v.insert(f::CIPOL, m_ciPol->text());
+    v.insert(f::ACTP, m_actP->text());
+    v.insert(f::TELEFON, m_telefon->text());
+    v.insert(f::EMAIL, m_email->text());
+    v.insert(f::NUME2, m_nume2->currentText());
+    v.insert(f::CNP2, m_cnp2->text());
+    v.insert(f::VALOARE, m_valoare->text());
+    v.insert(f::TIPPLATA, m_tipPlata->currentText());
+    v.insert(f::OBS, m_obs->toPlainText());
     return v;
 }
 
 bool TAddCon::EditContract(const QString& id) {
     m_saved = false;
     m_id = id;
-    if (id == "-1"_L1) {
+    if (id == store::schema::NewRecordId) {
         m_header->setText(u"Adaugare Contract"_s);
         ClearContractFields();
         if (m_tipCon->count() == 0)
@@ -310,7 +313,7 @@ bool TAddCon::EditContract(const QString& id) {
 std::optional<contracts::FieldValues>
 TAddCon::edit(const QString& id, const contracts::FieldValues& loaded, const QStringList& types) {
     setTypes(types);
-    if (id != "-1"_L1) {
+    if (id != store::schema::NewRecordId) {
         ClearContractFields();
         load(loaded);
     }
@@ -335,25 +338,25 @@ void TAddCon::MemoButClick() {
 }
 
 void TAddCon::showCleaned(const contracts::FieldValues& v) {
-    const std::pair<const char*, QLineEdit*> texts[] = {
-        {"NRCPER", m_nrCPer}, {"NRIPER", m_nrIPer}, {"NUME1", m_nume1}, {"TELEFON", m_telefon},
-        {"EMAIL", m_email},   {"CNP1", m_cnp1},     {"CNP2", m_cnp2},   {"ACTP", m_actP}};
+    const std::pair<QLatin1StringView, QLineEdit*> texts[] = {
+        {f::NRCPER, m_nrCPer}, {f::NRIPER, m_nrIPer}, {f::NUME1, m_nume1}, {f::TELEFON, m_telefon},
+        {f::EMAIL, m_email},   {f::CNP1, m_cnp1},     {f::CNP2, m_cnp2},   {f::ACTP, m_actP}};
     for (const auto& [field, edit] : texts)
         if (v.contains(QLatin1String(field)))
             edit->setText(v.value(QLatin1String(field)).toString());
     for (const auto& [field, edit] :
-         {std::pair{"NRINREG", m_nrInreg}, std::pair{"VALOARE", m_valoare}})
+         {std::pair{f::NRINREG, m_nrInreg}, std::pair{f::VALOARE, m_valoare}})
         if (v.contains(QLatin1String(field)))
             edit->setText(numberText(v.value(QLatin1String(field))));
-    if (v.contains(u"TIPCON"_s))
-        m_tipCon->setEditText(v.value(u"TIPCON"_s).toString());
-    if (v.contains(u"NUME2"_s)) {
+    if (v.contains(f::TIPCON))
+        m_tipCon->setEditText(v.value(f::TIPCON).toString());
+    if (v.contains(f::NUME2)) {
         m_nume2->blockSignals(true);
-        m_nume2->setEditText(v.value(u"NUME2"_s).toString());
+        m_nume2->setEditText(v.value(f::NUME2).toString());
         m_nume2->blockSignals(false);
     }
-    if (v.contains(u"OBS"_s) && m_obs->toPlainText() != v.value(u"OBS"_s).toString())
-        m_obs->setPlainText(v.value(u"OBS"_s).toString());
+    if (v.contains(f::OBS) && m_obs->toPlainText() != v.value(f::OBS).toString())
+        m_obs->setPlainText(v.value(f::OBS).toString());
 }
 
 void TAddCon::Nume2Change(const QString& text) {

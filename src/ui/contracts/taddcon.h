@@ -5,6 +5,8 @@
 #include "contracts/contractchecks.h"
 #include "store/adminsettings.h"
 
+#include "store/schema.h"
+
 #include <QDialog>
 
 #include <optional>
@@ -25,7 +27,7 @@ public:
     void ClearContractFields();
     void setTypes(const QStringList& types);
     void load(const contracts::FieldValues& values);
-    // Shows the editor modally for "-1" (a new contract) or an IDCON; true when saved.
+    // Shows the editor modally for NewRecordId (a new contract) or an IDCON; true when saved.
     bool EditContract(const QString& id);
     contracts::FieldValues values() const;
 
@@ -44,7 +46,7 @@ private:
     store::Database& m_db;
     const store::AdminSettings& m_admin;
     platform::Interaction& m_ui;
-    QString m_id = QStringLiteral("-1");
+    QString m_id = store::schema::NewRecordId;
     bool m_saved = false;
     contracts::FieldValues m_checked; // the values as the checks left them
 

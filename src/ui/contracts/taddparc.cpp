@@ -1,4 +1,5 @@
 #include "ui/contracts/taddparc.h"
+#include "store/schema.h"
 
 #include "contracts/rowsmodel.h"
 #include "ui/app/comboboxes.h"
@@ -16,13 +17,15 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+namespace f = store::schema::f;
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 void refill(QComboBox* combo, store::Database& db, const QString& field) {
     combo->clear();
-    ui::FillComboDistinct(combo, db, QStringLiteral("Parcele"), {}, field);
+    ui::FillComboDistinct(combo, db, store::schema::Parcele, {}, field);
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
 }
@@ -160,11 +163,11 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 }
 
 void TAddParc::ClearParcelFields() {
-    refill(m_tarlaDen, m_db, u"TARLADEN"_s);
-    refill(m_cultura, m_db, u"CULTURA"_s);
-    refill(m_localit, m_db, u"LOCALIT"_s);
-    refill(m_siruta, m_db, u"SIRUTA"_s);
-    refill(m_acultNr, m_db, u"ACULTNR"_s);
+    refill(m_tarlaDen, m_db, f::TARLADEN);
+    refill(m_cultura, m_db, f::CULTURA);
+    refill(m_localit, m_db, f::LOCALIT);
+    refill(m_siruta, m_db, f::SIRUTA);
+    refill(m_acultNr, m_db, f::ACULTNR);
     if (m_acultNr->count() > 0)
         m_acultNr->setCurrentIndex(0);
     for (QLineEdit* e :
@@ -183,46 +186,47 @@ void TAddParc::setHeader(const contracts::ParcelHeader& h) {
 }
 
 void TAddParc::load(const contracts::FieldValues& v) {
-    const auto str = [&v](const char* f) {
+    const auto str = [&v](QLatin1StringView f) {
         return contracts::RowsModel::displayText(v.value(QLatin1String(f)));
     };
-    const std::pair<const char*, QLineEdit*> edits[] = {
-        {"ACT", m_act},       {"TARLANR", m_tarlaNr}, {"PARCNR", m_parcNr}, {"PARCDET", m_parcDet},
-        {"SUPRAF", m_supraf}, {"SUPU", m_supu},       {"BLOCF", m_blocF},   {"VECINN", m_vecinN},
-        {"VECINE", m_vecinE}, {"VECINS", m_vecinS},   {"VECINV", m_vecinV}, {"APARCNR", m_aparcNr},
-        {"NRCAD", m_nrCad}};
+    const std::pair<QLatin1StringView, QLineEdit*> edits[] = {
+        {f::ACT, m_act},         {f::TARLANR, m_tarlaNr}, {f::PARCNR, m_parcNr},
+        {f::PARCDET, m_parcDet}, {f::SUPRAF, m_supraf},   {f::SUPU, m_supu},
+        {f::BLOCF, m_blocF},     {f::VECINN, m_vecinN},   {f::VECINE, m_vecinE},
+        {f::VECINS, m_vecinS},   {f::VECINV, m_vecinV},   {f::APARCNR, m_aparcNr},
+        {f::NRCAD, m_nrCad}};
     for (const auto& [field, edit] : edits) // the surface before the usable surface
         edit->setText(str(field));
-    m_tarlaDen->setEditText(str("TARLADEN"));
-    m_cultura->setEditText(str("CULTURA"));
-    m_localit->setEditText(str("LOCALIT"));
-    m_siruta->setEditText(str("SIRUTA"));
+    m_tarlaDen->setEditText(str(f::TARLADEN));
+    m_cultura->setEditText(str(f::CULTURA));
+    m_localit->setEditText(str(f::LOCALIT));
+    m_siruta->setEditText(str(f::SIRUTA));
     for (const auto& [field, combo] :
-         {std::pair{"CATEG", m_categ}, std::pair{"ACULTNR", m_acultNr}})
+         {std::pair{f::CATEG, m_categ}, std::pair{f::ACULTNR, m_acultNr}})
         ui::SelectComboItem(combo, str(field));
 }
 
 contracts::FieldValues TAddParc::values() const {
     contracts::FieldValues v;
-    v.insert(u"ACT"_s, m_act->text());
-    v.insert(u"TARLADEN"_s, m_tarlaDen->currentText());
-    v.insert(u"TARLANR"_s, m_tarlaNr->text());
-    v.insert(u"PARCNR"_s, m_parcNr->text());
-    v.insert(u"PARCDET"_s, m_parcDet->text());
-    v.insert(u"SUPRAF"_s, m_supraf->text());
-    v.insert(u"SUPU"_s, m_supu->text());
-    v.insert(u"BLOCF"_s, m_blocF->text());
-    v.insert(u"CATEG"_s, m_categ->currentText());
-    v.insert(u"CULTURA"_s, m_cultura->currentText());
-    v.insert(u"VECINN"_s, m_vecinN->text());
-    v.insert(u"VECINE"_s, m_vecinE->text());
-    v.insert(u"VECINS"_s, m_vecinS->text());
-    v.insert(u"VECINV"_s, m_vecinV->text());
-    v.insert(u"APARCNR"_s, m_aparcNr->text());
-    v.insert(u"ACULTNR"_s, m_acultNr->currentText());
-    v.insert(u"NRCAD"_s, m_nrCad->text());
-    v.insert(u"LOCALIT"_s, m_localit->currentText());
-    v.insert(u"SIRUTA"_s, m_siruta->currentText());
+    v.insert(f::ACT, m_act->text());
+    v.insert(f::TARLADEN, m_tarlaDen->currentText());
+    v.insert(f::TARLANR, m_tarlaNr->text());
+    v.insert(f::PARCNR, m_parcNr->text());
+    v.insert(f::PARCDET, m_parcDet->text());
+    v.insert(f::SUPRAF, m_supraf->text());
+    v.insert(f::SUPU, m_supu->text());
+    v.insert(f::BLOCF, m_blocF->text());
+    v.insert(f::CATEG, m_categ->currentText());
+    v.insert(f::CULTURA, m_cultura->currentText());
+    v.insert(f::VECINN, m_vecinN->text());
+    v.insert(f::VECINE, m_vecinE->text());
+    v.insert(f::VECINS, m_vecinS->text());
+    v.insert(f::VECINV, m_vecinV->text());
+    v.insert(f::APARCNR, m_aparcNr->text());
+    v.insert(f::ACULTNR, m_acultNr->currentText());
+    v.insert(f::NRCAD, m_nrCad->text());
+    v.insert(f::LOCALIT, m_localit->currentText());
+    v.insert(f::SIRUTA, m_siruta->currentText());
     return v;
 }
 
@@ -247,7 +251,7 @@ std::optional<contracts::FieldValues> TAddParc::edit(const QString& id,
                                                      const QDate& expiryDate) {
     ClearParcelFields();
     setHeader(header);
-    if (id != "-1"_L1)
+    if (id != store::schema::NewRecordId)
         load(loaded);
     if (!EditParcel(id, contractDate, expiryDate))
         return std::nullopt;
@@ -258,9 +262,10 @@ void TAddParc::MemoButClick() {
     contracts::FieldValues v = values();
     const contracts::SaveResult r = m_checks.save(v, m_id, m_contractDate, m_expiryDate);
     // The cleaned texts go back into their fields.
-    const std::pair<const char*, QLineEdit*> cleaned[] = {
-        {"NRCAD", m_nrCad},   {"ACT", m_act},       {"TARLANR", m_tarlaNr}, {"VECINN", m_vecinN},
-        {"VECINE", m_vecinE}, {"VECINS", m_vecinS}, {"VECINV", m_vecinV},   {"PARCDET", m_parcDet}};
+    const std::pair<QLatin1StringView, QLineEdit*> cleaned[] = {
+        {f::NRCAD, m_nrCad},   {f::ACT, m_act},        {f::TARLANR, m_tarlaNr},
+        {f::VECINN, m_vecinN}, {f::VECINE, m_vecinE},  {f::VECINS, m_vecinS},
+        {f::VECINV, m_vecinV}, {f::PARCDET, m_parcDet}};
     for (const auto& [field, edit] : cleaned)
         edit->setText(v.value(QLatin1String(field)).toString());
     if (r.outcome == contracts::SaveResult::Outcome::Refused) {

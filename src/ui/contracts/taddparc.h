@@ -5,6 +5,8 @@
 #include "contracts/contractregister.h"
 #include "contracts/parcelchecks.h"
 
+#include "store/schema.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -36,7 +38,7 @@ private:
     contracts::ParcelChecks& m_checks;
     store::Database& m_db;
     platform::Interaction& m_ui;
-    QString m_id = QStringLiteral("-1");
+    QString m_id = store::schema::NewRecordId;
     QDate m_contractDate, m_expiryDate;
     bool m_saved = false;
     contracts::FieldValues m_checked;
