@@ -180,14 +180,14 @@ TEST_F(Register, changingKeepsTheRowAndLogsTheStoredKind) {
 TEST_F(Register, deletingAsksAndTheOnlyRowLeavesAnEmptyList) {
     insertRow(5, 7, u"DISPOZITIE DE PLATA"_s, {2024, 10, 3}, 0, 300, u"4"_s);
     reg->ShowForContract(contract);
-    ui.answers.enqueue(int(platform::Answer::Nu));
+    ui.answers.enqueue(platform::Answer::Nu);
     reg->deleteCurrent();
     EXPECT_EQ(reg->rows().rowCount(), 1);
     EXPECT_TRUE(logged.isEmpty());
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].heading, u"Stergere plata"_s);
     EXPECT_EQ(ui.messages[0].text, u"\nDoriti sa stergeti linia selectata?"_s);
-    EXPECT_EQ(ui.messages[0].kind, int(platform::MessageKind::Confirmation));
+    EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Confirmation);
     reg->deleteCurrent(); // the script's default answer is "&Da"
     EXPECT_EQ(reg->rows().rowCount(), 0);
     EXPECT_EQ(reg->restText(), u"0.00"_s);

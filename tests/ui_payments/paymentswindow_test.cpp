@@ -263,7 +263,7 @@ private Q_SLOTS:
         render(window.get(), u"payments-window"_s);
 
         // Deleting asks first; "&Da" removes the payment.
-        ui.answers.enqueue(int(platform::Answer::Da));
+        ui.answers.enqueue(platform::Answer::Da);
         button("DelDPB")->click();
         QCOMPARE(ui.messages.last().heading, u"Stergere plata"_s);
         QCOMPARE(db->scalar(u"SELECT COUNT(*) FROM Plati2"_s).toInt(), 1);
