@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,6 +146,26 @@ private Q_SLOTS:
         env.readOnly = true;
         window->prepare(contract.heading(), contract);
         QVERIFY(!button("AddDPB")->isEnabled());
+    }
+
+    void damagedTableIsReportedAndTheWindowStaysUsable() {
+        db.reset();
+        QFile table(env.dataFolder + u"/Plati2.DBF"_s);
+        QVERIFY(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        table.write("not a table at all");
+        table.close();
+        db = std::make_unique<store::Database>(env.dataFolder);
+        reg = std::make_unique<payments::PaymentsRegister>(*db, env, *settings, ui);
+        window = std::make_unique<TPlatiF>(*reg, *addDP, *addP, ui);
+        open();
+        QVERIFY(window->isVisible());
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages[0].kind, platform::MessageKind::Error);
+        QVERIFY2(ui.messages[0].text.contains(u"Plati2"_s, Qt::CaseInsensitive),
+                 qPrintable(ui.messages[0].text));
+        QCOMPARE(child<QLabel>(window.get(), "Rest")->text(), u"0.00"_s);
+        QVERIFY(button("AddDPB")->isEnabled());
+        QVERIFY(!button("DelDPB")->isEnabled());
     }
 
     void amountDueWorkedExample() {
