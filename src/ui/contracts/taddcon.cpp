@@ -1,9 +1,9 @@
 #include "ui/contracts/taddcon.h"
-#include "store/schema.h"
 
-#include "ui/app/comboboxes.h"
+#include "store/schema.h"
 #include "ui/app/guard.h"
-#include "ui/contracts/fieldhelpers.h"
+#include "ui/widgets/comboboxes.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -22,30 +22,9 @@ namespace f = store::schema::f;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QDateEdit* dateField(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(u"dd.MM.yyyy"_s);
-    d->setDate(QDate::currentDate());
-    return d;
-}
-
-QString numberText(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double) {
-        QString s = QString::number(v.toDouble(), 'f', 4);
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-        return s;
-    }
-    return v.toString();
-}
-
+using ui::FieldRule;
+constexpr ui::FieldRules Cleaned = FieldRule::Cleaned;
+constexpr ui::FieldRules Blank = FieldRule::Cleaned | FieldRule::ClearEmpty;
 } // namespace
 
 TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
@@ -64,18 +43,15 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 
     auto* contract = new QGroupBox(u"Contract"_s, this);
     auto* cg = new QGridLayout(contract);
-    m_tipCon = ui::comboField(contract, "TipCon", 32);
-    m_nrCon = new QLineEdit(contract);
-    m_nrCon->setObjectName(u"NrCon"_s);
-    ui::numeric(m_nrCon, 12);
-    m_nrCPer = ui::textField(contract, "NRCPER", 12);
-    m_dataCon = dateField(contract, "DataCon");
-    m_expira = dateField(contract, "Expira");
-    m_nrInreg = new QLineEdit(contract);
-    m_nrInreg->setObjectName(u"NrInreg"_s);
-    ui::numeric(m_nrInreg, 12);
-    m_nrIPer = ui::textField(contract, "NRIPER", 12);
-    m_dataInreg = dateField(contract, "DataInreg");
+    // The fields, one line each: what they hold, their widget and rules (editorfields.h).
+    m_tipCon = m_fields.pick(f::TIPCON, contract, "TipCon", 32, Cleaned);
+    m_nrCon = m_fields.number(f::NRCON, contract, "NrCon", 12, 0, FieldRule::ClearEmpty);
+    m_nrCPer = m_fields.text(f::NRCPER, contract, "NRCPER", 12, Cleaned);
+    m_dataCon = m_fields.date(f::DATACON, contract, "DataCon");
+    m_expira = m_fields.date(f::EXPIRA, contract, "Expira");
+    m_nrInreg = m_fields.number(f::NRINREG, contract, "NrInreg", 12, 0, Blank);
+    m_nrIPer = m_fields.text(f::NRIPER, contract, "NRIPER", 12, Blank);
+    m_dataInreg = m_fields.date(f::DATAINREG, contract, "DataInreg");
     cg->addWidget(new QLabel(u"Tip Contract"_s, contract), 0, 0);
     cg->addWidget(m_tipCon, 0, 1, 1, 3);
     cg->addWidget(new QLabel(u"Numar contract"_s, contract), 1, 0);
@@ -95,20 +71,20 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 
     auto* lessor = new QGroupBox(u"Arendator"_s, this);
     auto* lg = new QGridLayout(lessor);
-    m_nume1 = ui::textField(lessor, "Nume1", 40);
-    m_cnp1 = ui::textField(lessor, "CNP1", 13);
-    m_adresa1 = ui::textField(lessor, "Adresa1", 80);
-    m_loc1 = ui::textField(lessor, "Loc1", 24);
-    m_jud1 = ui::comboField(lessor, "Jud1", 24);
+    m_nume1 = m_fields.text(f::NUME1, lessor, "Nume1", 40, Blank);
+    m_cnp1 = m_fields.text(f::CNP1, lessor, "CNP1", 13, Blank);
+    m_adresa1 = m_fields.text(f::ADRESA1, lessor, "Adresa1", 80, FieldRule::ClearEmpty);
+    m_loc1 = m_fields.text(f::LOC1, lessor, "Loc1", 24, FieldRule::ClearEmpty);
+    m_jud1 = m_fields.pick(f::JUD1, lessor, "Jud1", 24);
     m_jud1->addItems(store::AdminSettings::counties());
-    m_mama = ui::textField(lessor, "Mama", 24);
-    m_tata = ui::textField(lessor, "Tata", 24);
-    m_ciSeria = ui::textField(lessor, "CISeria", 4);
-    m_ciNr = ui::textField(lessor, "CINr", 10);
-    m_ciPol = ui::textField(lessor, "CIPol", 32);
-    m_actP = ui::textField(lessor, "ActP", 240);
-    m_telefon = ui::textField(lessor, "Telefon", 25);
-    m_email = ui::textField(lessor, "Email", 25, false);
+    m_mama = m_fields.text(f::MAMA, lessor, "Mama", 24, FieldRule::ClearEmpty);
+    m_tata = m_fields.text(f::TATA, lessor, "Tata", 24, FieldRule::ClearEmpty);
+    m_ciSeria = m_fields.text(f::CISERIA, lessor, "CISeria", 4, FieldRule::ClearEmpty);
+    m_ciNr = m_fields.text(f::CINR, lessor, "CINr", 10, FieldRule::ClearEmpty);
+    m_ciPol = m_fields.text(f::CIPOL, lessor, "CIPol", 32, FieldRule::ClearEmpty);
+    m_actP = m_fields.text(f::ACTP, lessor, "ActP", 240, Blank);
+    m_telefon = m_fields.text(f::TELEFON, lessor, "Telefon", 25, Blank);
+    m_email = m_fields.text(f::EMAIL, lessor, "Email", 25, Blank | FieldRule::MixedCase);
     int row = 0;
     const auto pair = [&](const QString& a, QWidget* wa, const QString& b, QWidget* wb) {
         lg->addWidget(new QLabel(a, lessor), row, 0);
@@ -139,29 +115,20 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 
     auto* lessee = new QGroupBox(u"Arendas"_s, this);
     auto* eg = new QFormLayout(lessee);
-    m_nume2 = ui::comboField(lessee, "Nume2", 250);
-    m_cnp2 = ui::textField(lessee, "CNP2", 13);
+    m_nume2 = m_fields.typed(f::NUME2, lessee, "Nume2", 250, Cleaned);
+    m_cnp2 = m_fields.text(f::CNP2, lessee, "CNP2", 13, Blank);
     eg->addRow(u"Numele si prenumele"_s, m_nume2);
     eg->addRow(u"C.N.P./Cod Fiscal"_s, m_cnp2);
     connect(m_nume2, &QComboBox::currentTextChanged, this, &TAddCon::Nume2Change);
 
     auto* value = new QGroupBox(u"Valoare"_s, this);
     auto* vg = new QGridLayout(value);
-    m_valoare = new QLineEdit(value);
-    m_valoare->setObjectName(u"Valoare"_s);
-    ui::numeric(m_valoare, 12, 4);
-    m_tipPlata = ui::comboField(value, "TipPlata", 40);
+    m_valoare = m_fields.number(f::VALOARE, value, "Valoare", 12, 4,
+                                FieldRule::Cleaned | FieldRule::ClearZero);
+    m_tipPlata = m_fields.pick(f::TIPPLATA, value, "TipPlata", 40);
     m_tipPlata->addItems({u"LEI"_s, u"KG/HA"_s, u"PROCENT"_s, u"EURO"_s, u"USD"_s, u"PRET FIX"_s});
-    m_obs = new QPlainTextEdit(value);
-    m_obs->setObjectName(u"Obs"_s);
-    m_obs->setTabChangesFocus(true);
+    m_obs = m_fields.memo(f::OBS, value, "Obs", 254, Blank);
     m_obs->setMaximumHeight(60);
-    connect(m_obs, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_obs->toPlainText().size() > 254) {
-            m_obs->setPlainText(m_obs->toPlainText().left(254));
-            m_obs->moveCursor(QTextCursor::End);
-        }
-    });
     vg->addWidget(new QLabel(u"Valoare Contract"_s, value), 0, 0);
     vg->addWidget(m_valoare, 0, 1);
     vg->addWidget(m_tipPlata, 0, 2);
@@ -193,10 +160,7 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 }
 
 void TAddCon::ClearContractFields() {
-    for (QLineEdit* e : {m_nrCon, m_nume1, m_cnp1, m_cnp2, m_nrInreg, m_nrIPer, m_adresa1, m_loc1,
-                         m_actP, m_mama, m_tata, m_ciSeria, m_ciNr, m_ciPol, m_telefon, m_email})
-        e->clear();
-    m_obs->clear();
+    m_fields.clear();
     m_nume2->blockSignals(true);
     m_nume2->clear();
     ui::FillComboDistinct(m_nume2, m_db, store::schema::Contract, {}, f::NUME2);
@@ -205,7 +169,6 @@ void TAddCon::ClearContractFields() {
     m_nume2->blockSignals(false);
     m_dataCon->setDate(m_checks.today());
     m_dataInreg->setDate(m_checks.today());
-    m_valoare->setText(u"0"_s);
     m_tipPlata->setCurrentIndex(0);
     m_jud1->setCurrentIndex(m_admin.countyIndex);
 }
@@ -220,69 +183,11 @@ void TAddCon::load(const contracts::FieldValues& v) {
 }
 
 void TAddCon::setValues(const contracts::FieldValues& v) {
-    const auto str = [&v](QLatin1StringView f) { return v.value(QLatin1String(f)).toString(); };
-    if (v.contains(f::TIPCON))
-        ui::SelectComboItem(m_tipCon, str(f::TIPCON));
-    if (v.contains(f::TIPPLATA))
-        ui::SelectComboItem(m_tipPlata, str(f::TIPPLATA));
-    if (v.contains(f::JUD1))
-        ui::SelectComboItem(m_jud1, str(f::JUD1));
-    const std::pair<QLatin1StringView, QLineEdit*> texts[] = {
-        {f::NRCPER, m_nrCPer},   {f::NRIPER, m_nrIPer}, {f::NUME1, m_nume1}, {f::CNP1, m_cnp1},
-        {f::ADRESA1, m_adresa1}, {f::LOC1, m_loc1},     {f::MAMA, m_mama},   {f::TATA, m_tata},
-        {f::CISERIA, m_ciSeria}, {f::CINR, m_ciNr},     {f::CIPOL, m_ciPol}, {f::ACTP, m_actP},
-        {f::TELEFON, m_telefon}, {f::EMAIL, m_email},   {f::CNP2, m_cnp2}};
-    const std::pair<QLatin1StringView, QLineEdit*> numbers[] = {
-        {f::NRCON, m_nrCon}, {f::NRINREG, m_nrInreg}, {f::VALOARE, m_valoare}};
-    for (const auto& [field, edit] : numbers)
-        if (v.contains(QLatin1String(field)))
-            edit->setText(numberText(v.value(QLatin1String(field))));
-    const std::pair<QLatin1StringView, QDateEdit*> dates[] = {
-        {f::DATACON, m_dataCon}, {f::EXPIRA, m_expira}, {f::DATAINREG, m_dataInreg}};
-    for (const auto& [field, edit] : dates)
-        if (v.value(QLatin1String(field)).toDate().isValid())
-            edit->setDate(v.value(QLatin1String(field)).toDate());
-    if (v.contains(f::NUME2)) {
-        m_nume2->blockSignals(true);
-        m_nume2->setEditText(str(f::NUME2));
-        m_nume2->blockSignals(false);
-    }
-    for (const auto& [field, edit] : texts)
-        if (v.contains(QLatin1String(field)))
-            edit->setText(str(field));
-    if (v.contains(f::OBS))
-        m_obs->setPlainText(str(f::OBS));
+    m_fields.show(v);
 }
 
 contracts::FieldValues TAddCon::values() const {
-    contracts::FieldValues v;
-    v.insert(f::TIPCON, m_tipCon->currentText());
-    v.insert(f::NRCON, m_nrCon->text());
-    v.insert(f::NRCPER, m_nrCPer->text());
-    v.insert(f::DATACON, m_dataCon->date());
-    v.insert(f::EXPIRA, m_expira->date());
-    v.insert(f::NRINREG, m_nrInreg->text());
-    v.insert(f::NRIPER, m_nrIPer->text());
-    v.insert(f::DATAINREG, m_dataInreg->date());
-    v.insert(f::NUME1, m_nume1->text());
-    v.insert(f::CNP1, m_cnp1->text());
-    v.insert(f::ADRESA1, m_adresa1->text());
-    v.insert(f::LOC1, m_loc1->text());
-    v.insert(f::JUD1, m_jud1->currentText());
-    v.insert(f::MAMA, m_mama->text());
-    v.insert(f::TATA, m_tata->text());
-    v.insert(f::CISERIA, m_ciSeria->text());
-    v.insert(f::CINR, m_ciNr->text());
-    v.insert(f::CIPOL, m_ciPol->text());
-    v.insert(f::ACTP, m_actP->text());
-    v.insert(f::TELEFON, m_telefon->text());
-    v.insert(f::EMAIL, m_email->text());
-    v.insert(f::NUME2, m_nume2->currentText());
-    v.insert(f::CNP2, m_cnp2->text());
-    v.insert(f::VALOARE, m_valoare->text());
-    v.insert(f::TIPPLATA, m_tipPlata->currentText());
-    v.insert(f::OBS, m_obs->toPlainText());
-    return v;
+    return m_fields.values();
 }
 
 bool TAddCon::EditContract(const QString& id) {
@@ -338,25 +243,7 @@ void TAddCon::MemoButClick() {
 }
 
 void TAddCon::showCleaned(const contracts::FieldValues& v) {
-    const std::pair<QLatin1StringView, QLineEdit*> texts[] = {
-        {f::NRCPER, m_nrCPer}, {f::NRIPER, m_nrIPer}, {f::NUME1, m_nume1}, {f::TELEFON, m_telefon},
-        {f::EMAIL, m_email},   {f::CNP1, m_cnp1},     {f::CNP2, m_cnp2},   {f::ACTP, m_actP}};
-    for (const auto& [field, edit] : texts)
-        if (v.contains(QLatin1String(field)))
-            edit->setText(v.value(QLatin1String(field)).toString());
-    for (const auto& [field, edit] :
-         {std::pair{f::NRINREG, m_nrInreg}, std::pair{f::VALOARE, m_valoare}})
-        if (v.contains(QLatin1String(field)))
-            edit->setText(numberText(v.value(QLatin1String(field))));
-    if (v.contains(f::TIPCON))
-        m_tipCon->setEditText(v.value(f::TIPCON).toString());
-    if (v.contains(f::NUME2)) {
-        m_nume2->blockSignals(true);
-        m_nume2->setEditText(v.value(f::NUME2).toString());
-        m_nume2->blockSignals(false);
-    }
-    if (v.contains(f::OBS) && m_obs->toPlainText() != v.value(f::OBS).toString())
-        m_obs->setPlainText(v.value(f::OBS).toString());
+    m_fields.showCleaned(v);
 }
 
 void TAddCon::Nume2Change(const QString& text) {

@@ -4,8 +4,8 @@
 
 #include "contracts/contractchecks.h"
 #include "store/adminsettings.h"
-
 #include "store/schema.h"
+#include "ui/widgets/editorfields.h"
 
 #include <QDialog>
 
@@ -49,6 +49,7 @@ private:
     QString m_id = store::schema::NewRecordId;
     bool m_saved = false;
     contracts::FieldValues m_checked; // the values as the checks left them
+    ui::EditorFields m_fields;
 
     QLabel* m_header = nullptr;
     QComboBox* m_tipCon = nullptr;

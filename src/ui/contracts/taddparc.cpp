@@ -1,10 +1,9 @@
 #include "ui/contracts/taddparc.h"
-#include "store/schema.h"
 
-#include "contracts/rowsmodel.h"
-#include "ui/app/comboboxes.h"
+#include "store/schema.h"
 #include "ui/app/guard.h"
-#include "ui/contracts/fieldhelpers.h"
+#include "ui/widgets/comboboxes.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -40,6 +39,10 @@ QLabel* captionValue(QWidget* parent, const char* name) {
     return l;
 }
 
+using ui::FieldRule;
+constexpr ui::FieldRules Blank = FieldRule::Cleaned | FieldRule::ClearEmpty;
+constexpr ui::FieldRules Zero = FieldRule::ClearZero;
+
 } // namespace
 
 TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platform::Interaction& ui,
@@ -71,20 +74,22 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 
     auto* ident = new QGroupBox(u"Identificarea Suprafetei"_s, this);
     auto* g = new QGridLayout(ident);
-    m_act = ui::textField(ident, "Act", 32);
-    m_tarlaDen = ui::comboField(ident, "TarlaDen", 32);
-    m_tarlaNr = ui::textField(ident, "TarlaNr", 32);
-    m_parcNr = ui::numberField(ident, "ParcNr", 10);
-    m_parcDet = ui::textField(ident, "ParcDet", 20);
-    m_supraf = ui::numberField(ident, "Supraf", 6, 4, true);
-    m_supu = ui::numberField(ident, "Supu", 6, 4);
-    m_blocF = ui::numberField(ident, "BlocF", 10);
-    m_categ = ui::comboField(ident, "Categ", 32, false);
+    // The fields, one line each: what they hold, their widget and rules (editorfields.h).
+    // The surface comes before the usable surface: showing it also fills the usable one.
+    m_act = m_fields.text(f::ACT, ident, "Act", 32, Blank);
+    m_tarlaDen = m_fields.typed(f::TARLADEN, ident, "TarlaDen", 32);
+    m_tarlaNr = m_fields.text(f::TARLANR, ident, "TarlaNr", 32, Blank);
+    m_parcNr = m_fields.number(f::PARCNR, ident, "ParcNr", 10, 0, Zero);
+    m_parcDet = m_fields.text(f::PARCDET, ident, "ParcDet", 20, Blank);
+    m_supraf = m_fields.number(f::SUPRAF, ident, "Supraf", 6, 4, Zero | FieldRule::Signed);
+    m_supu = m_fields.number(f::SUPU, ident, "Supu", 6, 4, Zero);
+    m_blocF = m_fields.number(f::BLOCF, ident, "BlocF", 10, 0, Zero);
+    m_categ = m_fields.pick(f::CATEG, ident, "Categ", 32, FieldRule::MixedCase);
     m_categ->addItems(contracts::ParcelChecks::categories());
-    m_cultura = ui::comboField(ident, "Cultura", 32);
-    m_nrCad = ui::textField(ident, "NrCad", 30);
-    m_localit = ui::comboField(ident, "Localit", 32);
-    m_siruta = ui::comboField(ident, "Siruta", 6);
+    m_cultura = m_fields.typed(f::CULTURA, ident, "Cultura", 32);
+    m_nrCad = m_fields.text(f::NRCAD, ident, "NrCad", 30, Blank);
+    m_localit = m_fields.typed(f::LOCALIT, ident, "Localit", 32);
+    m_siruta = m_fields.typed(f::SIRUTA, ident, "Siruta", 6);
     m_siruta->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), m_siruta));
     int r = 0;
@@ -116,10 +121,10 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 
     auto* neighbours = new QGroupBox(u"Vecini"_s, this);
     auto* ng = new QGridLayout(neighbours);
-    m_vecinN = ui::textField(neighbours, "VecinN", 100);
-    m_vecinE = ui::textField(neighbours, "VecinE", 100);
-    m_vecinS = ui::textField(neighbours, "VecinS", 100);
-    m_vecinV = ui::textField(neighbours, "VecinV", 100);
+    m_vecinN = m_fields.text(f::VECINN, neighbours, "VecinN", 100, Blank);
+    m_vecinE = m_fields.text(f::VECINE, neighbours, "VecinE", 100, Blank);
+    m_vecinS = m_fields.text(f::VECINS, neighbours, "VecinS", 100, Blank);
+    m_vecinV = m_fields.text(f::VECINV, neighbours, "VecinV", 100, Blank);
     ng->addWidget(new QLabel(u"Nord"_s, neighbours), 0, 0);
     ng->addWidget(m_vecinN, 0, 1);
     ng->addWidget(new QLabel(u"Est"_s, neighbours), 1, 0);
@@ -131,8 +136,8 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 
     auto* apia = new QGroupBox(u"Identificare A.P.I.A."_s, this);
     auto* ag = new QGridLayout(apia);
-    m_aparcNr = ui::numberField(apia, "APARCNR", 6);
-    m_acultNr = ui::comboField(apia, "ACultNr", 4);
+    m_aparcNr = m_fields.number(f::APARCNR, apia, "APARCNR", 6, 0, Zero);
+    m_acultNr = m_fields.pick(f::ACULTNR, apia, "ACultNr", 4);
     m_acultNr->setCompleter(nullptr);
     m_acultNr->setMaxVisibleItems(12);
     ag->addWidget(new QLabel(u"Numar parcela"_s, apia), 0, 0);
@@ -170,11 +175,7 @@ void TAddParc::ClearParcelFields() {
     refill(m_acultNr, m_db, f::ACULTNR);
     if (m_acultNr->count() > 0)
         m_acultNr->setCurrentIndex(0);
-    for (QLineEdit* e :
-         {m_act, m_tarlaNr, m_parcDet, m_vecinN, m_vecinE, m_vecinS, m_vecinV, m_nrCad})
-        e->clear();
-    for (QLineEdit* e : {m_parcNr, m_supraf, m_supu, m_blocF, m_aparcNr})
-        e->setText(u"0"_s);
+    m_fields.clear();
     m_categ->setCurrentIndex(0);
 }
 
@@ -186,48 +187,11 @@ void TAddParc::setHeader(const contracts::ParcelHeader& h) {
 }
 
 void TAddParc::load(const contracts::FieldValues& v) {
-    const auto str = [&v](QLatin1StringView f) {
-        return contracts::RowsModel::displayText(v.value(QLatin1String(f)));
-    };
-    const std::pair<QLatin1StringView, QLineEdit*> edits[] = {
-        {f::ACT, m_act},         {f::TARLANR, m_tarlaNr}, {f::PARCNR, m_parcNr},
-        {f::PARCDET, m_parcDet}, {f::SUPRAF, m_supraf},   {f::SUPU, m_supu},
-        {f::BLOCF, m_blocF},     {f::VECINN, m_vecinN},   {f::VECINE, m_vecinE},
-        {f::VECINS, m_vecinS},   {f::VECINV, m_vecinV},   {f::APARCNR, m_aparcNr},
-        {f::NRCAD, m_nrCad}};
-    for (const auto& [field, edit] : edits) // the surface before the usable surface
-        edit->setText(str(field));
-    m_tarlaDen->setEditText(str(f::TARLADEN));
-    m_cultura->setEditText(str(f::CULTURA));
-    m_localit->setEditText(str(f::LOCALIT));
-    m_siruta->setEditText(str(f::SIRUTA));
-    for (const auto& [field, combo] :
-         {std::pair{f::CATEG, m_categ}, std::pair{f::ACULTNR, m_acultNr}})
-        ui::SelectComboItem(combo, str(field));
+    m_fields.show(v);
 }
 
 contracts::FieldValues TAddParc::values() const {
-    contracts::FieldValues v;
-    v.insert(f::ACT, m_act->text());
-    v.insert(f::TARLADEN, m_tarlaDen->currentText());
-    v.insert(f::TARLANR, m_tarlaNr->text());
-    v.insert(f::PARCNR, m_parcNr->text());
-    v.insert(f::PARCDET, m_parcDet->text());
-    v.insert(f::SUPRAF, m_supraf->text());
-    v.insert(f::SUPU, m_supu->text());
-    v.insert(f::BLOCF, m_blocF->text());
-    v.insert(f::CATEG, m_categ->currentText());
-    v.insert(f::CULTURA, m_cultura->currentText());
-    v.insert(f::VECINN, m_vecinN->text());
-    v.insert(f::VECINE, m_vecinE->text());
-    v.insert(f::VECINS, m_vecinS->text());
-    v.insert(f::VECINV, m_vecinV->text());
-    v.insert(f::APARCNR, m_aparcNr->text());
-    v.insert(f::ACULTNR, m_acultNr->currentText());
-    v.insert(f::NRCAD, m_nrCad->text());
-    v.insert(f::LOCALIT, m_localit->currentText());
-    v.insert(f::SIRUTA, m_siruta->currentText());
-    return v;
+    return m_fields.values();
 }
 
 void TAddParc::SuprafChange(const QString& text) {
@@ -261,13 +225,7 @@ std::optional<contracts::FieldValues> TAddParc::edit(const QString& id,
 void TAddParc::MemoButClick() {
     contracts::FieldValues v = values();
     const contracts::SaveResult r = m_checks.save(v, m_id, m_contractDate, m_expiryDate);
-    // The cleaned texts go back into their fields.
-    const std::pair<QLatin1StringView, QLineEdit*> cleaned[] = {
-        {f::NRCAD, m_nrCad},   {f::ACT, m_act},        {f::TARLANR, m_tarlaNr},
-        {f::VECINN, m_vecinN}, {f::VECINE, m_vecinE},  {f::VECINS, m_vecinS},
-        {f::VECINV, m_vecinV}, {f::PARCDET, m_parcDet}};
-    for (const auto& [field, edit] : cleaned)
-        edit->setText(v.value(QLatin1String(field)).toString());
+    m_fields.showCleaned(v); // the cleaned texts go back into their fields
     if (r.outcome == contracts::SaveResult::Outcome::Refused) {
         m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
         return;

@@ -4,8 +4,8 @@
 
 #include "contracts/contractregister.h"
 #include "contracts/parcelchecks.h"
-
 #include "store/schema.h"
+#include "ui/widgets/editorfields.h"
 
 #include <QDialog>
 
@@ -42,6 +42,7 @@ private:
     QDate m_contractDate, m_expiryDate;
     bool m_saved = false;
     contracts::FieldValues m_checked;
+    ui::EditorFields m_fields;
 
     QLabel* m_contractL = nullptr;
     QLabel* m_dateL = nullptr;

@@ -2,10 +2,10 @@
 #include "store/schema.h"
 
 #include "ui/app/guard.h"
-#include "ui/contracts/fieldhelpers.h"
 #include "ui/contracts/registergrid.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

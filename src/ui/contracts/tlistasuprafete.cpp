@@ -2,9 +2,9 @@
 #include "store/schema.h"
 
 #include "ui/app/guard.h"
-#include "ui/contracts/fieldhelpers.h"
 #include "ui/contracts/registergrid.h"
 #include "ui/contracts/taddparc.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
