@@ -1,9 +1,10 @@
 #include "ui/payments/tadddp.h"
 
+#include "payments/paymentsmodel.h"
 #include "platform/interaction.h"
-#include "ui/app/comboboxes.h"
-#include "ui/contracts/fieldhelpers.h"
-#include "ui/payments/editorfields.h"
+#include "store/schema.h"
+#include "ui/widgets/comboboxes.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,33 +18,8 @@
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
-using ui::EditorField;
-using Kind = EditorField::Kind;
-
-namespace {
-
-const QList<EditorField>& inputFields() {
-    static const QList<EditorField> fields{
-        {"Anul", "De plata pentru anul", Kind::Combo, 4},
-        {"UM", "Unitatea de masura", Kind::Combo, 40},
-        {"PretU", "Pret unitar -lei-", Kind::Number, 8, 2},
-        {"ValTot", "Valoare totala (BRUT)", Kind::Number, 8, 2},
-        {"DocJus", "Reprezentand", Kind::Text, 32},
-        {"DataP", "Data adaugarii", Kind::Date},
-    };
-    return fields;
-}
-
-const QList<EditorField>& contractFields() {
-    static const QList<EditorField> fields{
-        {"SuprafT", "Suprafata (ha)", Kind::Label},
-        {"Valoare", "Valoare contract", Kind::Label},
-        {"TipPlata", "", Kind::Label},
-    };
-    return fields;
-}
-
-} // namespace
+namespace f = store::schema::f;
+using ui::FieldRule;
 
 TAddDP::TAddDP(const store::AdminSettings& admin, const store::Settings& settings,
                platform::Interaction& ui, QWidget* parent)
@@ -57,49 +33,81 @@ TAddDP::TAddDP(const store::AdminSettings& admin, const store::Settings& setting
     m_heading = ui::editorHeading(u"Adauga suma de plata"_s, this);
     m_heading->setObjectName(u"Label2"_s);
 
-    auto* enter = new ui::EnterMovesOn(this);
+    // The fields in the order Enter moves through them; the unit list is the contract's kind of
+    // rent, the gross value the row's BRUT.
+    m_year = m_fields.pick(f::ANAFERENT, this, "Anul", 4);
+    m_unit = m_fields.pick(f::TIPPLATA, this, "UM", 40);
+    m_price = m_fields.number(f::PRETU, this, "PretU", 8, 2, FieldRule::Cleaned);
+    m_gross = m_fields.number(QLatin1StringView(payments::Brut), this, "ValTot", 8, 2);
+    m_docJus = m_fields.text(f::DOCJUS, this, "DocJus", 32, FieldRule::Cleaned);
+    m_date = m_fields.date(f::DATAP, this, "DataP");
     auto* inputs = new QGridLayout;
-    m_fields = ui::buildEditorFields(this, inputs, inputFields(), enter);
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"De plata pentru anul", m_year}, {"Unitatea de masura", m_unit},
+        {"Pret unitar -lei-", m_price},   {"Valoare totala (BRUT)", m_gross},
+        {"Reprezentand", m_docJus},       {"Data adaugarii", m_date}};
+    auto* enter = new ui::EnterMovesOn(this);
+    for (const auto& [caption, control] : rows) {
+        auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setBuddy(control);
+        if (control == m_price)
+            m_priceLabel = label;
+        const int row = inputs->rowCount();
+        inputs->addWidget(label, row, 0);
+        inputs->addWidget(control, row, 1);
+        enter->watch(control);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            enter->watch(combo->lineEdit());
+    }
     inputs->setColumnMinimumWidth(1, 240);
+
     auto* contractBox = new QGroupBox(u"Contract"_s, this);
     auto* contractGrid = new QGridLayout(contractBox);
-    m_fields.insert(ui::buildEditorFields(contractBox, contractGrid, contractFields(), nullptr));
+    m_surface = valueLabel(contractBox, "SuprafT");
+    m_value = valueLabel(contractBox, "Valoare");
+    m_kind = valueLabel(contractBox, "TipPlata");
+    const std::pair<const char*, QLabel*> contractLines[] = {
+        {"Suprafata (ha)", m_surface}, {"Valoare contract", m_value}, {"", m_kind}};
+    for (const auto& [caption, value] : contractLines) {
+        const int row = contractGrid->rowCount();
+        if (*caption)
+            contractGrid->addWidget(new QLabel(QString::fromUtf8(caption), contractBox), row, 0);
+        contractGrid->addWidget(value, row, *caption ? 1 : 0, 1, *caption ? 1 : 2);
+    }
 
-    // The calculation: label, value, "lei".
+    // The calculation: caption, value, "lei".
     auto* calc = new QGroupBox(u"Calcul"_s, this);
     auto* cg = new QGridLayout(calc);
-    const auto value = [&](const char* name, int row, const QString& caption,
-                           QLabel* captionLabel) {
-        auto* v = new QLabel(u"0.00"_s, calc);
-        v->setObjectName(QLatin1String(name));
-        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        v->setMinimumWidth(90);
-        QLabel* c = captionLabel ? captionLabel : new QLabel(caption, calc);
-        cg->addWidget(c, row, 0);
-        cg->addWidget(v, row, 1);
-        cg->addWidget(new QLabel(u"lei"_s, calc), row, 2);
-        m_fields.insert(QLatin1String(name), v);
-        return v;
-    };
-    value("BazaI", 0, u"Baza impozabila"_s, nullptr);
-    auto* impProc = new QLabel(calc);
-    impProc->setObjectName(u"ImpProc"_s);
-    m_fields.insert(u"ImpProc"_s, impProc);
-    value("ImpozitI", 1, {}, impProc);
-    auto* cassL = new QLabel(calc);
-    cassL->setObjectName(u"CASSL"_s);
-    m_fields.insert(u"CASSL"_s, cassL);
-    value("CASSI", 2, {}, cassL);
+    m_taxRate = new QLabel(calc);
+    m_taxRate->setObjectName(u"ImpProc"_s);
+    m_cassRate = new QLabel(calc);
+    m_cassRate->setObjectName(u"CASSL"_s);
     auto* netCaption = new QLabel(u"NET DE PLATA"_s, calc);
     QFont bold = netCaption->font();
     bold.setBold(true);
     netCaption->setFont(bold);
-    QLabel* net = value("ValNet", 3, {}, netCaption);
-    net->setFont(bold);
-    net->setText(u"0"_s);
+    m_base = valueLabel(calc, "BazaI");
+    m_tax = valueLabel(calc, "ImpozitI");
+    m_cass = valueLabel(calc, "CASSI");
+    m_net = valueLabel(calc, "ValNet");
+    const std::pair<QLabel*, QLabel*> lines[] = {{new QLabel(u"Baza impozabila"_s, calc), m_base},
+                                                 {m_taxRate, m_tax},
+                                                 {m_cassRate, m_cass},
+                                                 {netCaption, m_net}};
+    for (const auto& [caption, value] : lines) {
+        const int row = cg->rowCount();
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setMinimumWidth(90);
+        cg->addWidget(caption, row, 0);
+        cg->addWidget(value, row, 1);
+        cg->addWidget(new QLabel(u"lei"_s, calc), row, 2);
+    }
+    m_base->setFont(font());
+    m_tax->setFont(font());
+    m_cass->setFont(font());
 
-    field<QComboBox>("UM")->addItems(payments::unitNames());
-    field<QComboBox>("Anul")->lineEdit()->setValidator(
+    m_unit->addItems(payments::unitNames());
+    m_year->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"\\d{0,4}"_s), this));
 
     QHBoxLayout* buttons = ui::saveAndCancelButtons(this, m_ui, [this] { MemoButClick(); });
@@ -117,9 +125,18 @@ TAddDP::TAddDP(const store::AdminSettings& admin, const store::Settings& setting
     layout->addLayout(body);
     layout->addLayout(buttons);
 
-    connect(field<QComboBox>("UM"), &QComboBox::currentIndexChanged, this, &TAddDP::UMChange);
-    connect(field<QLineEdit>("PretU"), &QLineEdit::textChanged, this, &TAddDP::PretUChange);
-    connect(field<QLineEdit>("ValTot"), &QLineEdit::textChanged, this, &TAddDP::ValTotChange);
+    connect(m_unit, &QComboBox::currentIndexChanged, this, &TAddDP::UMChange);
+    connect(m_price, &QLineEdit::textChanged, this, &TAddDP::PretUChange);
+    connect(m_gross, &QLineEdit::textChanged, this, &TAddDP::ValTotChange);
+}
+
+QLabel* TAddDP::valueLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
 }
 
 void TAddDP::prepare(const QString& caption, bool adding,
@@ -127,41 +144,39 @@ void TAddDP::prepare(const QString& caption, bool adding,
     m_saved = false;
     m_contract = contract;
     m_heading->setText(caption);
-    field<QLabel>("SuprafT")->setText(payments::generalNumber(contract.supraft));
-    field<QLabel>("Valoare")->setText(payments::generalNumber(contract.valoare));
-    field<QLabel>("TipPlata")->setText(contract.tipplata);
-    field<QLabel>("ImpProc")->setText(u"Impozit = "_s +
-                                      store::Settings::formatNumber(m_admin.taxPercent) + u" %"_s);
-    field<QLabel>("CASSL")->setText(u"C.A.S.S. = "_s +
-                                    store::Settings::formatNumber(m_admin.cassPercent) + u" %"_s);
+    m_surface->setText(payments::generalNumber(contract.supraft));
+    m_value->setText(payments::generalNumber(contract.valoare));
+    m_kind->setText(contract.tipplata);
+    m_taxRate->setText(u"Impozit = "_s + store::Settings::formatNumber(m_admin.taxPercent) +
+                       u" %"_s);
+    m_cassRate->setText(u"C.A.S.S. = "_s + store::Settings::formatNumber(m_admin.cassPercent) +
+                        u" %"_s);
 
-    auto* year = field<QComboBox>("Anul");
-    auto* unit = field<QComboBox>("UM");
     m_loading = true;
     if (adding) {
-        year->clear();
-        year->addItems(payments::yearChoices(QDate::currentDate().year()));
-        year->setCurrentIndex(0);
-        unit->setCurrentIndex(int(payments::Unit::Lei));
-        field<QLineEdit>("ValTot")->setText(u"0"_s);
-        field<QLineEdit>("DocJus")->clear();
-        field<QDateEdit>("DataP")->setDate(QDate::currentDate());
+        m_year->clear();
+        m_year->addItems(payments::yearChoices(QDate::currentDate().year()));
+        m_year->setCurrentIndex(0);
+        m_unit->setCurrentIndex(int(payments::Unit::Lei));
+        m_gross->setText(u"0"_s);
+        m_docJus->clear();
+        m_date->setDate(QDate::currentDate());
         m_loading = false;
         const int index = payments::unitIndexForContract(contract.tipplata);
         {
             // The unit change runs once, below, also when the index stays the same.
-            const QSignalBlocker block(unit);
+            const QSignalBlocker block(m_unit);
             if (index < 0)
-                ui::SelectComboItem(unit, contract.tipplata);
+                ui::SelectComboItem(m_unit, contract.tipplata);
             else
-                unit->setCurrentIndex(index);
+                m_unit->setCurrentIndex(index);
         }
         UMChange();
-        field<QLineEdit>("DocJus")->setText(u"Contract "_s + contract.numberAndDate());
-        field<QDateEdit>("DataP")->setDate(QDate::currentDate());
+        m_docJus->setText(u"Contract "_s + contract.numberAndDate());
+        m_date->setDate(QDate::currentDate());
     }
     m_loading = false;
-    year->setFocus();
+    m_year->setFocus();
 }
 
 bool TAddDP::Execute(const QString& caption, bool adding,
@@ -178,13 +193,13 @@ std::optional<payments::AmountDueValues> TAddDP::edit(const payments::PaymentCon
 }
 
 void TAddDP::UMChange() {
-    const int index = field<QComboBox>("UM")->currentIndex();
+    const int index = m_unit->currentIndex();
     const bool priced = index >= 0 && payments::units()[index].hasPrice;
-    field<QLineEdit>("PretU")->setVisible(priced);
-    m_fields.value(u"PretUL"_s)->setVisible(priced);
+    m_price->setVisible(priced);
+    m_priceLabel->setVisible(priced);
     if (const std::optional<QString> price = payments::proposedPrice(index, m_settings)) {
-        const QSignalBlocker block(field<QLineEdit>("PretU"));
-        field<QLineEdit>("PretU")->setText(*price);
+        const QSignalBlocker block(m_price);
+        m_price->setText(*price);
     }
     PretUChange();
 }
@@ -192,35 +207,37 @@ void TAddDP::UMChange() {
 void TAddDP::PretUChange() {
     if (m_loading)
         return;
-    const double gross =
-        payments::grossValue(field<QComboBox>("UM")->currentIndex(), m_contract.supraft,
-                             m_contract.valoare, ui::numberIn(field<QLineEdit>("PretU")));
-    field<QLineEdit>("ValTot")->setText(payments::generalNumber(gross));
+    const double gross = payments::grossValue(m_unit->currentIndex(), m_contract.supraft,
+                                              m_contract.valoare, ui::numberIn(m_price));
+    m_gross->setText(payments::generalNumber(gross));
 }
 
 void TAddDP::ValTotChange() {
-    const payments::NetDue n = payments::netDue(ui::numberIn(field<QLineEdit>("ValTot")),
-                                                payments::Constants::from(m_admin));
-    field<QLabel>("BazaI")->setText(payments::amountText(n.base));
-    field<QLabel>("ImpozitI")->setText(payments::amountText(n.tax));
-    field<QLabel>("CASSI")->setText(payments::amountText(n.contribution));
-    field<QLabel>("ValNet")->setText(payments::generalNumber(n.net));
+    const payments::NetDue n =
+        payments::netDue(ui::numberIn(m_gross), payments::Constants::from(m_admin));
+    m_base->setText(payments::amountText(n.base));
+    m_tax->setText(payments::amountText(n.tax));
+    m_cass->setText(payments::amountText(n.contribution));
+    m_net->setText(payments::generalNumber(n.net));
 }
 
 void TAddDP::MemoButClick() {
-    payments::AmountDueForm form{
-        field<QComboBox>("UM")->currentIndex(), field<QComboBox>("Anul")->currentText(),
-        field<QLineEdit>("PretU")->text(),      field<QLineEdit>("ValTot")->text(),
-        field<QLineEdit>("DocJus")->text(),     field<QDateEdit>("DataP")->date()};
+    const QVariantMap typed = m_fields.values();
+    payments::AmountDueForm form{m_unit->currentIndex(),
+                                 typed.value(f::ANAFERENT).toString(),
+                                 typed.value(f::PRETU).toString(),
+                                 typed.value(QLatin1StringView(payments::Brut)).toString(),
+                                 typed.value(f::DOCJUS).toString(),
+                                 typed.value(f::DATAP).toDate()};
     const contracts::SaveResult r =
         payments::checkAmountDue(form, payments::Constants::from(m_admin), m_settings, m_values);
     {
-        const QSignalBlocker block(field<QLineEdit>("PretU"));
-        field<QLineEdit>("PretU")->setText(form.price);
+        // The price goes back as the checks wrote it, without proposing the gross again.
+        const QSignalBlocker block(m_price);
+        m_fields.showCleaned({{f::PRETU, form.price}, {f::DOCJUS, form.docJus}});
     }
-    field<QLineEdit>("DocJus")->setText(form.docJus);
     if (!r.isSaved()) {
-        m_ui.problemHint(r.message, m_fields.value(r.control));
+        m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
         return;
     }
     m_saved = true;

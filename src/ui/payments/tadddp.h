@@ -4,9 +4,9 @@
 // on "&Adauga" (payments::checkAmountDue); the payments register writes the row.
 
 #include "payments/amountdue.h"
+#include "ui/widgets/editorfields.h"
 
 #include <QDialog>
-#include <QHash>
 
 #include <optional>
 
@@ -39,15 +39,22 @@ public:
     void MemoButClick();
 
 private:
-    template <class T>
-    T* field(const char* name) const {
-        return qobject_cast<T*>(m_fields.value(QLatin1String(name)));
-    }
+    QLabel* valueLabel(QWidget* parent, const char* name);
 
     const store::AdminSettings& m_admin;
     const store::Settings& m_settings;
     platform::Interaction& m_ui;
-    QHash<QString, QWidget*> m_fields;
+    ui::EditorFields m_fields;
+    QComboBox* m_year = nullptr;
+    QComboBox* m_unit = nullptr;
+    QLineEdit* m_price = nullptr;
+    QLabel* m_priceLabel = nullptr;
+    QLineEdit* m_gross = nullptr;
+    QLineEdit* m_docJus = nullptr;
+    QDateEdit* m_date = nullptr;
+    QLabel *m_surface = nullptr, *m_value = nullptr, *m_kind = nullptr;
+    QLabel *m_base = nullptr, *m_taxRate = nullptr, *m_tax = nullptr;
+    QLabel *m_cassRate = nullptr, *m_cass = nullptr, *m_net = nullptr;
     payments::PaymentContract m_contract;
     payments::AmountDueValues m_values;
     bool m_saved = false;

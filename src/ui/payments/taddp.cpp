@@ -2,9 +2,9 @@
 
 #include "payments/amountdue.h"
 #include "platform/interaction.h"
-#include "ui/app/comboboxes.h"
-#include "ui/contracts/fieldhelpers.h"
-#include "ui/payments/editorfields.h"
+#include "store/schema.h"
+#include "ui/widgets/comboboxes.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,36 +17,24 @@
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
-using ui::EditorField;
-using Kind = EditorField::Kind;
+namespace f = store::schema::f;
+using ui::FieldRule;
 
 namespace {
 
-const QList<EditorField>& documentFields() {
-    static const QList<EditorField> fields{
-        {"DataP", "Data platii", Kind::Date},
-        {"DocJus", "Document justificativ", Kind::Combo, 40},
-        {"NRP", "Numarul", Kind::Text, 12},
-        {"Anul", "Plata pentru anul", Kind::Combo, 4},
-    };
-    return fields;
+// One row of a grid: the caption, then the control.
+void addRow(QGridLayout* grid, const QString& caption, QWidget* control) {
+    const int row = grid->rowCount();
+    auto* label = new QLabel(caption, control->parentWidget());
+    label->setBuddy(control);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(control, row, 1);
 }
 
-const QList<EditorField>& productFields() {
-    static const QList<EditorField> fields{
-        {"Produs", "Denumire produs", Kind::Combo, 32},
-        {"UM", "U.M.", Kind::Combo, 5},
-        {"BUC", "Cantitatea", Kind::Number, 8, 2},
-        {"PretU", "Pret unitar", Kind::Number, 8, 2},
-    };
-    return fields;
-}
-
-const QList<EditorField>& amountFields() {
-    static const QList<EditorField> fields{
-        {"Plata", "Total platit (lei)", Kind::Number, 8, 2},
-    };
-    return fields;
+QVariantMap fieldsOf(const payments::PaymentValues& v) {
+    return {{f::DATAP, v.date},     {f::DOCJUS, v.kind},    {f::NRP, v.number},
+            {f::ANAFERENT, v.year}, {f::PRODUS, v.product}, {f::UM, v.unit},
+            {f::PRETU, v.price},    {f::BUC, v.quantity},   {f::PLATA, v.amount}};
 }
 
 } // namespace
@@ -61,23 +49,45 @@ TAddP::TAddP(payments::PaymentChecks& checks, platform::Interaction& ui, QWidget
     m_heading = ui::editorHeading(u"Adaugare Plata"_s, this);
     m_heading->setObjectName(u"Label2"_s);
 
-    auto* enter = new ui::EnterMovesOn(this);
-    auto* top = new QGridLayout;
-    m_fields = ui::buildEditorFields(this, top, documentFields(), enter);
+    // The fields in the order Enter moves through them.
     m_panel = new QGroupBox(this);
     m_panel->setObjectName(u"Panel1"_s);
+    m_date = m_fields.date(f::DATAP, this, "DataP");
+    m_kind = m_fields.typed(f::DOCJUS, this, "DocJus", 40);
+    m_number = m_fields.text(f::NRP, this, "NRP", 12, FieldRule::Cleaned);
+    m_year = m_fields.pick(f::ANAFERENT, this, "Anul", 4);
+    m_product = m_fields.typed(f::PRODUS, m_panel, "Produs", 32, FieldRule::Cleaned);
+    m_unit = m_fields.typed(f::UM, m_panel, "UM", 5, FieldRule::Cleaned);
+    m_quantity = m_fields.number(f::BUC, m_panel, "BUC", 8, 2, FieldRule::Cleaned);
+    m_price = m_fields.number(f::PRETU, m_panel, "PretU", 8, 2, FieldRule::Cleaned);
+    m_amount = m_fields.number(f::PLATA, this, "Plata", 8, 2, FieldRule::Cleaned);
+
+    auto* top = new QGridLayout;
+    addRow(top, u"Data platii"_s, m_date);
+    addRow(top, u"Document justificativ"_s, m_kind);
+    addRow(top, u"Numarul"_s, m_number);
+    addRow(top, u"Plata pentru anul"_s, m_year);
     auto* pg = new QGridLayout(m_panel);
-    m_fields.insert(ui::buildEditorFields(m_panel, pg, productFields(), enter));
+    addRow(pg, u"Denumire produs"_s, m_product);
+    addRow(pg, u"U.M."_s, m_unit);
+    addRow(pg, u"Cantitatea"_s, m_quantity);
+    addRow(pg, u"Pret unitar"_s, m_price);
     auto* bottom = new QGridLayout;
-    m_fields.insert(ui::buildEditorFields(this, bottom, amountFields(), enter));
+    addRow(bottom, u"Total platit (lei)"_s, m_amount);
     for (QGridLayout* g : {top, pg, bottom}) {
         g->setColumnMinimumWidth(0, 150);
         g->setColumnStretch(1, 1);
     }
 
-    field<QComboBox>("DocJus")->addItems(payments::documentKinds());
-    field<QComboBox>("Anul")->lineEdit()->setValidator(
+    m_kind->addItems(payments::documentKinds());
+    m_year->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"\\d{0,4}"_s), this));
+
+    auto* enter = new ui::EnterMovesOn(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_date, m_kind, m_kind->lineEdit(), m_number, m_year, m_year->lineEdit(), m_product,
+             m_product->lineEdit(), m_unit, m_unit->lineEdit(), m_quantity, m_price, m_amount})
+        enter->watch(w);
 
     QHBoxLayout* buttons = ui::saveAndCancelButtons(this, m_ui, [this] { MemoButClick(); });
     auto* layout = new QVBoxLayout(this);
@@ -88,74 +98,65 @@ TAddP::TAddP(payments::PaymentChecks& checks, platform::Interaction& ui, QWidget
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(field<QComboBox>("DocJus"), &QComboBox::currentTextChanged, this, &TAddP::DocJusChange);
-    connect(field<QComboBox>("Produs"), &QComboBox::currentTextChanged, this, &TAddP::ProdusChange);
-    connect(field<QLineEdit>("BUC"), &QLineEdit::textChanged, this, &TAddP::AmountFromProducts);
-    connect(field<QLineEdit>("PretU"), &QLineEdit::textChanged, this, &TAddP::AmountFromProducts);
+    connect(m_kind, &QComboBox::currentTextChanged, this, &TAddP::DocJusChange);
+    connect(m_product, &QComboBox::currentTextChanged, this, &TAddP::ProdusChange);
+    connect(m_quantity, &QLineEdit::textChanged, this, &TAddP::AmountFromProducts);
+    connect(m_price, &QLineEdit::textChanged, this, &TAddP::AmountFromProducts);
 }
 
 void TAddP::reset(const QString& balance) {
     m_balance = balance;
-    auto* year = field<QComboBox>("Anul");
-    year->clear();
-    year->addItems(payments::yearChoices(QDate::currentDate().year()));
-    year->setCurrentIndex(0);
-    field<QDateEdit>("DataP")->setDate(QDate::currentDate());
-    auto* kind = field<QComboBox>("DocJus");
+    m_year->clear();
+    m_year->addItems(payments::yearChoices(QDate::currentDate().year()));
+    m_year->setCurrentIndex(0);
+    m_date->setDate(QDate::currentDate());
     {
-        const QSignalBlocker block(kind);
-        kind->setCurrentIndex(int(payments::Kind::Dispozitie));
+        const QSignalBlocker block(m_kind);
+        m_kind->setCurrentIndex(int(payments::Kind::Dispozitie));
     }
     DocJusChange();
     m_panel->hide();
-    for (const auto& [name, items] :
-         {std::pair{"Produs", m_checks.usedProducts()}, std::pair{"UM", m_checks.usedUnits()}}) {
-        auto* combo = field<QComboBox>(name);
+    for (const auto& [combo, items] :
+         {std::pair{m_product, m_checks.usedProducts()}, std::pair{m_unit, m_checks.usedUnits()}}) {
         const QSignalBlocker block(combo);
         combo->clear();
         combo->addItems(items);
         combo->setCurrentIndex(-1);
         combo->setEditText(QString());
     }
-    field<QLineEdit>("BUC")->setText(u"0"_s);
-    field<QLineEdit>("PretU")->setText(u"0"_s);
-    field<QLineEdit>("Plata")->setText(balance);
+    m_quantity->setText(u"0"_s);
+    m_price->setText(u"0"_s);
+    m_amount->setText(balance);
 }
 
 void TAddP::load(const payments::PaymentValues& v) {
-    auto* year = field<QComboBox>("Anul");
+    // A year older than the list offers joins it, so the row keeps its own year.
     const QStringList years = payments::yearChoices(QDate::currentDate().year(), v.year);
-    if (years.size() > year->count())
-        year->addItem(years.last());
-    ui::SelectComboItem(year, v.year);
-    field<QDateEdit>("DataP")->setDate(v.date);
-    auto* kind = field<QComboBox>("DocJus");
+    if (years.size() > m_year->count())
+        m_year->addItem(years.last());
+    // The stored kind shows or hides the product fields and proposes a number, which the row's
+    // own values then overwrite, the amount last.
     {
-        const QSignalBlocker block(kind);
-        ui::SelectComboItem(kind, v.kind);
-        kind->setEditText(v.kind);
+        const QSignalBlocker block(m_kind);
+        m_kind->setEditText(v.kind);
     }
     DocJusChange();
-    field<QLineEdit>("NRP")->setText(v.number);
-    field<QComboBox>("Produs")->setEditText(v.product);
-    field<QComboBox>("UM")->setEditText(v.unit);
-    field<QLineEdit>("PretU")->setText(v.price);
-    field<QLineEdit>("BUC")->setText(v.quantity);
-    field<QLineEdit>("Plata")->setText(v.amount);
+    m_fields.show(fieldsOf(v));
 }
 
 payments::PaymentValues TAddP::values() const {
+    const QVariantMap m = m_fields.values();
     payments::PaymentValues v;
-    v.kind = field<QComboBox>("DocJus")->currentText();
+    v.kind = m.value(f::DOCJUS).toString();
     v.kindIndex = int(payments::documentKinds().indexOf(v.kind)); // -1 for a typed kind
-    v.number = field<QLineEdit>("NRP")->text();
-    v.date = field<QDateEdit>("DataP")->date();
-    v.year = field<QComboBox>("Anul")->currentText();
-    v.product = field<QComboBox>("Produs")->currentText();
-    v.unit = field<QComboBox>("UM")->currentText();
-    v.price = field<QLineEdit>("PretU")->text();
-    v.quantity = field<QLineEdit>("BUC")->text();
-    v.amount = field<QLineEdit>("Plata")->text();
+    v.number = m.value(f::NRP).toString();
+    v.date = m.value(f::DATAP).toDate();
+    v.year = m.value(f::ANAFERENT).toString();
+    v.product = m.value(f::PRODUS).toString();
+    v.unit = m.value(f::UM).toString();
+    v.price = m.value(f::PRETU).toString();
+    v.quantity = m.value(f::BUC).toString();
+    v.amount = m.value(f::PLATA).toString();
     return v;
 }
 
@@ -165,7 +166,7 @@ void TAddP::prepare(const QString& caption, bool adding) {
     m_heading->setText(caption);
     if (adding)
         reset(m_balance);
-    field<QComboBox>("Anul")->setFocus();
+    m_year->setFocus();
 }
 
 bool TAddP::Execute(const QString& caption, bool adding) {
@@ -189,40 +190,38 @@ TAddP::edit(bool adding, const std::optional<payments::PaymentValues>& loaded,
 }
 
 void TAddP::DocJusChange() {
-    const int index =
-        int(payments::documentKinds().indexOf(field<QComboBox>("DocJus")->currentText()));
+    const int index = int(payments::documentKinds().indexOf(m_kind->currentText()));
     m_panel->setVisible(index == int(payments::Kind::Produse));
     if (const std::optional<QString> number = m_checks.proposedNumber(index))
-        field<QLineEdit>("NRP")->setText(*number);
+        m_number->setText(*number);
 }
 
 void TAddP::ProdusChange() {
     if (const std::optional<payments::Product> p =
-            m_checks.rememberedProduct(field<QComboBox>("Produs")->currentText())) {
-        field<QComboBox>("UM")->setEditText(p->unit);
-        field<QLineEdit>("PretU")->setText(p->price);
+            m_checks.rememberedProduct(m_product->currentText())) {
+        m_unit->setEditText(p->unit);
+        m_price->setText(p->price);
     }
 }
 
 void TAddP::AmountFromProducts() {
-    field<QLineEdit>("Plata")->setText(payments::PaymentChecks::productAmount(
-        field<QLineEdit>("BUC")->text(), field<QLineEdit>("PretU")->text()));
+    m_amount->setText(payments::PaymentChecks::productAmount(m_quantity->text(), m_price->text()));
 }
 
 void TAddP::MemoButClick() {
     payments::PaymentValues v = values();
     const contracts::SaveResult r = m_checks.save(v, m_adding);
-    // The fields show what the checks made of them.
-    field<QLineEdit>("NRP")->setText(v.number);
-    if (v.inProducts()) {
-        const QSignalBlocker b1(field<QLineEdit>("PretU")), b2(field<QLineEdit>("BUC"));
-        field<QLineEdit>("PretU")->setText(v.price);
-        field<QLineEdit>("BUC")->setText(v.quantity);
-        field<QComboBox>("UM")->setEditText(v.unit);
+    // The fields show what the checks made of them; the amount stays as it was computed.
+    QVariantMap cleaned = fieldsOf(v);
+    if (!v.inProducts())
+        for (QLatin1StringView field : {f::PRODUS, f::UM, f::PRETU, f::BUC})
+            cleaned.remove(field);
+    {
+        const QSignalBlocker quantity(m_quantity), price(m_price);
+        m_fields.showCleaned(cleaned);
     }
-    field<QLineEdit>("Plata")->setText(v.amount);
     if (!r.isSaved()) {
-        m_ui.problemHint(r.message, m_fields.value(r.control));
+        m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
         return;
     }
     m_values = v;

@@ -4,9 +4,9 @@
 // on "&Memoreaza" (payments::PaymentChecks); the payments register writes the row.
 
 #include "payments/paymentchecks.h"
+#include "ui/widgets/editorfields.h"
 
 #include <QDialog>
-#include <QHash>
 
 #include <optional>
 
@@ -46,14 +46,18 @@ public:
     void MemoButClick();
 
 private:
-    template <class T>
-    T* field(const char* name) const {
-        return qobject_cast<T*>(m_fields.value(QLatin1String(name)));
-    }
-
     payments::PaymentChecks& m_checks;
     platform::Interaction& m_ui;
-    QHash<QString, QWidget*> m_fields;
+    ui::EditorFields m_fields;
+    QDateEdit* m_date = nullptr;
+    QComboBox* m_kind = nullptr;
+    QLineEdit* m_number = nullptr;
+    QComboBox* m_year = nullptr;
+    QComboBox* m_product = nullptr;
+    QComboBox* m_unit = nullptr;
+    QLineEdit* m_quantity = nullptr;
+    QLineEdit* m_price = nullptr;
+    QLineEdit* m_amount = nullptr;
     QGroupBox* m_panel = nullptr;
     QLabel* m_heading = nullptr;
     QString m_balance;
