@@ -16,6 +16,7 @@ struct Worked {
     double surface, value, price;
     double typedGross; // < 0: the proposed gross is used
     double gross, base, tax, contribution, net;
+    friend void PrintTo(const Worked& w, std::ostream* os) { *os << w.name; }
 };
 
 const Worked workedCases[] = {

@@ -371,13 +371,18 @@ private Q_SLOTS:
         QCOMPARE(logged.value(0), u"Modificare PLATA: DISPOZITIE DE PLATA nr.90=300 lei"_s);
 
         // Escape leaves the editor without storing anything.
+        bool escaped = false;
         whenShown([&] {
             child<QLineEdit>(addP.get(), "Plata")->setText(u"999"_s);
+            escaped = addP->isVisible();
             QTest::keyClick(addP.get(), Qt::Key_Escape);
         });
-        button("EditPB")->click();
+        button("EditPB")->setFocus(); // Enter on "Modifica" opens the editor too
+        QTest::keyClick(button("EditPB"), Qt::Key_Return);
         QCOMPARE(row(u"IDPLATA = ?"_s, {3})[3].toDouble(), 300.0);
         QCOMPARE(logged.size(), 1);
+        QVERIFY(escaped);
+        QVERIFY(!addP->isVisible());
     }
 };
 

@@ -50,7 +50,7 @@ TPlatiF::TPlatiF(payments::PaymentsRegister& reg, TAddDP& amountDueEditor, TAddP
     addPayment->setObjectName(u"AdaugaPlata1"_s);
     add->setMenu(menu); // drops down just below the button
     button("DelDPB", u"Sterge"_s);
-    button("EditPB", u"Modifica"_s);
+    button("EditPB", u"Modifica"_s)->setAutoDefault(true); // Enter on it changes the row
     button("ListActB", u"Listeaza Act"_s);
     button("ListSitB", u"Listeaza Situatie"_s);
     bottom->addStretch(1);
