@@ -44,17 +44,17 @@ Administration::Administration(store::Environment& env, const store::Settings& s
     , m_removeFile(defaultRemove) {}
 
 qint64 Administration::readConstant(const QString& key, qint64 fallback) const {
-    bool ok = false;
-    const double v = m_settings.ReadSetting(Const, key).trimmed().toDouble(&ok);
-    return ok ? qRound64(v * 10000.0) : fallback;
+    return store::AdminSettings::fixedValue(m_settings.ReadSetting(Const, key)).value_or(fallback);
 }
 
 void Administration::load() {
     m_admin.commune = m_settings.ReadSetting(Const, u"COMUNA"_s).toUpper();
-    const int county = int(m_settings.ReadSettingNumber(Const, u"JUDET"_s) / 10000);
+    const int county = int(m_settings.ReadSettingNumber(Const, u"JUDET"_s) /
+                           store::AdminSettings::FixedPointScale);
     m_admin.countyIndex =
         county >= 0 && county < store::AdminSettings::counties().size() ? county : 0;
-    const int type = int(m_settings.ReadSettingNumber(Const, u"TIPLOC"_s) / 10000);
+    const int type = int(m_settings.ReadSettingNumber(Const, u"TIPLOC"_s) /
+                         store::AdminSettings::FixedPointScale);
     m_admin.localityTypeIndex =
         type >= 0 && type < store::AdminSettings::localityTypes().size() ? type : 0;
     m_admin.cassPercent = readConstant(u"CASSP"_s, store::AdminSettings::DefaultCassPercent);
@@ -87,8 +87,11 @@ QString Administration::chooseDefaultBackupFolder() const {
 }
 
 void Administration::save() {
-    m_settings.WriteSettingNumber(Const, u"TIPLOC"_s, qint64(m_admin.localityTypeIndex) * 10000);
-    m_settings.WriteSettingNumber(Const, u"JUDET"_s, qint64(m_admin.countyIndex) * 10000);
+    m_settings.WriteSettingNumber(Const, u"TIPLOC"_s,
+                                  qint64(m_admin.localityTypeIndex) *
+                                      store::AdminSettings::FixedPointScale);
+    m_settings.WriteSettingNumber(
+        Const, u"JUDET"_s, qint64(m_admin.countyIndex) * store::AdminSettings::FixedPointScale);
     m_settings.WriteSetting(Const, u"COMUNA"_s, m_admin.commune);
     m_settings.WriteSettingNumber(Const, u"CASSP"_s, m_admin.cassPercent);
     m_settings.WriteSettingNumber(Const, u"BAZAC"_s, m_admin.basePercent);

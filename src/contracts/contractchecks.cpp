@@ -63,12 +63,12 @@ std::optional<QString> ContractChecks::codeOfLessee(const QString& name) const {
 
 SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString& header) {
     if (v.value(f::NRCON).toString().trimmed().toLongLong() < 1)
-        return SaveResult::refused(u"NrCon"_s, u"Numar de contract incorect!"_s);
+        return SaveResult::refused(f::NRCON, u"Numar de contract incorect!"_s);
     v.insert(f::NRCON, v.value(f::NRCON).toString().trimmed().toLongLong());
     cleaned(v, f::NRCPER);
     const QDate dataCon = date(v, f::DATACON), expira = date(v, f::EXPIRA);
     if (dataCon >= expira)
-        return SaveResult::refused(u"Expira"_s, u"Data Expirarii incorecta!"_s);
+        return SaveResult::refused(f::EXPIRA, u"Data Expirarii incorecta!"_s);
     v.insert(f::NRINREG, normalisedNumber(v.value(f::NRINREG).toString(), 0));
     v.insert(f::VALOARE, normalisedNumber(v.value(f::VALOARE).toString(), 4));
     for (const QLatin1StringView field : {f::NRIPER, f::TIPCON, f::NUME1, f::TELEFON, f::EMAIL,
@@ -76,21 +76,21 @@ SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString
         cleaned(v, field);
 
     if (text(v, f::TIPCON).isEmpty())
-        return SaveResult::refused(u"TipCon"_s, u"Nu ati scris Tipul de contract !"_s);
+        return SaveResult::refused(f::TIPCON, u"Nu ati scris Tipul de contract !"_s);
     if (text(v, f::NUME1).size() <= 2)
-        return SaveResult::refused(u"Nume1"_s, u"Nume incorect!"_s);
+        return SaveResult::refused(f::NUME1, u"Nume incorect!"_s);
     if (text(v, f::NUME2).size() <= 2)
-        return SaveResult::refused(u"Nume2"_s, u"Nume incorect!"_s);
+        return SaveResult::refused(f::NUME2, u"Nume incorect!"_s);
     if (!codeAccepted(text(v, f::CNP1)))
-        return SaveResult::refused(u"CNP1"_s, u"CNP/Cod Fiscal incorect!"_s);
+        return SaveResult::refused(f::CNP1, u"CNP/Cod Fiscal incorect!"_s);
     if (!codeAccepted(text(v, f::CNP2)))
-        return SaveResult::refused(u"CNP2"_s, u"CNP/Cod Fiscal incorect!"_s);
+        return SaveResult::refused(f::CNP2, u"CNP/Cod Fiscal incorect!"_s);
     const double value = v.value(f::VALOARE).toString().toDouble();
     if (text(v, f::TIPPLATA) == "PROCENT"_L1 && value > 100)
-        return SaveResult::refused(u"Valoare"_s, u"Ce avioane mi-ati scris aici ?!"_s);
+        return SaveResult::refused(f::VALOARE, u"Ce avioane mi-ati scris aici ?!"_s);
     const QString email = text(v, f::EMAIL);
     if (!email.isEmpty() && !store::CheckEmailAddress(email))
-        return SaveResult::refused(u"Email"_s, u"E-mail incorect!"_s);
+        return SaveResult::refused(f::EMAIL, u"E-mail incorect!"_s);
     cleaned(v, f::OBS);
 
     const qint64 self = id.toLongLong();
@@ -99,7 +99,7 @@ SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString
         "AND NRCON = ? AND NRCPER = ? AND NUME1 = ?"_s,
         {self, today(), dataCon, v.value(f::NRCON), text(v, f::NRCPER), text(v, f::NUME1)});
     if (duplicate.toLongLong() > 0)
-        return SaveResult::refused(u"NrCon"_s, u"Mai exista un contract activ cu acelasi numar!"_s);
+        return SaveResult::refused(f::NRCON, u"Mai exista un contract activ cu acelasi numar!"_s);
 
     const QString actp = text(v, f::ACTP);
     if (!actp.isEmpty()) {

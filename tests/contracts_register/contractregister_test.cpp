@@ -1,6 +1,7 @@
 // The contracts register: search, sorting, reselection, parcels and the total surface, the
 // enabled states and the change-log texts, on a real data folder.
 #include "registerfixture.h"
+#include "store/schema.h"
 
 #include <QFile>
 
@@ -142,7 +143,7 @@ TEST_F(RegisterFixture, addContractWritesTheRowAndSelectsIt) {
     reg->ShowRegister();
     QStringList offeredTypes;
     reg->addContract([&](const QString& id, const contracts::FieldValues&, const QStringList& t) {
-        EXPECT_EQ(id, u"-1"_s);
+        EXPECT_EQ(id, store::schema::NewRecordId);
         offeredTypes = t;
         contracts::FieldValues v;
         v.insert(u"NRCON"_s, qint64(77));

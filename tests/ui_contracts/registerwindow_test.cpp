@@ -166,7 +166,7 @@ private Q_SLOTS:
             dialog.findChild<QPushButton*>(u"MemoBut"_s)->click();
             dialog.reject();
         });
-        QVERIFY(!dialog.EditContract(u"-1"_s));
+        QVERIFY(!dialog.EditContract(store::schema::NewRecordId));
         QCOMPARE(ui.hints.size(), 1);
         QCOMPARE(ui.hints[0].text, u"Numar de contract incorect!"_s);
         QCOMPARE(ui.hints[0].controlName, u"NrCon"_s);

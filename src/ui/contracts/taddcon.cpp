@@ -232,7 +232,7 @@ void TAddCon::MemoButClick() {
     const contracts::SaveResult r = m_checks.save(v, m_id, m_header->text());
     showCleaned(v);
     if (r.outcome == contracts::SaveResult::Outcome::Refused) {
-        m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
+        m_ui.problemHint(r.message, m_fields.widget(r.field));
         return;
     }
     if (!r.isSaved())

@@ -227,7 +227,7 @@ void TAddParc::MemoButClick() {
     const contracts::SaveResult r = m_checks.save(v, m_id, m_contractDate, m_expiryDate);
     m_fields.showCleaned(v); // the cleaned texts go back into their fields
     if (r.outcome == contracts::SaveResult::Outcome::Refused) {
-        m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
+        m_ui.problemHint(r.message, m_fields.widget(r.field));
         return;
     }
     if (!r.isSaved())

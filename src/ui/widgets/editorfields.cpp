@@ -140,7 +140,7 @@ void EditorFields::clear() const {
     }
 }
 
-QWidget* EditorFields::widget(QLatin1StringView field) const {
+QWidget* EditorFields::widget(const QString& field) const {
     for (const Entry& e : m_entries)
         if (e.field == field)
             return e.widget;

@@ -64,7 +64,7 @@ public:
     // Empties the ClearEmpty fields and writes "0" into the ClearZero ones.
     void clear() const;
     // The widget of `field`, or null when the table has no such field.
-    QWidget* widget(QLatin1StringView field) const;
+    QWidget* widget(const QString& field) const;
 
 private:
     enum class Kind { Text, Number, Date, Pick, Typed, Memo };
