@@ -1,5 +1,7 @@
 #include "payments/amountdue.h"
 
+#include "payments/paymentsmodel.h"
+#include "store/schema.h"
 #include "store/text.h"
 
 #include <cmath>
@@ -118,17 +120,17 @@ contracts::SaveResult checkAmountDue(AmountDueForm& form, const Constants& const
     form.price = generalNumber(numberOf(form.price));
     const double gross = numberOf(form.gross);
     if (!(gross > 0))
-        return SaveResult::refused(u"ValTot"_s, u"Nu ati scris Valoarea totala!"_s);
+        return SaveResult::refused(QLatin1StringView(Brut), u"Nu ati scris Valoarea totala!"_s);
     const bool hasUnit = form.unitIndex >= 0 && form.unitIndex < units().size();
     if (!hasUnit || !units()[form.unitIndex].hasPrice)
         form.price = u"1"_s;
     const double price = numberOf(form.price);
     if (!(price > 0))
-        return SaveResult::refused(u"PretU"_s, u"Nu ati scris Pretul unitar!"_s);
+        return SaveResult::refused(store::schema::f::PRETU, u"Nu ati scris Pretul unitar!"_s);
     bool yearOk = false;
     const int year = form.year.trimmed().toInt(&yearOk);
     if (!yearOk || year <= 0)
-        return SaveResult::refused(u"Anul"_s, u"Nu ati scris Anul!"_s);
+        return SaveResult::refused(store::schema::f::ANAFERENT, u"Nu ati scris Anul!"_s);
     form.docJus = store::CleanText(form.docJus);
     if (hasUnit && !units()[form.unitIndex].setting.isEmpty())
         settings.WriteSettingNumber(Const, units()[form.unitIndex].setting,

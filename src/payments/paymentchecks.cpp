@@ -24,14 +24,14 @@ double numberOf(const QString& text) {
 
 // Rewrites a numeric field in its shortest form and checks it: zero gives `missing`, a negative
 // value `negative`.
-std::optional<SaveResult> checkNumber(QString& text, const QString& control, const QString& missing,
-                                      const QString& negative) {
+std::optional<SaveResult> checkNumber(QString& text, QLatin1StringView field,
+                                      const QString& missing, const QString& negative) {
     const double v = numberOf(text);
     text = generalNumber(v);
     if (v == 0)
-        return SaveResult::refused(control, missing);
+        return SaveResult::refused(field, missing);
     if (v < 0)
-        return SaveResult::refused(control, negative);
+        return SaveResult::refused(field, negative);
     return std::nullopt;
 }
 } // namespace
@@ -86,23 +86,23 @@ QString PaymentChecks::productAmount(const QString& quantity, const QString& pri
 SaveResult PaymentChecks::save(PaymentValues& v, bool adding) const {
     v.number = store::CleanText(v.number);
     if (v.number.isEmpty())
-        return SaveResult::refused(u"NRP"_s, u"Lipseste Numarul documentului!"_s);
+        return SaveResult::refused(f::NRP, u"Lipseste Numarul documentului!"_s);
     if (v.inProducts()) {
         v.product = store::CleanText(v.product);
         v.unit = store::CleanText(v.unit);
-        if (auto r = checkNumber(v.price, u"PretU"_s, u"Lipseste Pretul unitar!"_s,
+        if (auto r = checkNumber(v.price, f::PRETU, u"Lipseste Pretul unitar!"_s,
                                  u"Pretul unitar nu poate fi negativ!"_s))
             return *r;
-        if (auto r = checkNumber(v.quantity, u"BUC"_s, u"Lipseste Cantitatea!"_s,
+        if (auto r = checkNumber(v.quantity, f::BUC, u"Lipseste Cantitatea!"_s,
                                  u"Cantitatea nu poate fi negativa!"_s))
             return *r;
     }
-    if (auto r = checkNumber(v.amount, u"Plata"_s, u"Lipseste Suma platita!"_s,
+    if (auto r = checkNumber(v.amount, f::PLATA, u"Lipseste Suma platita!"_s,
                              u"Suma platita nu poate fi negativa!"_s))
         return *r;
     bool yearOk = false;
     if (v.year.trimmed().toInt(&yearOk) <= 0 || !yearOk)
-        return SaveResult::refused(u"Anul"_s, u"Lipseste Anul platii!"_s);
+        return SaveResult::refused(f::ANAFERENT, u"Lipseste Anul platii!"_s);
     v.year = v.year.trimmed();
 
     if (v.inProducts() && !v.product.isEmpty()) {

@@ -103,27 +103,27 @@ TEST_F(AmountDueRules, refusalsPointAtTheirField) {
     struct Case {
         const char* name;
         AmountDueForm form;
-        const char* control;
+        const char* control; // the field pointed at
         const char* message;
     };
     const Case cases[] = {
         {"zeroGross",
          {0, u"2024"_s, u"1"_s, u"0"_s, {}, {}},
-         "ValTot",
+         "BRUT",
          "Nu ati scris Valoarea totala!"},
         {"negativeGross",
          {0, u"2024"_s, u"1"_s, u"-5"_s, {}, {}},
-         "ValTot",
+         "BRUT",
          "Nu ati scris Valoarea totala!"},
         {"euroWithoutPrice",
          {3, u"2024"_s, QString(), u"500"_s, {}, {}},
-         "PretU",
+         "PRETU",
          "Nu ati scris Pretul unitar!"},
         {"negativePrice",
          {2, u"2024"_s, u"-2"_s, u"500"_s, {}, {}},
-         "PretU",
+         "PRETU",
          "Nu ati scris Pretul unitar!"},
-        {"emptyYear", {0, QString(), u"1"_s, u"500"_s, {}, {}}, "Anul", "Nu ati scris Anul!"},
+        {"emptyYear", {0, QString(), u"1"_s, u"500"_s, {}, {}}, "ANAFERENT", "Nu ati scris Anul!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +131,7 @@ TEST_F(AmountDueRules, refusalsPointAtTheirField) {
         AmountDueValues due;
         const contracts::SaveResult r = checkAmountDue(form, Constants{}, *settings, due);
         EXPECT_EQ(r.outcome, contracts::SaveResult::Outcome::Refused);
-        EXPECT_EQ(r.control, QLatin1String(c.control));
+        EXPECT_EQ(r.field, QLatin1String(c.control));
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(settings->ReadSetting(u"CONST"_s, u"PretDPEURO"_s), QString()); // nothing remembered

@@ -65,7 +65,7 @@ TEST_F(PaymentRules, checksRefuseInOrderAtTheirField) {
         const char* name;
         int kind;
         QString number, price, quantity, amount, year;
-        const char* control;
+        const char* control; // the field pointed at
         const char* message;
     };
     const Case cases[] = {
@@ -78,15 +78,15 @@ TEST_F(PaymentRules, checksRefuseInOrderAtTheirField) {
          u"2024"_s,
          "NRP",
          "Lipseste Numarul documentului!"},
-        {"noPrice", 2, u"1"_s, u"0"_s, u"5"_s, u"10"_s, u"2024"_s, "PretU",
+        {"noPrice", 2, u"1"_s, u"0"_s, u"5"_s, u"10"_s, u"2024"_s, "PRETU",
          "Lipseste Pretul unitar!"},
         {"noQuantity", 2, u"1"_s, u"2"_s, QString(), u"10"_s, u"2024"_s, "BUC",
          "Lipseste Cantitatea!"},
-        {"negativePrice", 2, u"1"_s, u"-2"_s, u"5"_s, u"10"_s, u"2024"_s, "PretU",
+        {"negativePrice", 2, u"1"_s, u"-2"_s, u"5"_s, u"10"_s, u"2024"_s, "PRETU",
          "Pretul unitar nu poate fi negativ!"},
         {"negativeQuantity", 2, u"1"_s, u"2"_s, u"-5"_s, u"10"_s, u"2024"_s, "BUC",
          "Cantitatea nu poate fi negativa!"},
-        {"noAmount", 0, u"1"_s, {}, {}, u"0.00"_s, u"2024"_s, "Plata", "Lipseste Suma platita!"},
+        {"noAmount", 0, u"1"_s, {}, {}, u"0.00"_s, u"2024"_s, "PLATA", "Lipseste Suma platita!"},
         {"negativeAmount",
          1,
          u"1"_s,
@@ -94,11 +94,11 @@ TEST_F(PaymentRules, checksRefuseInOrderAtTheirField) {
          {},
          u"-150"_s,
          u"2024"_s,
-         "Plata",
+         "PLATA",
          "Suma platita nu poate fi negativa!"},
-        {"moneyIgnoresProductFields", 0, u"1"_s, u"-1"_s, u"0"_s, u"abc"_s, u"2024"_s, "Plata",
+        {"moneyIgnoresProductFields", 0, u"1"_s, u"-1"_s, u"0"_s, u"abc"_s, u"2024"_s, "PLATA",
          "Lipseste Suma platita!"},
-        {"noYear", 0, u"1"_s, {}, {}, u"10"_s, u""_s, "Anul", "Lipseste Anul platii!"},
+        {"noYear", 0, u"1"_s, {}, {}, u"10"_s, u""_s, "ANAFERENT", "Lipseste Anul platii!"},
     };
     PaymentChecks checks(*db, *settings);
     for (const Case& c : cases) {
@@ -110,7 +110,7 @@ TEST_F(PaymentRules, checksRefuseInOrderAtTheirField) {
         v.year = c.year;
         const contracts::SaveResult r = checks.save(v, true);
         EXPECT_EQ(r.outcome, contracts::SaveResult::Outcome::Refused);
-        EXPECT_EQ(r.control, QLatin1String(c.control));
+        EXPECT_EQ(r.field, QLatin1String(c.control));
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(checks.proposedNumber(0), u"1"_s); // no refused payment moved a counter

@@ -237,7 +237,7 @@ void TAddDP::MemoButClick() {
         m_fields.showCleaned({{f::PRETU, form.price}, {f::DOCJUS, form.docJus}});
     }
     if (!r.isSaved()) {
-        m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
+        m_ui.problemHint(r.message, m_fields.widget(r.field));
         return;
     }
     m_saved = true;

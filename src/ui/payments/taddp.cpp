@@ -221,7 +221,7 @@ void TAddP::MemoButClick() {
         m_fields.showCleaned(cleaned);
     }
     if (!r.isSaved()) {
-        m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
+        m_ui.problemHint(r.message, m_fields.widget(r.field));
         return;
     }
     m_values = v;
