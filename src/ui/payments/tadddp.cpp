@@ -35,30 +35,24 @@ TAddDP::TAddDP(const store::AdminSettings& admin, const store::Settings& setting
 
     // The fields in the order Enter moves through them; the unit list is the contract's kind of
     // rent, the gross value the row's BRUT.
-    m_year = m_fields.pick(f::ANAFERENT, this, "Anul", 4);
-    m_unit = m_fields.pick(f::TIPPLATA, this, "UM", 40);
-    m_price = m_fields.number(f::PRETU, this, "PretU", 8, 2, FieldRule::Cleaned);
-    m_gross = m_fields.number(QLatin1StringView(payments::Brut), this, "ValTot", 8, 2);
-    m_docJus = m_fields.text(f::DOCJUS, this, "DocJus", 32, FieldRule::Cleaned);
-    m_date = m_fields.date(f::DATAP, this, "DataP");
-    auto* inputs = new QGridLayout;
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"De plata pentru anul", m_year}, {"Unitatea de masura", m_unit},
-        {"Pret unitar -lei-", m_price},   {"Valoare totala (BRUT)", m_gross},
-        {"Reprezentand", m_docJus},       {"Data adaugarii", m_date}};
+    auto* inputsBox = new QWidget(this);
+    auto* inputs = new QGridLayout(inputsBox);
+    inputs->setContentsMargins(0, 0, 0, 0);
+    m_year = m_fields.pick(f::ANAFERENT, {inputs, 0, 0, u"De plata pentru anul"_s}, "Anul", 4);
+    m_unit = m_fields.pick(f::TIPPLATA, {inputs, 1, 0, u"Unitatea de masura"_s}, "UM", 40);
+    m_price = m_fields.number(f::PRETU, {inputs, 2, 0, u"Pret unitar -lei-"_s}, "PretU", 8, 2,
+                              FieldRule::Cleaned);
+    m_gross = m_fields.number(QLatin1StringView(payments::Brut),
+                              {inputs, 3, 0, u"Valoare totala (BRUT)"_s}, "ValTot", 8, 2);
+    m_docJus = m_fields.text(f::DOCJUS, {inputs, 4, 0, u"Reprezentand"_s}, "DocJus", 32,
+                             FieldRule::Cleaned);
+    m_date = m_fields.date(f::DATAP, {inputs, 5, 0, u"Data adaugarii"_s}, "DataP");
+    m_priceLabel = qobject_cast<QLabel*>(inputs->itemAtPosition(2, 0)->widget());
     auto* enter = new ui::EnterMovesOn(this);
-    for (const auto& [caption, control] : rows) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        label->setBuddy(control);
-        if (control == m_price)
-            m_priceLabel = label;
-        const int row = inputs->rowCount();
-        inputs->addWidget(label, row, 0);
-        inputs->addWidget(control, row, 1);
-        enter->watch(control);
-        if (auto* combo = qobject_cast<QComboBox*>(control))
-            enter->watch(combo->lineEdit());
-    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_year, m_year->lineEdit(), m_unit, m_unit->lineEdit(),
+                                         m_price, m_gross, m_docJus, m_date})
+        enter->watch(w);
     inputs->setColumnMinimumWidth(1, 240);
 
     auto* contractBox = new QGroupBox(u"Contract"_s, this);
@@ -118,7 +112,7 @@ TAddDP::TAddDP(const store::AdminSettings& admin, const store::Settings& setting
     right->addWidget(calc);
     right->addStretch(1);
     auto* body = new QHBoxLayout;
-    body->addLayout(inputs, 3);
+    body->addWidget(inputsBox, 3);
     body->addLayout(right, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
@@ -234,11 +228,8 @@ void TAddDP::MemoButClick() {
     {
         // The price goes back as the checks wrote it, without proposing the gross again.
         const QSignalBlocker block(m_price);
-        m_fields.showCleaned({{f::PRETU, form.price}, {f::DOCJUS, form.docJus}});
-    }
-    if (!r.isSaved()) {
-        m_ui.problemHint(r.message, m_fields.widget(r.field));
-        return;
+        if (!m_fields.takeChecked(r, {{f::PRETU, form.price}, {f::DOCJUS, form.docJus}}, m_ui))
+            return;
     }
     m_saved = true;
     accept();

@@ -22,15 +22,6 @@ using ui::FieldRule;
 
 namespace {
 
-// One row of a grid: the caption, then the control.
-void addRow(QGridLayout* grid, const QString& caption, QWidget* control) {
-    const int row = grid->rowCount();
-    auto* label = new QLabel(caption, control->parentWidget());
-    label->setBuddy(control);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(control, row, 1);
-}
-
 QVariantMap fieldsOf(const payments::PaymentValues& v) {
     return {{f::DATAP, v.date},     {f::DOCJUS, v.kind},    {f::NRP, v.number},
             {f::ANAFERENT, v.year}, {f::PRODUS, v.product}, {f::UM, v.unit},
@@ -49,31 +40,29 @@ TAddP::TAddP(payments::PaymentChecks& checks, platform::Interaction& ui, QWidget
     m_heading = ui::editorHeading(u"Adaugare Plata"_s, this);
     m_heading->setObjectName(u"Label2"_s);
 
-    // The fields in the order Enter moves through them.
+    // The fields in the order Enter moves through them, each beside its caption.
+    auto* topBox = new QWidget(this);
+    auto* top = new QGridLayout(topBox);
     m_panel = new QGroupBox(this);
     m_panel->setObjectName(u"Panel1"_s);
-    m_date = m_fields.date(f::DATAP, this, "DataP");
-    m_kind = m_fields.typed(f::DOCJUS, this, "DocJus", 40);
-    m_number = m_fields.text(f::NRP, this, "NRP", 12, FieldRule::Cleaned);
-    m_year = m_fields.pick(f::ANAFERENT, this, "Anul", 4);
-    m_product = m_fields.typed(f::PRODUS, m_panel, "Produs", 32, FieldRule::Cleaned);
-    m_unit = m_fields.typed(f::UM, m_panel, "UM", 5, FieldRule::Cleaned);
-    m_quantity = m_fields.number(f::BUC, m_panel, "BUC", 8, 2, FieldRule::Cleaned);
-    m_price = m_fields.number(f::PRETU, m_panel, "PretU", 8, 2, FieldRule::Cleaned);
-    m_amount = m_fields.number(f::PLATA, this, "Plata", 8, 2, FieldRule::Cleaned);
-
-    auto* top = new QGridLayout;
-    addRow(top, u"Data platii"_s, m_date);
-    addRow(top, u"Document justificativ"_s, m_kind);
-    addRow(top, u"Numarul"_s, m_number);
-    addRow(top, u"Plata pentru anul"_s, m_year);
     auto* pg = new QGridLayout(m_panel);
-    addRow(pg, u"Denumire produs"_s, m_product);
-    addRow(pg, u"U.M."_s, m_unit);
-    addRow(pg, u"Cantitatea"_s, m_quantity);
-    addRow(pg, u"Pret unitar"_s, m_price);
-    auto* bottom = new QGridLayout;
-    addRow(bottom, u"Total platit (lei)"_s, m_amount);
+    auto* bottomBox = new QWidget(this);
+    auto* bottom = new QGridLayout(bottomBox);
+    for (QGridLayout* g : {top, bottom})
+        g->setContentsMargins(0, 0, 0, 0);
+    m_date = m_fields.date(f::DATAP, {top, 0, 0, u"Data platii"_s}, "DataP");
+    m_kind = m_fields.typed(f::DOCJUS, {top, 1, 0, u"Document justificativ"_s}, "DocJus", 40);
+    m_number = m_fields.text(f::NRP, {top, 2, 0, u"Numarul"_s}, "NRP", 12, FieldRule::Cleaned);
+    m_year = m_fields.pick(f::ANAFERENT, {top, 3, 0, u"Plata pentru anul"_s}, "Anul", 4);
+    m_product = m_fields.typed(f::PRODUS, {pg, 0, 0, u"Denumire produs"_s}, "Produs", 32,
+                               FieldRule::Cleaned);
+    m_unit = m_fields.typed(f::UM, {pg, 1, 0, u"U.M."_s}, "UM", 5, FieldRule::Cleaned);
+    m_quantity =
+        m_fields.number(f::BUC, {pg, 2, 0, u"Cantitatea"_s}, "BUC", 8, 2, FieldRule::Cleaned);
+    m_price =
+        m_fields.number(f::PRETU, {pg, 3, 0, u"Pret unitar"_s}, "PretU", 8, 2, FieldRule::Cleaned);
+    m_amount = m_fields.number(f::PLATA, {bottom, 0, 0, u"Total platit (lei)"_s}, "Plata", 8, 2,
+                               FieldRule::Cleaned);
     for (QGridLayout* g : {top, pg, bottom}) {
         g->setColumnMinimumWidth(0, 150);
         g->setColumnStretch(1, 1);
@@ -92,9 +81,9 @@ TAddP::TAddP(payments::PaymentChecks& checks, platform::Interaction& ui, QWidget
     QHBoxLayout* buttons = ui::saveAndCancelButtons(this, m_ui, [this] { MemoButClick(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
-    layout->addLayout(top);
+    layout->addWidget(topBox);
     layout->addWidget(m_panel);
-    layout->addLayout(bottom);
+    layout->addWidget(bottomBox);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -218,11 +207,8 @@ void TAddP::MemoButClick() {
             cleaned.remove(field);
     {
         const QSignalBlocker quantity(m_quantity), price(m_price);
-        m_fields.showCleaned(cleaned);
-    }
-    if (!r.isSaved()) {
-        m_ui.problemHint(r.message, m_fields.widget(r.field));
-        return;
+        if (!m_fields.takeChecked(r, cleaned, m_ui))
+            return;
     }
     m_values = v;
     m_saved = true;
