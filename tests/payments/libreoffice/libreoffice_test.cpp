@@ -1,6 +1,7 @@
 // The filled payment documents opened by an office suite nobody here wrote: LibreOffice turns the
 // cash disposition into text that shows the values and no placeholder, and both sheets of the
-// dispatch note into values in which the model's VAT formulas give the right sums. With
+// dispatch note into values in which the model's VAT formulas give the right sums, and the
+// payment situation into totals that add up the listed rows. With
 // TERRAGEST_PAYMENTS_PREVIEW=<folder> the pages are also kept there as PDF for a look.
 #include "documentsfixture.h"
 
@@ -125,6 +126,28 @@ TEST_F(LibreOffice, dispatchNoteSheetsComputeTheVat) {
     EXPECT_EQ(at(factura, 14, 7), u"850.00"_s);
     EXPECT_EQ(at(factura, 18, 1), u"B.I./C.I. seria MX nr. 123456"_s);
     keepPreview(note, out.path());
+}
+
+TEST_F(LibreOffice, situationTotalsAddUpTheListedRows) {
+    const QString result = makeSituation();
+    QTemporaryDir out;
+    ASSERT_EQ(convert(result,
+                      u"csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,"
+                      "false,false"_s,
+                      out.path()),
+              QString());
+    const QList<QStringList> cells = csvCells(readText(out.path() + u"/Rap0.csv"_s));
+    const auto number = [&](int row, int column) { return at(cells, row, column).toDouble(); };
+    // Three rows from row 8; the totals follow them, the remainder below.
+    EXPECT_EQ(at(cells, 8, 2), u"Contract 12/A/01.10.2010"_s);
+    EXPECT_EQ(at(cells, 10, 6), u"GRAU"_s);
+    EXPECT_EQ(at(cells, 11, 8), u"TOTAL"_s);
+    EXPECT_DOUBLE_EQ(number(11, 10), 2000 + 1030.5 + 850); // gross: PRETU x BUC of each row
+    EXPECT_DOUBLE_EQ(number(11, 11), 1880);
+    EXPECT_DOUBLE_EQ(number(11, 12), 1880.5);
+    EXPECT_EQ(at(cells, 12, 8), u"REST DE PLATA"_s);
+    EXPECT_DOUBLE_EQ(number(12, 12), -0.5);
+    keepPreview(result, out.path());
 }
 
 } // namespace
