@@ -1,5 +1,6 @@
 #include "admin/commands.h"
 
+#include "admin/balancecommand.h"
 #include "admin/checkcommand.h"
 #include "admin/fillcommand.h"
 #include "admin/initcommand.h"
@@ -33,6 +34,8 @@ const Command commands[] = {
      listCommand},
     {"init", "init FOLDER                       create missing tables, weekly pack, resync ids",
      initCommand},
+    {"balance", "balance FOLDER [IDCON]            amounts due, paid and remaining, as CSV",
+     balanceCommand},
     {"words", "words AMOUNT                      the amount in words", wordsCommand},
     {"check", "check cnp|cf|email|phone TEXT     exit 0 when TEXT passes the check, else 1",
      checkCommand},

@@ -26,6 +26,8 @@ QString shortest(double x) {
     return ec == std::errc() ? QString::fromLatin1(buf.data(), int(p - buf.data())) : QString();
 }
 
+} // namespace
+
 QString csvLine(const QStringList& fields) {
     QString line;
     for (int i = 0; i < fields.size(); ++i) {
@@ -41,8 +43,6 @@ QString csvLine(const QStringList& fields) {
     }
     return line + QStringLiteral("\r\n");
 }
-
-} // namespace
 
 QVariant commandLineValue(const QString& text) {
     static const QRegularExpression integer(QStringLiteral(R"(^-?(0|[1-9][0-9]{0,17})$)"));

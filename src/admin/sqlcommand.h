@@ -20,5 +20,7 @@ int sqlCommand(const QStringList& arguments, std::ostream& out, std::ostream& er
 QVariant commandLineValue(const QString& text);
 // One CSV field: dates YYYY-MM-DD, numbers with "." and no grouping, NULL empty.
 QString csvField(const QVariant& value);
+// One CSV line of fields, quoted where needed, ending in CRLF.
+QString csvLine(const QStringList& fields);
 
 } // namespace admin

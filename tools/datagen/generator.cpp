@@ -61,6 +61,28 @@ const char* const RentKinds[] = {"KG/HA",   "KG/HA", "KG/HA", "LEI",     "LEI",
 const char* const Streets[] = {"Str. Florilor",  "Str. Mihai Eminescu",  "Str. Școlii",
                                "Str. Bisericii", "Str. Ștefan cel Mare", "Str. Morii"};
 
+// What an amount due of each kind of rent stores, and the unit price the generator uses.
+struct Rent {
+    const char* kind;
+    const char* produs;
+    const char* um;
+    int tipplata;
+    double price;
+};
+const Rent Rents[] = {{"LEI", "LEI", "LEI", 0, 1},
+                      {"KG/HA", "CEREALE", "KG", 1, 0.9},
+                      {"PROCENT", "PROCENT", "PROC.", 1, 40},
+                      {"EURO", "EURO", "EURO", 0, 4.97},
+                      {"USD", "USD", "USD", 0, 4.6},
+                      {"PRET FIX", "LEI - PRET FIX", "LEI", 0, 1}};
+
+const Rent& rentOf(const QString& kind) {
+    for (const Rent& r : Rents)
+        if (kind == QLatin1String(r.kind))
+            return r;
+    return Rents[0];
+}
+
 class Random {
 public:
     explicit Random(std::uint64_t seed)
@@ -213,30 +235,39 @@ Counts generate(const QString& folder, const Options& options) {
         }
         c[contract.at(f::SUPRAFT)] = double(total) / 10000;
 
-        // An amount due and a payment for each of the first years of the contract.
-        for (int year = signedOn.year(); year <= std::min(signedOn.year() + 1, 2024); ++year) {
-            const bool inKind = rentKind == u"KG/HA";
-            const double hectares = double(total) / 10000;
-            const double quantity = inKind ? std::round(hectares * value) : 1;
-            const double price = inKind ? 1.1 : std::round(hectares * value);
-            const double gross = std::round(quantity * price);
+        // An amount due and a payment for each of the first years of the contract, filled as
+        // the payments window fills them.
+        const double hectares = double(total) / 10000;
+        const QString suffix =
+            QString::fromStdString(std::get<std::string>(c[contract.at(f::NRCPER)]));
+        const QString contractText = QString::number(id) +
+                                     (suffix.isEmpty() ? QString() : u'/' + suffix) + u'/' +
+                                     signedOn.toString(QStringLiteral("dd.MM.yyyy"));
+        for (int k = 0; k < options.paymentYears; ++k) {
+            const int year = signedOn.year() + k;
+            const Rent& rent = rentOf(rentKind);
+            const double price = rent.price;
+            const double gross =
+                std::round(rentKind == u"PRET FIX" ? value : hectares * value * price);
+            const double net = std::round(gross - std::round(gross * 0.06));
             Row due = payment.blank();
             due[payment.at(f::IDCON)] = std::int64_t(id);
             due[payment.at(f::IDPLATA)] = std::int64_t(++idPlata);
-            due[payment.at(f::TIPPLATA)] = std::int64_t(0);
-            due[payment.at(f::DOCJUS)] = "ARENDA " + std::to_string(year);
+            due[payment.at(f::TIPPLATA)] = std::int64_t(rent.tipplata);
+            due[payment.at(f::DOCJUS)] = text(QStringLiteral("Contract ") + contractText);
             due[payment.at(f::DATAP)] = date(QDate(year, 10, r.between(1, 31)));
             due[payment.at(f::ANAFERENT)] = std::int64_t(year);
-            due[payment.at(f::PRODUS)] = text(rentKind);
-            due[payment.at(f::UM)] = std::string(inKind ? "KG" : "LEI");
-            due[payment.at(f::BUC)] = quantity;
+            due[payment.at(f::PRODUS)] = std::string(rent.produs);
+            due[payment.at(f::UM)] = std::string(rent.um);
+            due[payment.at(f::BUC)] = std::round(gross / price * 100) / 100;
             due[payment.at(f::PRETU)] = price;
-            due[payment.at(f::DEPLATA)] = std::round(gross * 0.9);
+            due[payment.at(f::DEPLATA)] = net;
             due[payment.at(f::PLATA)] = 0.0;
             payments.push_back(std::move(due));
 
             Row paid = payment.blank();
-            const bool products = inKind && r.chance(0.5);
+            const bool products = rentKind == u"KG/HA" && r.chance(0.5);
+            const double quantity = products ? std::round(net / 0.9) : net;
             paid[payment.at(f::IDCON)] = std::int64_t(id);
             paid[payment.at(f::IDPLATA)] = std::int64_t(++idPlata);
             paid[payment.at(f::TIPPLATA)] = std::int64_t(products ? 1 : 0);
@@ -246,12 +277,14 @@ Counts generate(const QString& folder, const Options& options) {
             paid[payment.at(f::DATAP)] = date(QDate(year, 11, r.between(1, 30)));
             paid[payment.at(f::ANAFERENT)] = std::int64_t(year);
             paid[payment.at(f::PRODUS)] = std::string(products ? "GRAU" : "");
-            paid[payment.at(f::UM)] = std::string(products ? "KG" : "");
-            paid[payment.at(f::BUC)] = products ? quantity : 0.0;
-            paid[payment.at(f::PRETU)] = products ? price : 0.0;
+            paid[payment.at(f::UM)] = std::string(products ? "KG" : "LEI");
+            paid[payment.at(f::BUC)] = quantity;
+            paid[payment.at(f::PRETU)] = products ? 0.9 : 1.0;
             paid[payment.at(f::DEPLATA)] = 0.0;
-            paid[payment.at(f::PLATA)] = std::round(gross * 0.9);
-            paid[payment.at(f::SCOP)] = "Arenda anul " + std::to_string(year);
+            paid[payment.at(f::PLATA)] = products ? std::round(quantity * 0.9 * 100) / 100 : net;
+            paid[payment.at(f::SCOP)] =
+                text(QStringLiteral("Arenda aferenta anului %1, conform contract nr.").arg(year) +
+                     contractText);
             payments.push_back(std::move(paid));
         }
 

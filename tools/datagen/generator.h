@@ -12,6 +12,7 @@ struct Options {
     int contracts = 100;
     int parcelsPerContract = 3;
     std::uint64_t seed = 1;
+    int paymentYears = 2; // years from the contract's; each gives an amount due and a payment
 };
 
 struct Counts {

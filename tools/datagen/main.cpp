@@ -1,4 +1,4 @@
-// terragest-datagen FOLDER CONTRACTS [PARCELS_PER_CONTRACT] [SEED]
+// terragest-datagen FOLDER CONTRACTS [PARCELS_PER_CONTRACT] [SEED] [PAYMENT_YEARS]
 #include "datagen/generator.h"
 
 #include "dbf/error.h"
@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    bool ok = args.size() >= 3 && args.size() <= 5;
+    bool ok = args.size() >= 3 && args.size() <= 6;
     datagen::Options options;
     if (ok)
         options.contracts = args[2].toInt(&ok);
@@ -19,8 +19,12 @@ int main(int argc, char** argv) {
         options.parcelsPerContract = args[3].toInt(&ok);
     if (ok && args.size() > 4)
         options.seed = args[4].toULongLong(&ok);
-    if (!ok || options.contracts < 0 || options.parcelsPerContract < 0) {
-        std::fputs("usage: terragest-datagen FOLDER CONTRACTS [PARCELS_PER_CONTRACT] [SEED]\n",
+    if (ok && args.size() > 5)
+        options.paymentYears = args[5].toInt(&ok);
+    if (!ok || options.contracts < 0 || options.parcelsPerContract < 0 ||
+        options.paymentYears < 0) {
+        std::fputs("usage: terragest-datagen FOLDER CONTRACTS [PARCELS_PER_CONTRACT] [SEED] "
+                   "[PAYMENT_YEARS]\n",
                    stderr);
         return 2;
     }

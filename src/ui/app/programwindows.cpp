@@ -6,10 +6,16 @@
 #include "contracts/parcelchecks.h"
 #include "contracts/saleoffer.h"
 #include "contracts/surfaceslist.h"
+#include "payments/paymentdocuments.h"
+#include "payments/paymentsregister.h"
 #include "reports/rtfreplace.h"
+#include "reports/texportxlsmodel.h"
+#include "reports/texpxlsole.h"
 #include "safety/automaticsave.h"
 #include "store/changelog.h"
 #include "store/database.h"
+#include "store/files.h"
+#include "store/schema.h"
 #include "store/supportfiles.h"
 #include "ui/app/guard.h"
 #include "ui/app/teditpassf.h"
@@ -22,6 +28,9 @@
 #include "ui/contracts/taddpret.h"
 #include "ui/contracts/tevidente.h"
 #include "ui/contracts/tlistasuprafete.h"
+#include "ui/payments/tadddp.h"
+#include "ui/payments/taddp.h"
+#include "ui/payments/tplatif.h"
 #include "ui/safety/tform21.h"
 
 #include <QCoreApplication>
@@ -50,6 +59,13 @@ struct ProgramWindows::Session {
     TEvidente registerWindow;
     TListaSuprafete surfacesWindow;
     reports::TRTFReplace rtf;
+    payments::PaymentsRegister paymentsReg;
+    payments::PaymentChecks paymentChecks;
+    TAddDP amountDueEditor;
+    TAddP paymentEditor;
+    TPlatiF paymentsWindow;
+    reports::TExportXLSModel xls;
+    reports::TExpXLSOLE dualXls;
 
     Session(ProgramWindows& w)
         : db(w.m_env.dataFolder)
@@ -65,7 +81,16 @@ struct ProgramWindows::Session {
         , priceDialog(w.m_ui)
         , registerWindow(reg, contractEditor, parcelEditor, w.m_ui)
         , surfacesWindow(surfaces, parcelEditor, w.m_ui)
-        , rtf(w.m_ui) {}
+        , rtf(w.m_ui)
+        , paymentsReg(db, w.m_env, w.m_settings, w.m_ui)
+        , paymentChecks(db, w.m_settings)
+        , amountDueEditor(w.m_admin, w.m_settings, w.m_ui)
+        , paymentEditor(paymentChecks, w.m_ui)
+        , paymentsWindow(paymentsReg, amountDueEditor, paymentEditor, w.m_ui)
+        , xls(w.m_ui, w.m_env.programFolder)
+        , dualXls(w.m_ui, [&env = w.m_env](const QString& base, const QString& extension) {
+            return store::MakeTempFileName(env, base, extension);
+        }) {}
 };
 
 ProgramWindows::ProgramWindows(store::Environment& env, platform::Interaction& ui)
@@ -144,6 +169,26 @@ void ProgramWindows::buildSession() {
         contracts::MakeSaleOffer(s.rtf, m_env, s.reg.contracts(), s.reg.currentContractResultRow(),
                                  s.reg.currentParcels(), s.reg.currentParcelIndex(),
                                  s.priceDialog.price(), documents);
+    };
+
+    // The payments of the register's contract, handed over as a value.
+    s.paymentsReg.addLogEntry = log;
+    s.registerWindow.onPayments = [&s] {
+        s.paymentsWindow.ShowForContract(
+            s.reg.paymentsTitle(),
+            payments::PaymentContract::fromValues(s.reg.currentContractValues()));
+    };
+    s.paymentsWindow.onListDocument = [this, &s, documents](const payments::PaymentContract& c,
+                                                            const store::ResultSet& rows, int row) {
+        const QString docjus = rows.value(row, store::schema::f::DOCJUS).toString();
+        if (payments::documentOf(docjus) == payments::PaymentDocument::DispatchNote)
+            payments::ListDispatchNote(s.dualXls, m_env, c, rows, row, documents);
+        else
+            payments::ListDisposition(s.rtf, m_env, c, rows, row, documents);
+    };
+    s.paymentsWindow.onListSituation = [this, &s, documents](const payments::PaymentContract& c,
+                                                             const store::ResultSet& rows) {
+        payments::ListSituation(s.xls, m_env, c, rows, documents);
     };
     s.mainWindow.refresh();
 }
