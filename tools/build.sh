@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Terragest on a Debian machine, installing the Debian packages it needs when missing.
 #   tools/build.sh run       build and start the program on its local data folder
+#   tools/build.sh demo      build, make a save file of a generated commune and start the program in it
 #   tools/build.sh test      build and pass every test suite
 #   tools/build.sh sanitize  build the tests with address + undefined-behaviour sanitizers and run them
 #   tools/build.sh layering  build every layer but the windows without QtWidgets
@@ -42,6 +43,19 @@ run)
     cmake --build build-run --target terragest -j "$jobs"
     exec build-run/src/ui/terragest "${@:2}"
     ;;
+demo)
+    install_missing "${build_packages[@]}"
+    configure build-run -DCMAKE_BUILD_TYPE=Release -DTERRAGEST_TESTS=OFF -DTERRAGEST_BENCH=OFF
+    cmake --build build-run --target terragest terragest-admin terragest-datagen -j "$jobs"
+    demo=$root/build-run/demo
+    rm -rf "$demo"
+    mkdir -p "$demo/Data"
+    printf '[CONST]\nCOMUNA=VALEA VERDE\nJUDET=2\n' >"$demo/Data/Terragest.set"
+    build-run/tools/datagen/terragest-datagen "$demo/Data" 300 3 2024
+    build-run/src/admin/terragest-admin init "$demo/Data" >/dev/null
+    build-run/src/admin/terragest-admin save "$demo/Data" "$demo/Demo.tgs"
+    exec build-run/src/ui/terragest "$demo/Demo.tgs"
+    ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -67,7 +81,7 @@ format)
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     ;;
 *)
-    sed -n '2,8p' "$0"
+    sed -n '2,9p' "$0"
     exit 2
     ;;
 esac
