@@ -3,6 +3,7 @@
 #   tools/build.sh run       build and start the program on its local data folder
 #   tools/build.sh demo      build, make a save file of a generated commune and start the program in it
 #   tools/build.sh test      build and pass every test suite
+#   tools/build.sh package   build the Debian package (build-run/terragest_*.deb)
 #   tools/build.sh sanitize  build the tests with address + undefined-behaviour sanitizers and run them
 #   tools/build.sh layering  build every layer but the windows without QtWidgets
 #   tools/build.sh format    check the formatting of every source file
@@ -15,7 +16,7 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
     zlib1g-dev libzip-dev libpugixml-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt libreoffice-calc-nogui
     libreoffice-writer-nogui libreoffice-base-drivers python3-uno poppler-utils fonts-dejavu-core
-    clang-format clang libclang-rt-14-dev)
+    clang-format clang libclang-rt-14-dev desktop-file-utils shared-mime-info file)
 
 install_missing() {
     local missing=()
@@ -56,6 +57,11 @@ demo)
     build-run/src/admin/terragest-admin save "$demo/Data" "$demo/Demo.tgs"
     exec build-run/src/ui/terragest "$demo/Demo.tgs"
     ;;
+package)
+    install_missing "${build_packages[@]}" dpkg-dev
+    configure build-run -DCMAKE_BUILD_TYPE=Release -DTERRAGEST_TESTS=OFF -DTERRAGEST_BENCH=OFF
+    cmake --build build-run --target package -j "$jobs"
+    ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -81,7 +87,7 @@ format)
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     ;;
 *)
-    sed -n '2,9p' "$0"
+    sed -n '2,10p' "$0"
     exit 2
     ;;
 esac
