@@ -1,5 +1,7 @@
 // Scanning a table: readRaw in chunks + decoding every field, against reading the same bytes with
-// fread (the floor any reader of the file pays). Prints the ratios at the end.
+// fread (the floor any reader of the file pays). Updating 20,000 records in one batch: writing
+// one field into each record as the file holds it, against writing the whole records. Prints the
+// ratios at the end.
 //   build-x/bench/dbf/dbf_bench
 #include "dbf/table.h"
 
@@ -137,6 +139,48 @@ void BM_ScanDecodeAll(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanDecodeAll)->Unit(benchmark::kMillisecond);
 
+constexpr std::uint32_t kUpdated = 20000;
+
+// A batch updating records 0 .. kUpdated-1 with the values they hold, SUPRAF changed; `oneField`
+// writes that field only, otherwise every field of each record is written.
+std::vector<dbf::Change> updateBatch(bool oneField) {
+    dbf::Table t(tablePath());
+    const int supraf = t.fieldIndex("SUPRAF");
+    std::vector<bool> which;
+    if (oneField) {
+        which.assign(t.fields().size(), false);
+        which[static_cast<std::size_t>(supraf)] = true;
+    }
+    std::vector<dbf::Change> batch;
+    batch.reserve(kUpdated);
+    for (std::uint32_t i = 0; i < kUpdated; ++i) {
+        dbf::Record r = t.read(i);
+        r.values[static_cast<std::size_t>(supraf)] = 0.0001 * static_cast<double>(i % 90000);
+        batch.push_back({dbf::Change::Kind::Update, i, std::move(r.values), which});
+    }
+    return batch;
+}
+
+void runUpdates(benchmark::State& state, bool oneField) {
+    const std::vector<dbf::Change> batch = updateBatch(oneField);
+    dbf::Table t(tablePath(), dbf::OpenMode::ReadWrite);
+    for (auto _ : state) {
+        t.apply(batch);
+    }
+    state.counters["records/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kUpdated, benchmark::Counter::kIsRate);
+}
+
+void BM_UpdateWholeRecords(benchmark::State& state) {
+    runUpdates(state, false);
+}
+BENCHMARK(BM_UpdateWholeRecords)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateOneField(benchmark::State& state) {
+    runUpdates(state, true);
+}
+BENCHMARK(BM_UpdateOneField)->Unit(benchmark::kMillisecond);
+
 // Records the time of each benchmark (the mean when repeated) so that main() can print ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -172,6 +216,13 @@ int main(int argc, char** argv) {
                             t.real / base.real, t.cpu / base.cpu);
             }
         }
+    }
+    const RatioReporter::Times whole = reporter.times["BM_UpdateWholeRecords"];
+    if (whole.real > 0 && whole.cpu > 0 && reporter.times.count("BM_UpdateOneField") != 0) {
+        const RatioReporter::Times t = reporter.times["BM_UpdateOneField"];
+        std::printf("BM_UpdateOneField / BM_UpdateWholeRecords (%u records): %.2fx real time, "
+                    "%.2fx CPU time\n",
+                    kUpdated, t.real / whole.real, t.cpu / whole.cpu);
     }
     std::filesystem::remove_all(std::filesystem::path(tablePath()).parent_path());
     benchmark::Shutdown();

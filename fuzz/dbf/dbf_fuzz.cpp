@@ -1,8 +1,10 @@
 // Arbitrary bytes as a table file: opening it and reading every record (one by one and through
-// readRaw + decode) either works or throws DbError; then one record is appended and read back.
+// readRaw + decode) either works or throws DbError; then one record is appended and read back,
+// and one field of the first record is written alone.
 // Any crash, sanitizer report or other exception is a finding.
 #include "dbf/table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +69,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const dbf::Value& v : r.values) {
             if (!(dbf::isEmpty(v) || std::holds_alternative<std::string>(v))) {
                 std::abort(); // a blank record must read back blank
+            }
+        }
+        // Writing the first field of the first record leaves every later byte as it was.
+        if (!t.fields().empty()) {
+            std::vector<char> before;
+            std::vector<char> after;
+            t.readRaw(0, 1, before);
+            std::vector<bool> which(t.fields().size(), false);
+            which[0] = true;
+            t.update(0, std::vector<dbf::Value>(t.fields().size(), dbf::Value{}), which);
+            t.readRaw(0, 1, after);
+            const auto rest = static_cast<std::size_t>(1 + t.fields()[0].length);
+            if (before.size() != after.size() ||
+                !std::equal(before.begin() + static_cast<std::ptrdiff_t>(rest), before.end(),
+                            after.begin() + static_cast<std::ptrdiff_t>(rest))) {
+                std::abort();
             }
         }
     } catch (const dbf::DbError&) {

@@ -1,11 +1,14 @@
 /*
- * Code page 1250 <-> UTF-8 for the text of table fields.
+ * Code pages 1250 (Central European, the program's own) and 1252 (Western European, which some
+ * other programs' tables name in their language-driver byte) <-> UTF-8 for the text of table
+ * fields.
  *
- * Bytes 0x00-0x7F are ASCII. Bytes 0x80-0xFF map through kHigh below; five positions (0x81, 0x83,
- * 0x88, 0x90, 0x98) hold no character and read as U+FFFD. Romanian comma-below letters
- * U+0218-U+021B are not in 1250: they are written as the cedilla letters 0xAA 0xBA 0xDE 0xFE, which
- * is how every program on these tables has always stored them. Any other character that 1250
- * cannot hold makes encode() fail; nothing is ever replaced silently.
+ * Bytes 0x00-0x7F are ASCII in both. Bytes 0x80-0xFF map through a table per code page; the
+ * positions that hold no character (1250: 0x81 0x83 0x88 0x90 0x98; 1252: 0x81 0x8D 0x8F 0x90
+ * 0x9D) read as U+FFFD. Romanian comma-below letters U+0218-U+021B are not in 1250: they are
+ * written as the cedilla letters 0xAA 0xBA 0xDE 0xFE, which is how every program on these tables
+ * has always stored them. 1252 holds neither form. Any other character that the code page cannot
+ * hold makes encode() fail; nothing is ever replaced silently.
  *
  * Called by the field codec for every C field read or written, and by the program's own checks of
  * typed text (canEncode).
@@ -17,10 +20,12 @@
 #include <cstdint>
 #include <cstring>
 
-namespace dbf::cp1250 {
+namespace dbf {
 namespace {
 
-constexpr std::array<std::uint16_t, 128> kHigh = {
+using HighTable = std::array<std::uint16_t, 128>;
+
+constexpr HighTable kHigh1250 = {
     0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021, //
     0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179, //
     0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
@@ -39,25 +44,47 @@ constexpr std::array<std::uint16_t, 128> kHigh = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, //
 };
 
+constexpr HighTable kHigh1252 = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, //
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178, //
+    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, //
+    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF, //
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, //
+    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF, //
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7, //
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, //
+    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7, //
+    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF, //
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, //
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, //
+    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7, //
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF, //
+};
+
 struct Pair {
     std::uint32_t code;
     unsigned char byte;
 };
 
-// Every code point above 0x7F that 1250 holds, sorted, plus the comma-below letters.
+// Every code point above 0x7F that a code page holds, sorted (for 1250 plus the comma-below
+// letters).
 struct ReverseTable {
     std::array<Pair, 128 + 4> pairs{};
     std::size_t size = 0;
-    ReverseTable() {
-        for (std::size_t i = 0; i < kHigh.size(); ++i) {
-            if (kHigh[i] != 0xFFFD) {
-                pairs[size++] = {kHigh[i], static_cast<unsigned char>(0x80 + i)};
+    ReverseTable(const HighTable& high, bool commaBelow) {
+        for (std::size_t i = 0; i < high.size(); ++i) {
+            if (high[i] != 0xFFFD) {
+                pairs[size++] = {high[i], static_cast<unsigned char>(0x80 + i)};
             }
         }
-        pairs[size++] = {0x0218, 0xAA}; // Ș -> Ş
-        pairs[size++] = {0x0219, 0xBA}; // ș -> ş
-        pairs[size++] = {0x021A, 0xDE}; // Ț -> Ţ
-        pairs[size++] = {0x021B, 0xFE}; // ț -> ţ
+        if (commaBelow) {
+            pairs[size++] = {0x0218, 0xAA}; // Ș -> Ş
+            pairs[size++] = {0x0219, 0xBA}; // ș -> ş
+            pairs[size++] = {0x021A, 0xDE}; // Ț -> Ţ
+            pairs[size++] = {0x021B, 0xFE}; // ț -> ţ
+        }
         std::sort(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(size),
                   [](const Pair& a, const Pair& b) { return a.code < b.code; });
     }
@@ -69,19 +96,14 @@ struct ReverseTable {
     }
 };
 
-const ReverseTable& reverse() {
-    static const ReverseTable table;
-    return table;
-}
-
 // The UTF-8 form of each high byte, computed once: decode() copies it without branching on the
 // code point.
 struct Utf8Table {
     std::array<std::array<char, 3>, 128> bytes{};
     std::array<unsigned char, 128> lengths{};
-    Utf8Table() {
-        for (std::size_t i = 0; i < kHigh.size(); ++i) {
-            const std::uint32_t c = kHigh[i];
+    explicit Utf8Table(const HighTable& high) {
+        for (std::size_t i = 0; i < high.size(); ++i) {
+            const std::uint32_t c = high[i];
             if (c < 0x800) {
                 bytes[i] = {static_cast<char>(0xC0 | (c >> 6)),
                             static_cast<char>(0x80 | (c & 0x3F)), 0};
@@ -96,9 +118,20 @@ struct Utf8Table {
     }
 };
 
-const Utf8Table& utf8Table() {
-    static const Utf8Table table;
-    return table;
+struct Charset {
+    const HighTable& high;
+    ReverseTable reverse;
+    Utf8Table utf8;
+    Charset(const HighTable& h, bool commaBelow)
+        : high(h)
+        , reverse(h, commaBelow)
+        , utf8(h) {}
+};
+
+const Charset& charset(CodePage page) {
+    static const Charset cp1250(kHigh1250, true);
+    static const Charset cp1252(kHigh1252, false);
+    return page == CodePage::Cp1252 ? cp1252 : cp1250;
 }
 
 // Reads one code point from valid UTF-8 at s[i]; returns false on malformed input.
@@ -145,7 +178,22 @@ bool nextCodePoint(std::string_view s, std::size_t& i, std::uint32_t& code) {
 
 } // namespace
 
-std::optional<std::string> encode(std::string_view utf8) {
+CodePage codePageOfDriver(unsigned char driver) {
+    switch (driver) {
+    case 0x03: // Windows ANSI
+    case 0x57: // ANSI
+    case 0x58: // Western European ANSI
+    case 0x59: // Spanish ANSI
+        return CodePage::Cp1252;
+    default:
+        return CodePage::Cp1250;
+    }
+}
+
+namespace codepage {
+
+std::optional<std::string> encode(CodePage page, std::string_view utf8) {
+    const ReverseTable& reverse = charset(page).reverse;
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
@@ -158,7 +206,7 @@ std::optional<std::string> encode(std::string_view utf8) {
             out.push_back(static_cast<char>(code));
             continue;
         }
-        const int byte = reverse().find(code);
+        const int byte = reverse.find(code);
         if (byte < 0) {
             return std::nullopt;
         }
@@ -167,27 +215,22 @@ std::optional<std::string> encode(std::string_view utf8) {
     return out;
 }
 
-bool canEncode(std::string_view utf8) {
+bool canEncode(CodePage page, std::string_view utf8) {
+    const ReverseTable& reverse = charset(page).reverse;
     std::size_t i = 0;
     while (i < utf8.size()) {
         std::uint32_t code = 0;
         if (!nextCodePoint(utf8, i, code)) {
             return false;
         }
-        if (code >= 0x80 && reverse().find(code) < 0) {
+        if (code >= 0x80 && reverse.find(code) < 0) {
             return false;
         }
     }
     return true;
 }
 
-std::string decode(std::string_view bytes) {
-    std::string out;
-    decodeAppend(bytes, out);
-    return out;
-}
-
-void decodeAppend(std::string_view bytes, std::string& out) {
+void decodeAppend(CodePage page, std::string_view bytes, std::string& out) {
     // Most text is ASCII: test eight bytes at a time for a byte with the high bit set.
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
@@ -208,7 +251,7 @@ void decodeAppend(std::string_view bytes, std::string& out) {
     for (std::size_t k = i; k < bytes.size(); ++k) {
         high += static_cast<unsigned char>(bytes[k]) >= 0x80;
     }
-    const Utf8Table& table = utf8Table();
+    const Utf8Table& table = charset(page).utf8;
     const std::size_t start = out.size();
     out.resize(start + bytes.size() + 2 * high);
     char* p = out.data() + start;
@@ -227,11 +270,35 @@ void decodeAppend(std::string_view bytes, std::string& out) {
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
-void decodeUtf16(std::string_view bytes, char16_t* out) {
+void decodeUtf16(CodePage page, std::string_view bytes, char16_t* out) {
+    const HighTable& high = charset(page).high;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        *out++ = b < 0x80 ? static_cast<char16_t>(b) : static_cast<char16_t>(kHigh[b - 0x80u]);
+        *out++ = b < 0x80 ? static_cast<char16_t>(b) : static_cast<char16_t>(high[b - 0x80u]);
     }
 }
 
-} // namespace dbf::cp1250
+} // namespace codepage
+
+namespace cp1250 {
+
+std::optional<std::string> encode(std::string_view utf8) {
+    return codepage::encode(CodePage::Cp1250, utf8);
+}
+bool canEncode(std::string_view utf8) {
+    return codepage::canEncode(CodePage::Cp1250, utf8);
+}
+std::string decode(std::string_view bytes) {
+    std::string out;
+    codepage::decodeAppend(CodePage::Cp1250, bytes, out);
+    return out;
+}
+void decodeAppend(std::string_view bytes, std::string& out) {
+    codepage::decodeAppend(CodePage::Cp1250, bytes, out);
+}
+void decodeUtf16(std::string_view bytes, char16_t* out) {
+    codepage::decodeUtf16(CodePage::Cp1250, bytes, out);
+}
+
+} // namespace cp1250
+} // namespace dbf

@@ -1,8 +1,9 @@
 /*
  * Field values <-> record bytes.
  *
- *   C(n)    code page 1250 text, left-aligned, space padded; read right-trimmed (spaces and NULs);
- *           longer than n bytes or holding a character 1250 lacks -> refused.
+ *   C(n)    text in the table's code page (1250 or 1252), left-aligned, space padded; read
+ *           right-trimmed (spaces and NULs); longer than n bytes or holding a character the code
+ *           page lacks -> refused.
  *   N(w,d)  ASCII number right-aligned in w bytes, '.' point, exactly d decimals, sign counted in
  *           w; all blanks = empty. Written rounded half away from zero at d decimals (decided on
  *           the shortest decimal form of the double, so 2.675 gives 2.68); a value that needs
@@ -286,7 +287,7 @@ bool decodeDate(const FieldDescriptor& f, const char* in, Value& out) {
 
 } // namespace
 
-std::string encode(const FieldDescriptor& f, const Value& value, char* out) {
+std::string encode(const FieldDescriptor& f, const Value& value, char* out, CodePage page) {
     const auto width = static_cast<std::size_t>(f.length);
     if (std::holds_alternative<std::monostate>(value)) {
         std::memset(out, ' ', width);
@@ -298,10 +299,10 @@ std::string encode(const FieldDescriptor& f, const Value& value, char* out) {
         if (s == nullptr) {
             return "field " + f.name + " holds text";
         }
-        const auto bytes = cp1250::encode(*s);
+        const auto bytes = codepage::encode(page, *s);
         if (!bytes) {
-            return "the text for field " + f.name +
-                   " holds a character that code page 1250 cannot store: \"" + *s + "\"";
+            return "the text for field " + f.name + " holds a character that code page " +
+                   std::to_string(static_cast<int>(page)) + " cannot store: \"" + *s + "\"";
         }
         if (bytes->size() > width) {
             return "the text for field " + f.name + " is longer than its " +
@@ -328,7 +329,7 @@ std::string encode(const FieldDescriptor& f, const Value& value, char* out) {
     return "field " + f.name + " has an unknown type";
 }
 
-bool decode(const FieldDescriptor& f, const char* in, Value& out) {
+bool decode(const FieldDescriptor& f, const char* in, Value& out, CodePage page) {
     switch (f.type) {
     case FieldType::Character: {
         const char* e = trimEnd(in, in + f.length);
@@ -339,7 +340,7 @@ bool decode(const FieldDescriptor& f, const char* in, Value& out) {
         } else {
             s = &out.emplace<std::string>();
         }
-        cp1250::decodeAppend(std::string_view(in, static_cast<std::size_t>(e - in)), *s);
+        codepage::decodeAppend(page, std::string_view(in, static_cast<std::size_t>(e - in)), *s);
         return true;
     }
     case FieldType::Numeric:

@@ -144,9 +144,13 @@ void Table::apply(const std::vector<Change>& changes) {
     // Every value is encoded before anything is locked or written.
     std::vector<std::string> images(changes.size());
     for (std::size_t i = 0; i < changes.size(); ++i) {
-        if (changes[i].kind != Change::Kind::Delete) {
+        const Change& c = changes[i];
+        if (c.kind == Change::Kind::Append) {
             images[i].assign(length, ' ');
-            d->encodeInto(changes[i].values, images[i].data());
+            d->encodeInto(c.values, images[i].data());
+        } else if (c.kind == Change::Kind::Update) {
+            images[i].assign(length, ' ');
+            d->encodeFields(c.values, c.fields, images[i].data());
         }
     }
 
@@ -189,7 +193,8 @@ void Table::apply(const std::vector<Change>& changes) {
             target = it->second.data();
         }
         if (c.kind == Change::Kind::Update) {
-            std::memcpy(target + 1, images[i].data() + 1, length - 1u);
+            // The record as the file holds it now, with the bytes of the written fields only.
+            d->copyFields(c.fields, images[i].data(), target);
         } else {
             target[0] = '*';
         }

@@ -228,11 +228,12 @@ std::string convertField(std::uint32_t index, int, const FieldDescriptor& from,
     };
     if ((numeric(from.type) && numeric(to.type)) || from.type == to.type) {
         Value v;
-        if (!codec::decode(from, in, v)) {
+        // Texts were copied above: no value passing here depends on the code page.
+        if (!codec::decode(from, in, v, CodePage::Cp1250)) {
             return "field " + from.name + where + " holds \"" + codec::shown(from, in) +
                    "\", which is not valid";
         }
-        const std::string error = codec::encode(to, v, out);
+        const std::string error = codec::encode(to, v, out, CodePage::Cp1250);
         return error.empty() ? error : error + where;
     }
     return "field " + from.name + " cannot change from type " +

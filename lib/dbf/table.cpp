@@ -8,7 +8,9 @@
  *
  * Locks (offsets in locks.cpp): an open table holds the use byte shared (exclusive in Exclusive
  * mode) for its whole life; readRaw takes the records it reads shared, in one range; an update
- * takes its record exclusive; an append takes the header exclusive for record + 0x1A + count.
+ * takes its record exclusive and writes the bytes of the fields it is given, no other; an append
+ * takes the header exclusive for record + 0x1A + count.
+ * Texts are in the code page the language-driver byte names (1250 unless it names 1252).
  * Reads go through pread in chunks of at most 1 MB; nothing is memory-mapped.
  *
  * Limits: at most 1,000,000,000 records (the record lock range), recordLength <= 65535.
@@ -150,16 +152,42 @@ void Table::Impl::requireWritable(const char* what) const {
 }
 
 void Table::Impl::encodeInto(const std::vector<Value>& values, char* record) const {
-    if (values.size() != layout.fields.size()) {
-        throw DbError(path, "a record of this table has " + std::to_string(layout.fields.size()) +
-                                " fields, " + std::to_string(values.size()) + " values given");
-    }
     std::memset(record + 1, ' ', layout.recordLength - 1u);
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    encodeFields(values, {}, record);
+}
+
+void Table::Impl::encodeFields(const std::vector<Value>& values, const std::vector<bool>& which,
+                               char* record) const {
+    const std::size_t n = layout.fields.size();
+    if (values.size() != n) {
+        throw DbError(path, "a record of this table has " + std::to_string(n) + " fields, " +
+                                std::to_string(values.size()) + " values given");
+    }
+    if (!which.empty() && which.size() != n) {
+        throw DbError(path, "a record of this table has " + std::to_string(n) + " fields, " +
+                                std::to_string(which.size()) + " named to be written");
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!which.empty() && !which[i]) {
+            continue;
+        }
         const std::string error =
-            codec::encode(layout.fields[i], values[i], record + layout.offsets[i]);
+            codec::encode(layout.fields[i], values[i], record + layout.offsets[i], codePage);
         if (!error.empty()) {
             throw DbError(path, error);
+        }
+    }
+}
+
+void Table::Impl::copyFields(const std::vector<bool>& which, const char* from, char* to) const {
+    if (which.empty()) {
+        std::memcpy(to + 1, from + 1, layout.recordLength - 1u);
+        return;
+    }
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+        if (which[i]) {
+            const std::uint32_t at = layout.offsets[i];
+            std::memcpy(to + at, from + at, static_cast<std::size_t>(layout.fields[i].length));
         }
     }
 }
@@ -238,6 +266,7 @@ Table::Table(const std::string& path, OpenMode mode)
         }
     }
     d->layout = parseHeader(path, bytes, size, firstDataByte);
+    d->codePage = codePageOfDriver(d->layout.languageDriver);
     d->count = d->readCount();
     d->scratch.resize(d->layout.recordLength + 1u);
 }
@@ -254,6 +283,9 @@ const std::vector<FieldDescriptor>& Table::fields() const {
 }
 std::uint32_t Table::recordLength() const {
     return d->layout.recordLength;
+}
+CodePage Table::codePage() const {
+    return d->codePage;
 }
 
 int Table::fieldIndex(std::string_view name) const {
@@ -319,7 +351,7 @@ Value Table::decode(const char* rawRecord, int field, std::uint32_t index) const
     }
     Value v;
     const auto f = static_cast<std::size_t>(field);
-    if (!codec::decode(d->layout.fields[f], rawRecord + d->layout.offsets[f], v)) {
+    if (!codec::decode(d->layout.fields[f], rawRecord + d->layout.offsets[f], v, d->codePage)) {
         d->badValue(field, rawRecord,
                     index == static_cast<std::uint32_t>(-1) ? -1
                                                             : static_cast<std::int64_t>(index));
@@ -332,7 +364,7 @@ void Table::decodeInto(const char* rawRecord, int field, Value& out) const {
         throw DbError(d->path, "no field number " + std::to_string(field));
     }
     const auto f = static_cast<std::size_t>(field);
-    if (!codec::decode(d->layout.fields[f], rawRecord + d->layout.offsets[f], out)) {
+    if (!codec::decode(d->layout.fields[f], rawRecord + d->layout.offsets[f], out, d->codePage)) {
         d->badValue(field, rawRecord, -1);
     }
 }
@@ -387,10 +419,11 @@ std::uint32_t Table::append(const std::vector<Value>& values) {
     }
 }
 
-void Table::update(std::uint32_t index, const std::vector<Value>& values) {
+void Table::update(std::uint32_t index, const std::vector<Value>& values,
+                   const std::vector<bool>& fields) {
     d->requireWritable("change a record");
-    std::vector<char> record(d->layout.recordLength);
-    d->encodeInto(values, record.data());
+    std::vector<char> record(d->layout.recordLength, ' ');
+    d->encodeFields(values, fields, record.data());
     for (;;) {
         d->requireRecord(index);
         d->stampDate();
@@ -398,7 +431,19 @@ void Table::update(std::uint32_t index, const std::vector<Value>& values) {
         if (undoStaleBatch(*d, lock)) {
             continue;
         }
-        d->file.writeAt(d->recordOffset(index) + 1, record.data() + 1, record.size() - 1);
+        const std::uint64_t start = d->recordOffset(index);
+        if (fields.empty()) {
+            d->file.writeAt(start + 1, record.data() + 1, record.size() - 1);
+            return;
+        }
+        // Only the bytes of the fields written change: what others stored in the rest stays.
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i]) {
+                const std::uint32_t at = d->layout.offsets[i];
+                d->file.writeAt(start + at, record.data() + at,
+                                static_cast<std::size_t>(d->layout.fields[i].length));
+            }
+        }
         return;
     }
 }

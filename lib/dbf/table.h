@@ -5,6 +5,7 @@
 // An open Table (any mode, in any process) keeps others from opening the file Exclusive, so
 // pack() and the restructures fail while any Table of that file is open: open per statement.
 
+#include "dbf/codepage.h"
 #include "dbf/error.h"
 #include "dbf/field.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dbf {
@@ -24,9 +26,18 @@ struct Record {
 // One change of a batch written atomically by Table::apply.
 struct Change {
     enum class Kind { Append, Update, Delete };
+    Change() = default;
+    Change(Kind k, std::uint32_t i, std::vector<Value> v, std::vector<bool> f = {})
+        : kind(k)
+        , index(i)
+        , values(std::move(v))
+        , fields(std::move(f)) {}
     Kind kind = Kind::Append;
     std::uint32_t index = 0;   // record index for Update and Delete
     std::vector<Value> values; // every field, for Append and Update
+    // Update only: the fields it writes (one flag per field); empty writes every field. The
+    // bytes of the other fields stay exactly as the file holds them when the batch is written.
+    std::vector<bool> fields;
 };
 
 enum class OpenMode {
@@ -50,6 +61,9 @@ public:
     const std::vector<FieldDescriptor>& fields() const;
     int fieldIndex(std::string_view name) const; // case-insensitive; -1 when absent
     std::uint32_t recordLength() const;
+    // The code page of the text fields, named by the language-driver byte (see codepage.h):
+    // texts cross this interface as UTF-8 and are stored in it. New tables are 1250.
+    CodePage codePage() const;
 
     // Records in the file now (re-reads the header, so rows other processes appended are seen).
     std::uint32_t recordCount();
@@ -67,14 +81,16 @@ public:
     // Same as decode(rawRecord, field), into `out`: when `out` holds text already, a C field
     // reuses that string's storage, so a scan decoding into one Value allocates nothing per row.
     void decodeInto(const char* rawRecord, int field, Value& out) const;
-    // The stored bytes of C field `field` (code page 1250), trailing blanks cut: the text
+    // The stored bytes of C field `field` (in codePage()), trailing blanks cut: the text
     // decode() gives before its conversion to UTF-8. Throws DbError for a field that is not C.
     std::string_view storedText(const char* rawRecord, int field) const;
 
     // Single-row writes (ReadWrite or Exclusive). Values that do not fit their field throw DbError
     // before anything is written.
     std::uint32_t append(const std::vector<Value>& values);
-    void update(std::uint32_t index, const std::vector<Value>& values);
+    // `fields` flags the fields written (see Change::fields); empty writes every field.
+    void update(std::uint32_t index, const std::vector<Value>& values,
+                const std::vector<bool>& fields = {});
     void setDeleted(std::uint32_t index, bool deleted);
 
     // Writes a batch under the table's write lock: every change reaches the file or none does

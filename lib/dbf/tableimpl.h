@@ -2,6 +2,7 @@
 // The state behind dbf::Table (shared by table.cpp, journal.cpp and restructure.cpp) and the
 // recovery steps that finish or undo what an interrupted writer left behind.
 
+#include "dbf/codepage.h"
 #include "dbf/file.h"
 #include "dbf/header.h"
 #include "dbf/table.h"
@@ -23,6 +24,7 @@ struct Table::Impl {
     OpenMode mode = OpenMode::Read;
     File file;
     Layout layout;
+    CodePage codePage = CodePage::Cp1250; // of the text fields, from the language driver
     std::uint32_t count = 0; // records served now: min(header count, records the size holds)
     bool dateStamped = false;
     std::vector<char> scratch;
@@ -39,6 +41,13 @@ struct Table::Impl {
     void requireRecord(std::uint32_t index); // throws DbError when the table has no such record
     // Encodes values into `record` (recordLength bytes; byte 0 left alone). Throws DbError.
     void encodeInto(const std::vector<Value>& values, char* record) const;
+    // Same for the fields flagged in `which` only (all when it is empty); the bytes of the others
+    // are left as they are.
+    void encodeFields(const std::vector<Value>& values, const std::vector<bool>& which,
+                      char* record) const;
+    // Copies the bytes of the fields flagged in `which` (all when empty) from one record image to
+    // another; byte 0 (the deletion flag) is never copied.
+    void copyFields(const std::vector<bool>& which, const char* from, char* to) const;
     [[noreturn]] void badValue(int field, const char* raw, std::int64_t index) const;
     void stampDate(); // once per open table: today's date in the header
 };

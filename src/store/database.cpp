@@ -282,6 +282,19 @@ bool Database::returnsRows(const QString& sql) {
     return sqlite3_column_count(stmt.get()) > 0;
 }
 
+void Database::setWriteObserver(std::function<void(WriteMoment, const QString&)> observer) {
+    if (!observer) {
+        d->state.observer = nullptr;
+        return;
+    }
+    d->state.observer = [observer = std::move(observer)](sql::WriteStage stage,
+                                                         const std::string& table) {
+        observer(stage == sql::WriteStage::Start ? WriteMoment::BeforeFirstRead
+                                                 : WriteMoment::BeforeWrite,
+                 QString::fromStdString(table));
+    };
+}
+
 bool Database::hasTable(const QString& name) const {
     return !tableFile(name).isEmpty();
 }

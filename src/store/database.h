@@ -13,7 +13,12 @@
 // seen. Writes are checked against the field (length, width, code page 1250, dates), numbers are
 // rounded half away from zero to the field's decimals, and a statement that fails changes no row.
 // "UPDATE Contract C SET C.SUPRAFT = ..." (alias without AS, qualified targets) is accepted too.
-// Each statement reads the files afresh, so rows other installations wrote are seen.
+// Each statement reads the files afresh, so rows other installations wrote are seen. An UPDATE
+// writes only the fields it sets, into the record as the file holds it when the statement
+// commits: other fields keep their bytes, including what other installations wrote meanwhile.
+// A statement that writes a table keeps it open from its first read to its commit, so a
+// restructure waits for it; one restructured in between fails the statement, which changes
+// nothing.
 
 #include "store/resultset.h"
 
@@ -60,6 +65,14 @@ public:
     // True when the statement yields rows (SELECT, VALUES, ... RETURNING), false for the other
     // statements above. Runs nothing; throws DbError when the statement does not compile.
     bool returnsRows(const QString& sql);
+
+    // Where a statement writing a table stands: it is about to read the table for the first
+    // time, or its reads are done and its changes are about to reach the file.
+    enum class WriteMoment { BeforeFirstRead, BeforeWrite };
+    // Calls `observer` with the table's name at those moments (an empty function stops it). It
+    // runs inside the statement and may use other connections, not this one; it lets tests (and
+    // tracing) step in between a statement's reads and its write.
+    void setWriteObserver(std::function<void(WriteMoment, const QString& table)> observer);
 
     // True when the table's file exists in the folder (or the attached folder for "alias.Name").
     bool hasTable(const QString& name) const;

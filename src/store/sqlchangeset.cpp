@@ -10,8 +10,10 @@ void ChangeSet::reset(std::uint32_t baseCount) {
     m_appended.clear();
 }
 
-const Row* ChangeSet::changed(std::uint32_t index, bool& deleted) const {
+const Row* ChangeSet::changed(std::uint32_t index, bool& deleted,
+                              const std::vector<bool>*& fields) const {
     deleted = false;
+    fields = nullptr;
     if (m_changed.empty())
         return nullptr;
     const auto it = m_changed.find(index);
@@ -21,7 +23,8 @@ const Row* ChangeSet::changed(std::uint32_t index, bool& deleted) const {
         deleted = true;
         return nullptr;
     }
-    return &*it->second;
+    fields = &it->second->fields;
+    return &it->second->values;
 }
 
 const Row* ChangeSet::appended(std::int64_t rowid) const {
@@ -36,18 +39,36 @@ std::int64_t ChangeSet::append(Row row) {
     return rowLimit() - 1;
 }
 
-bool ChangeSet::update(std::int64_t rowid, Row row) {
+bool ChangeSet::update(std::int64_t rowid, Row row, const std::vector<bool>& fields) {
     if (rowid < 0 || rowid >= rowLimit())
         return false;
+    // Copies the flagged values of `row` into `into`.
+    const auto merge = [&](Row& into) {
+        for (std::size_t i = 0; i < row.size() && i < into.size(); ++i)
+            if (fields.empty() || fields[i])
+                into[i] = std::move(row[i]);
+    };
     if (rowid >= std::int64_t(m_baseCount)) {
         auto& slot = m_appended[std::size_t(rowid - m_baseCount)];
         if (!slot)
             return false;
-        slot = std::move(row);
+        merge(*slot);
         return true;
     }
-    auto& slot = m_changed[std::uint32_t(rowid)];
-    slot = std::move(row);
+    const auto [it, added] = m_changed.try_emplace(std::uint32_t(rowid));
+    if (added) {
+        it->second = Edit{std::move(row), fields};
+        return true;
+    }
+    if (!it->second)
+        return false;
+    Edit& edit = *it->second;
+    merge(edit.values);
+    if (fields.empty())
+        edit.fields.clear();
+    else if (!edit.fields.empty())
+        for (std::size_t i = 0; i < fields.size() && i < edit.fields.size(); ++i)
+            edit.fields[i] = edit.fields[i] || fields[i];
     return true;
 }
 
@@ -70,15 +91,15 @@ std::vector<dbf::Change> ChangeSet::changes() const {
     std::vector<dbf::Change> out;
     out.reserve(indexes.size() + m_appended.size());
     for (const auto index : indexes) {
-        const auto& row = m_changed.at(index);
-        if (row)
-            out.push_back({dbf::Change::Kind::Update, index, *row});
+        const auto& edit = m_changed.at(index);
+        if (edit)
+            out.push_back({dbf::Change::Kind::Update, index, edit->values, edit->fields});
         else
-            out.push_back({dbf::Change::Kind::Delete, index, {}});
+            out.push_back({dbf::Change::Kind::Delete, index, {}, {}});
     }
     for (const auto& row : m_appended)
         if (row)
-            out.push_back({dbf::Change::Kind::Append, 0, *row});
+            out.push_back({dbf::Change::Kind::Append, 0, *row, {}});
     return out;
 }
 

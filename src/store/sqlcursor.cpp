@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace store::sql {
 
@@ -20,10 +21,23 @@ void ModuleState::endStatement() {
 std::shared_ptr<dbf::Table> VirtualTable::openFile() {
     if (!file || fileStatement != state->statement) {
         lookups.clear();
-        file = std::make_shared<dbf::Table>(path, dbf::OpenMode::Read);
+        if (inTransaction && held) {
+            file = held;
+        } else {
+            file = std::make_shared<dbf::Table>(path, dbf::OpenMode::Read);
+            requireDeclaredFields(*file);
+        }
         fileStatement = state->statement;
     }
     return file;
+}
+
+void VirtualTable::requireDeclaredFields(const dbf::Table& opened) const {
+    // The statement was compiled against `fields`: read or written by position in another
+    // layout, every value would land in the wrong field.
+    if (opened.fields() != fields)
+        throw std::runtime_error(name + ": the fields of the table were changed by another "
+                                        "program; nothing was written, run the statement again");
 }
 
 Lookups& VirtualTable::lookupsFor(int column, std::uint64_t colUsed) {
@@ -49,6 +63,7 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
     m_entry = nullptr;
     m_matches = nullptr;
     m_row = nullptr;
+    m_rowFields = nullptr;
     m_raw = nullptr;
 
     if (m_plan == ColumnEquals && argc > 0 &&
@@ -124,6 +139,10 @@ void Cursor::next() {
 }
 
 void Cursor::column(sqlite3_context* ctx, int column) {
+    // An UPDATE asks for the fields it does not set this way: leaving them without a value
+    // tells it they stay, so only the fields the statement sets are written.
+    if (sqlite3_vtab_nochange(ctx))
+        return;
     const ColumnType type = m_table->types[std::size_t(column)];
     if (m_raw && !m_entry && !m_row) {
         // The record itself: decode into the cursor's scratch value, whose text storage is
@@ -138,6 +157,7 @@ void Cursor::column(sqlite3_context* ctx, int column) {
 bool Cursor::load(std::int64_t rowid, bool sequential) {
     m_raw = nullptr;
     m_row = nullptr;
+    m_rowFields = nullptr;
     m_entry = nullptr;
     if (rowid < 0 || rowid >= m_limit)
         return false;
@@ -148,11 +168,12 @@ bool Cursor::load(std::int64_t rowid, bool sequential) {
     const auto index = std::uint32_t(rowid);
     if (m_overlay) {
         bool deleted = false;
-        m_row = m_table->changes.changed(index, deleted);
+        m_row = m_table->changes.changed(index, deleted, m_rowFields);
         if (deleted)
             return false;
-        if (m_row)
+        if (m_row && m_rowFields->empty())
             return true;
+        // Some fields changed: the others are read from the record.
     }
     if (index < m_chunkFirst || index >= m_chunkFirst + m_chunkCount) {
         const std::uint32_t wanted =
@@ -165,6 +186,8 @@ bool Cursor::load(std::int64_t rowid, bool sequential) {
     m_raw = m_chunk.data() + std::size_t(index - m_chunkFirst) * m_recordLength;
     if (dbf::Table::isDeleted(m_raw)) {
         m_raw = nullptr;
+        m_row = nullptr;
+        m_rowFields = nullptr;
         return false;
     }
     return true;
@@ -182,7 +205,7 @@ dbf::Value Cursor::value(int column) {
         if (!found)
             return {};
     }
-    if (m_row)
+    if (m_row && (!m_rowFields || m_rowFields->empty() || (*m_rowFields)[std::size_t(column)]))
         return (*m_row)[std::size_t(column)];
     if (m_raw)
         return m_file->decode(m_raw, column);
@@ -238,12 +261,14 @@ std::shared_ptr<HashIndex> Cursor::buildIndex() {
     }
     m_raw = nullptr;
     m_row = nullptr;
+    m_rowFields = nullptr;
     return index;
 }
 
 void Cursor::enterMatch() {
     m_raw = nullptr;
     m_row = nullptr;
+    m_rowFields = nullptr;
     if (!m_matches || m_matchPos >= m_matches->size()) {
         m_entry = nullptr;
         m_eof = true;

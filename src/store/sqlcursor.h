@@ -1,6 +1,7 @@
 #pragma once
-// Cursor: one scan of a table file for one statement. It opens the file afresh, reads records
-// in chunks, and sees the file through the change set of the running transaction. Plans: a full
+// Cursor: one scan of a table file for one statement. It opens the file afresh (or uses the one
+// the writing transaction holds), reads records in chunks, and sees the file through the change
+// set of the running transaction. Plans: a full
 // scan, a lookup by row id, or an equality on one column (a filtered scan the first time, a hash
 // index from the second lookup on).
 
@@ -53,6 +54,9 @@ private:
     bool m_eof = true;
     const char* m_raw = nullptr;
     const Row* m_row = nullptr;
+    // For a record the transaction changed: the fields m_row sets (the others come from m_raw);
+    // nullptr or empty when m_row sets them all.
+    const std::vector<bool>* m_rowFields = nullptr;
 
     std::shared_ptr<HashIndex> m_index;
     const std::vector<std::uint32_t>* m_matches = nullptr;

@@ -71,6 +71,7 @@ int connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     try {
         dbf::Table file(t->path, dbf::OpenMode::Read);
         t->fields = file.fields();
+        t->codePage = file.codePage();
         t->lastCount = file.recordCount();
     } catch (const std::exception& e) {
         *error = sqlite3_mprintf("%s", e.what());
@@ -200,26 +201,44 @@ int update(sqlite3_vtab* v, int argc, sqlite3_value** argv, sqlite3_int64* newRo
             return t->fail(t->name + ": wrong number of values");
         Row row;
         row.resize(std::size_t(n));
+        // The fields an UPDATE leaves alone come without a value (see Cursor::column): they are
+        // not written, so their bytes in the file stay exactly as they are.
+        std::vector<bool> written;
         for (int i = 0; i < n; ++i) {
+            if (!insert && sqlite3_value_nochange(argv[i + 2])) {
+                written.resize(std::size_t(n), true);
+                written[std::size_t(i)] = false;
+                continue;
+            }
             const auto& field = t->fields[std::size_t(i)];
-            if (const auto error = fieldValue(argv[i + 2], field, row[std::size_t(i)]))
+            if (const auto error = fieldValue(argv[i + 2], field, t->codePage, row[std::size_t(i)]))
                 return t->fail(t->name + "." + field.name + ": " + *error);
         }
         if (insert)
             *newRowid = t->changes.append(std::move(row));
-        else if (!t->changes.update(sqlite3_value_int64(argv[0]), std::move(row)))
+        else if (!t->changes.update(sqlite3_value_int64(argv[0]), std::move(row), written))
             return t->fail(t->name + ": the row to change no longer exists");
         return SQLITE_OK;
     });
 }
 
+void observe(VirtualTable* t, WriteStage stage) {
+    if (t->state->observer)
+        t->state->observer(stage, t->name);
+}
+
+// The transaction keeps the file open (its use lock) until it ends, so a restructure by anyone
+// waits for it; a restructure that came first fails the statement before anything is read.
 int begin(sqlite3_vtab* v) {
     VirtualTable* t = tableOf(v);
     return guarded(t, [&] {
-        dbf::Table file(t->path, dbf::OpenMode::Read);
-        t->changes.reset(file.recordCount());
+        observe(t, WriteStage::Start);
+        auto file = std::make_shared<dbf::Table>(t->path, dbf::OpenMode::Read);
+        t->requireDeclaredFields(*file);
+        t->changes.reset(file->recordCount());
         t->lastCount = t->changes.baseCount();
         t->savepoints.clear();
+        t->held = std::move(file);
         t->inTransaction = true;
         return SQLITE_OK;
     });
@@ -229,7 +248,9 @@ int sync(sqlite3_vtab* v) {
     VirtualTable* t = tableOf(v);
     return guarded(t, [&] {
         if (!t->changes.empty()) {
+            observe(t, WriteStage::Commit);
             dbf::Table file(t->path, dbf::OpenMode::ReadWrite);
+            t->requireDeclaredFields(file);
             file.apply(t->changes.changes());
         }
         return SQLITE_OK;
@@ -239,6 +260,7 @@ int sync(sqlite3_vtab* v) {
 int finish(sqlite3_vtab* v) {
     VirtualTable* t = tableOf(v);
     t->inTransaction = false;
+    t->held.reset();
     t->changes.reset(0);
     t->savepoints.clear();
     return SQLITE_OK;

@@ -24,11 +24,11 @@ const QString& emptyText() {
     return empty;
 }
 
-QString textOf(std::string_view bytes) {
+QString textOf(std::string_view bytes, dbf::CodePage page) {
     if (bytes.empty())
         return emptyText();
     QString s(qsizetype(bytes.size()), Qt::Uninitialized);
-    dbf::cp1250::decodeUtf16(bytes, reinterpret_cast<char16_t*>(s.data()));
+    dbf::codepage::decodeUtf16(page, bytes, reinterpret_cast<char16_t*>(s.data()));
     return s;
 }
 
@@ -37,16 +37,18 @@ QString textOf(std::string_view bytes) {
 // being looked up after a first sample.
 class TextColumn {
 public:
+    explicit TextColumn(dbf::CodePage page)
+        : m_page(page) {}
     QString text(std::string_view bytes) {
         if (bytes.empty())
             return emptyText();
         if (!m_sharing)
-            return textOf(bytes);
+            return textOf(bytes, m_page);
         ++m_lookups;
         const auto it = m_seen.find(bytes);
         if (it != m_seen.end())
             return it->second;
-        QString s = textOf(bytes);
+        QString s = textOf(bytes, m_page);
         m_seen.emplace(std::string(bytes), s);
         if ((m_lookups >= 1024 && m_seen.size() * 2 > m_lookups) || m_seen.size() > 8192) {
             m_sharing = false;
@@ -63,6 +65,7 @@ private:
         }
     };
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_seen;
+    dbf::CodePage m_page;
     std::size_t m_lookups = 0;
     bool m_sharing = true;
 };
@@ -110,7 +113,7 @@ void readRecords(dbf::Table& file, const std::vector<int>& fields,
 
     std::vector<ColumnType> types;
     std::vector<bool> text;
-    std::vector<TextColumn> texts(fields.size());
+    std::vector<TextColumn> texts(fields.size(), TextColumn(file.codePage()));
     for (const int f : fields) {
         const dbf::FieldDescriptor& d = file.fields()[std::size_t(f)];
         types.push_back(columnTypeOf(d));

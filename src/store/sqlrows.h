@@ -2,7 +2,7 @@
 // Whole-record reads into ResultSet rows, for lists that show every row of a table: the values
 // are decoded from the records as the SQL module would hand them to SQLite and readRow() would
 // read them back (same QVariant types, '' for blank text, NULL for blank numbers and dates), but
-// text goes from code page 1250 straight to QString. Knows no statements and no ordering.
+// text goes from the table's code page straight to QString. Knows no statements and no ordering.
 
 #include "store/resultset.h"
 

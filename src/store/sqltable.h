@@ -1,13 +1,16 @@
 #pragma once
 // VirtualTable: what the SQL module knows of one registered table file: its path, the fields it
 // was declared with, and the change set of the transaction writing it. Shared by the module
-// callbacks and the cursors; it never holds the file open between statements.
+// callbacks and the cursors. It holds the file open for one statement, or, while a transaction
+// writes the table, from its first read to its commit: the open file keeps others from
+// restructuring the table meanwhile. It never holds it open after that.
 
 #include "store/sqlchangeset.h"
 #include "store/sqlvalue.h"
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,12 +21,18 @@ namespace store::sql {
 class HashIndex;
 struct VirtualTable;
 
+// Where a transaction writing a table stands, for an observer: it starts (before its first read
+// of the table) or its changes are about to reach the file (after every read).
+enum class WriteStage { Start, Commit };
+
 // What the tables of one connection share: the statement running now. A table keeps its open
 // file and its hash indexes for that statement only; endStatement() lets go of them, so no file
-// stays open between statements.
+// stays open between statements (except a writing transaction's, until it ends).
 struct ModuleState {
     std::uint64_t statement = 1;
     std::set<VirtualTable*> tables;
+    // Called with the table's name at each stage of a write; empty by default.
+    std::function<void(WriteStage, const std::string& table)> observer;
     void endStatement();
 };
 
@@ -41,6 +50,7 @@ struct VirtualTable : sqlite3_vtab {
     std::string name; // as statements name it, for messages ("Contract", "tmp.Stoc")
     std::vector<dbf::FieldDescriptor> fields;
     std::vector<ColumnType> types;
+    dbf::CodePage codePage = dbf::CodePage::Cp1250;
     std::uint32_t lastCount = 0; // record count last seen, for the planner
     ModuleState* state = nullptr;
 
@@ -50,8 +60,11 @@ struct VirtualTable : sqlite3_vtab {
     std::vector<Lookups> lookups;
     std::shared_ptr<dbf::Table> openFile();
     Lookups& lookupsFor(int column, std::uint64_t colUsed);
+    // Throws when `opened` no longer has the fields the table was declared with.
+    void requireDeclaredFields(const dbf::Table& opened) const;
 
     bool inTransaction = false;
+    std::shared_ptr<dbf::Table> held; // open from the transaction's start to its end
     ChangeSet changes;
     std::vector<ChangeSet> savepoints; // by savepoint level
 

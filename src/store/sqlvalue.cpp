@@ -129,15 +129,16 @@ std::optional<std::string> numericValue(sqlite3_value* v, const dbf::FieldDescri
 }
 
 std::optional<std::string> textValue(sqlite3_value* v, const dbf::FieldDescriptor& field,
-                                     dbf::Value& out) {
+                                     dbf::CodePage page, dbf::Value& out) {
     if (sqlite3_value_type(v) == SQLITE_BLOB)
         return std::string("a binary value cannot be stored in a text field");
     std::string_view text = textOf(v);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
-    const auto encoded = dbf::cp1250::encode(text);
+    const auto encoded = dbf::codepage::encode(page, text);
     if (!encoded)
-        return shown(text) + " holds a character that code page 1250 cannot store";
+        return shown(text) + " holds a character that code page " + std::to_string(int(page)) +
+               " cannot store";
     if (encoded->size() > std::size_t(field.length))
         return "the text is " + std::to_string(encoded->size()) +
                " characters long and the field holds " + std::to_string(field.length);
@@ -267,14 +268,14 @@ void resultValue(sqlite3_context* ctx, const dbf::Value& value, ColumnType type)
 }
 
 std::optional<std::string> fieldValue(sqlite3_value* value, const dbf::FieldDescriptor& field,
-                                      dbf::Value& out) {
+                                      dbf::CodePage page, dbf::Value& out) {
     if (sqlite3_value_type(value) == SQLITE_NULL) {
         out = std::monostate{};
         return std::nullopt;
     }
     switch (field.type) {
     case dbf::FieldType::Character:
-        return textValue(value, field, out);
+        return textValue(value, field, page, out);
     case dbf::FieldType::Date:
         return dateValue(value, out);
     case dbf::FieldType::Logical:

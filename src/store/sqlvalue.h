@@ -3,6 +3,7 @@
 // and value) and how an SQL value is checked and turned into a field value on write. Knows no
 // tables and no statements.
 
+#include "dbf/codepage.h"
 #include "dbf/field.h"
 
 #include <optional>
@@ -23,10 +24,11 @@ const char* declaredType(ColumnType type);
 // Sets the SQL value of a field value read from a table (blank C -> '', blank N/D -> NULL).
 void resultValue(sqlite3_context* ctx, const dbf::Value& value, ColumnType type);
 
-// Checks an SQL value against a field and converts it. Returns an error text (without the
-// table name) when the value does not fit; `out` is then unspecified.
+// Checks an SQL value against a field of a table whose texts are in code page `page` and
+// converts it. Returns an error text (without the table name) when the value does not fit; `out`
+// is then unspecified.
 std::optional<std::string> fieldValue(sqlite3_value* value, const dbf::FieldDescriptor& field,
-                                      dbf::Value& out);
+                                      dbf::CodePage page, dbf::Value& out);
 
 // Rounds half away from zero to `decimals` decimals, on the shortest decimal form of x (so that
 // 2.675 rounds to 2.68).

@@ -14,28 +14,6 @@ using dbf::Value;
 
 namespace {
 
-// Runs `body` in a child process; returns its pid. The child exits 0 when body returns true.
-template <class F>
-pid_t spawn(F body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        bool ok = false;
-        try {
-            ok = body();
-        } catch (...) {
-            ok = false;
-        }
-        _exit(ok ? 0 : 1);
-    }
-    return pid;
-}
-
-int exitCode(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 std::string payload(int writer, int seq) {
     std::string s;
     for (int i = 0; s.size() < 180; ++i) {

@@ -99,7 +99,7 @@ TEST(ForeignTables, AppendingToThemKeepsTheirRowsAndRepairsTheCount) {
     raw.headerCount = 7; // claims four rows that are not there
     raw.endMarker = false;
     raw.version = 0x8B;
-    raw.languageDriver = 0x57;
+    raw.languageDriver = 0x00; // none named: read as 1250
     writeAll(p, raw.bytes());
     {
         dbf::Table t(p, dbf::OpenMode::ReadWrite);
@@ -107,7 +107,7 @@ TEST(ForeignTables, AppendingToThemKeepsTheirRowsAndRepairsTheCount) {
     }
     const std::string file = readAll(p);
     EXPECT_EQ(static_cast<unsigned char>(file[0]), 0x8B);
-    EXPECT_EQ(static_cast<unsigned char>(file[29]), 0x57); // kept as found
+    EXPECT_EQ(static_cast<unsigned char>(file[29]), 0x00); // kept as found
     EXPECT_EQ(file[4], 4);
     EXPECT_EQ(file.back(), 0x1A);
     dbf::Table t(p);

@@ -318,4 +318,30 @@ TEST(Oracles, TableWrittenByPythonDbfReadsAndTakesOurRows) {
     EXPECT_EQ(lines(read.output, "dbfread").size(), 6u);
 }
 
+TEST(Oracles, A1252TableWrittenHereReadsTheSameInBothReaders) {
+    REQUIRE_ORACLES();
+    TempDir dir;
+    const std::string path = dir.file("Vest.DBF");
+    RawTable raw;
+    raw.languageDriver = 0x03; // Windows ANSI, 1252
+    raw.fields = {{"NUME", 'C', 12}, {"SUMA", 'N', 8, 2}};
+    raw.records = {std::string("\xC9lise") + "       " + "    1.50"};
+    writeAll(path, raw.bytes());
+    {
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        ASSERT_EQ(t.codePage(), dbf::CodePage::Cp1252);
+        EXPECT_EQ(t.read(0).values[0], text("Élise"));
+        t.append({text("Ñandú Œ €"), 2.0});
+    }
+    const PythonRun read = python(quoted(kDir + "/oracle_read.py") + " " + quoted(path));
+    ASSERT_EQ(read.status, 0) << read.output;
+    for (const char* reader : {"dbf", "dbfread"}) {
+        SCOPED_TRACE(reader);
+        const auto seen = lines(read.output, reader);
+        ASSERT_EQ(seen.size(), 3u) << read.output;
+        EXPECT_EQ(seen[1], "row\t \tÉlise\t1.50");
+        EXPECT_EQ(seen[2], "row\t \tÑandú Œ €\t2.00");
+    }
+}
+
 } // namespace
