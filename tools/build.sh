@@ -6,6 +6,7 @@
 #   tools/build.sh package   build the Debian package (build-run/terragest_*.deb)
 #   tools/build.sh sanitize  build the tests with address + undefined-behaviour sanitizers and run them
 #   tools/build.sh layering  build every layer but the windows without QtWidgets
+#   tools/build.sh windows   cross-build the table engine with mingw-w64 and run its suites under wine
 #   tools/build.sh format    check the formatting of every source file
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,7 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
 test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt libreoffice-calc-nogui
     libreoffice-writer-nogui libreoffice-base-drivers python3-uno poppler-utils fonts-dejavu-core
     clang-format clang libclang-rt-14-dev desktop-file-utils shared-mime-info file)
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 install_missing() {
     local missing=()
@@ -82,12 +84,21 @@ layering)
         -DTERRAGEST_BENCH=OFF
     cmake --build build-nowidgets -j "$jobs"
     ;;
+windows)
+    install_missing "${windows_packages[@]}"
+    cmake -S "$root/cmake/windows" -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+    cmake --build build-windows -j "$jobs"
+    # A wine prefix of the build's own, quiet.
+    export WINEPREFIX=$root/build-windows/wine WINEDEBUG=-all
+    cd build-windows && ctest --output-on-failure --timeout 900
+    ;;
 format)
     install_missing clang-format
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     ;;
 *)
-    sed -n '2,10p' "$0"
+    sed -n '2,11p' "$0"
     exit 2
     ;;
 esac
