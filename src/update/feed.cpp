@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace update {
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,13 +41,17 @@ std::optional<Release> ParseFeed(const QByteArray& text, int product, const QStr
 
     Release release;
     release.version = store::Settings::parseNumber(versionText);
+    if (release.version <= 0)
+        return fail(error, u"the feed's version is 0"_s);
     release.file = entry.value(u"file"_s).toString();
     static const QRegularExpression plainName(u"^[A-Za-z0-9][A-Za-z0-9._+-]{0,127}$"_s);
     if (!plainName.match(release.file).hasMatch())
         return fail(error, u"the package name is not a plain file name"_s);
-    release.size = qint64(entry.value(u"size"_s).toDouble(-1));
-    if (release.size <= 0)
+    // JSON numbers are doubles: only whole ones that a qint64 holds exactly are sizes.
+    const double size = entry.value(u"size"_s).toDouble(-1);
+    if (!(size >= 1 && size <= 9007199254740992.0) || size != std::floor(size))
         return fail(error, u"the package size is missing"_s);
+    release.size = qint64(size);
     release.signature = QByteArray::fromBase64(entry.value(u"signature"_s).toString().toLatin1(),
                                                QByteArray::AbortOnBase64DecodingErrors);
     if (release.signature.size() != 64)
