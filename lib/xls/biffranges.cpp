@@ -23,19 +23,11 @@ namespace xls {
 
 namespace {
 
+using formula::moveEndpoint;
+
 constexpr std::uint16_t kDrawing = 0x00EC, kClientAnchor = 0xF010;
 constexpr std::uint16_t kCondFmt = 0x01B0, kCf = 0x01B1, kDval = 0x01B2, kDv = 0x01BE,
                         kHlink = 0x01B8, kNote = 0x001C, kHBreaks = 0x001B, kVBreaks = 0x001A;
-
-int moveEndpoint(int v, const formula::Edit& e, bool first) {
-    if (!e.remove)
-        return v >= e.at ? v + e.count : v;
-    if (v >= e.at + e.count)
-        return v - e.count;
-    if (v >= e.at)
-        return first ? e.at : e.at - 1;
-    return v;
-}
 
 // Moves the Ref8U at p; false when the range was wholly deleted or pushed off the sheet.
 bool moveRef8(char* p, const formula::Edit& e) {
@@ -204,7 +196,7 @@ void BiffSheet::adjustRangeRecords(const formula::Edit& e, const formula::Scope&
                 for (std::size_t i = 0; i < n; ++i) {
                     std::string b = d.substr(2 + 6 * i, 6);
                     int v = get16(b.data());
-                    bool gone = e.remove && v >= e.at && v < e.at + e.count;
+                    bool gone = formula::deletes(e, v);
                     int moved = moveEndpoint(v, e, true);
                     if (gone || moved > limit)
                         continue;

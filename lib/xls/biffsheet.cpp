@@ -78,8 +78,12 @@ std::u16string readUnicodeString(ByteReader& in) {
 } // namespace
 
 BiffSheet::BiffSheet(BiffWorkbook& book, std::string name)
-    : m_book(book)
-    , m_name(std::move(name)) {}
+    : GridSheet(std::move(name),
+                GridLimits{formula::kMaxRow, formula::kMaxColumn, 0xFFFF, "an .xls sheet", "IV"})
+    , m_book(book) {
+    m_defaultWidth = 8 * 256 + 160;
+    m_defaultHeight = 255;
+}
 
 void BiffSheet::load(std::vector<Record> records) {
     m_worksheet = records[0].data.size() >= 4 && get16(records[0].data.data() + 2) == kWorksheet;

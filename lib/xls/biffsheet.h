@@ -11,10 +11,12 @@
 // Records naming cells outside the cell table (conditional formats, validations, hyperlinks,
 // notes, page breaks, shape anchors) stay in place and are edited there (biffranges.cpp);
 // SELECTION, PANE and the Excel 2007 records (CONDFMT12, CF12, FEAT) are not moved.
+// The checks of cell writes and widths, row and column copies, row deletion and merged ranges
+// are GridSheet's; this class says where its format keeps cells, formats and references.
 
 #include "xls/biffrecords.h"
 #include "xls/formula.h"
-#include "xls/sheet.h"
+#include "xls/gridsheet.h"
 
 #include <array>
 #include <cstdint>
@@ -58,7 +60,7 @@ struct ColumnInfo {
     bool operator==(const ColumnInfo&) const = default;
 };
 
-class BiffSheet final : public Sheet {
+class BiffSheet final : public GridSheet<BiffRow> {
 public:
     BiffSheet(BiffWorkbook& book, std::string name);
 
@@ -70,23 +72,8 @@ public:
     void applyForeignEdit(const formula::Edit& edit, const formula::Scope& scope);
     std::size_t stringReferences() const;
 
-    std::string name() const override { return m_name; }
-    int lastRow() const override;
-    int lastColumn() const override;
     Cell cell(int row, int column) const override;
     std::string formula(int row, int column) const override;
-    void setText(int row, int column, std::string_view utf8) override;
-    void setNumber(int row, int column, double value) override;
-    void setBoolean(int row, int column, bool value) override;
-    void setEmpty(int row, int column) override;
-    void insertRowCopies(int firstRow, int lastRow, int destinationRow, int copies) override;
-    void insertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
-                            int copies) override;
-    void deleteRows(int firstRow, int count) override;
-    int columnWidth(int column) const override;
-    void setColumnWidth(int column, int width) override;
-    int rowHeight(int row) const override;
-    std::vector<CellRange> mergedRanges() const override;
 
 private:
     enum class Slot { Opaque, ColInfos, Dimensions, Cells, Merges };
@@ -94,18 +81,27 @@ private:
         Slot slot;
         Record record;
     };
-    struct Merge {
-        int r1, r2, c1, c2; // 0-based
-    };
 
-    void requireWorksheet() const;
-    void checkAddress(int row, int column) const;    // 1-based
-    const BiffCell* find(int row, int column) const; // 0-based
-    BiffCell& touch(int row, int column);            // 0-based, creates a blank
-    std::uint16_t defaultXf(int row, int column) const;
+    // This sheet's formulas and array ranges, its range records, the other sheets' 3-D
+    // references and the defined names.
+    void moveReferences(const formula::Edit& edit) override;
+    // A copied formula waits in m_keptFormulas as it was, and is added again at its place.
+    void keepSource(BiffCell& cell, int row, bool columns) override;
+    void placeCopy(BiffCell& cell, int rows, int columns, const formula::Edit& edit) override;
+    void copiesPlaced() override { m_keptFormulas.clear(); }
+    void copyColumnFormats(const BlockCopy& copy) override;
+    // A new cell takes the XF of its ROW record (when fGhostDirty is set), else its COLINFO's.
+    BiffCell blankCell(int row, int column) const override;
+    // Texts go to the shared strings, before the cell is touched.
+    void store(int row, int column, const Cell& value) override;
+    // Widths are COLINFO's, heights the ROW records'.
+    std::optional<int> ownWidth(int column) const override;
+    void storeWidth(int column, int width) override;
+    std::optional<int> ownHeight(int row) const override;
+    // Plain references of this sheet's formulas, and 3-D ones naming it.
+    formula::Scope ownScope() const;
     void parseCell(const Record& r);
     void expandSharedFormulas();
-    void adjustAll(const formula::Edit& edit);
     // Conditional formats, validations, hyperlinks, notes and page breaks (biffranges.cpp).
     void adjustRangeRecords(const formula::Edit& edit, const formula::Scope& scope);
     // Files formula `index` under the largest row it names, so that a row edit visits only the
@@ -117,18 +113,12 @@ private:
     std::uint16_t cellCount(int row) const;
 
     BiffWorkbook& m_book;
-    std::string m_name;
-    bool m_worksheet = false;
     std::vector<Item> m_items;
-    std::vector<BiffRow> m_rows;
     std::vector<BiffFormula> m_formulas;
+    std::vector<BiffFormula> m_keptFormulas; // a block copy's source formulas (keepSource)
     std::multimap<int, std::uint32_t> m_formulasByRow;
     std::vector<std::uint32_t> m_formulasWithExtras;
     std::array<ColumnInfo, 256> m_columns{};
-    std::vector<Merge> m_merges;
-    int m_defaultWidth = 8 * 256 + 160;
-    int m_defaultHeight = 255;
-    int m_lastColumn = -1;
     // shared formulas met on load, keyed by their first cell
     struct Shared {
         int row, column;

@@ -21,67 +21,21 @@ std::u16string readUnicodeString(ByteReader& in) {
 
 } // namespace
 
-void BiffSheet::requireWorksheet() const {
-    if (!m_worksheet)
-        throw XlsError("sheet \"" + m_name + "\" is not a worksheet and cannot be edited");
-}
-
-void BiffSheet::checkAddress(int row, int column) const {
-    if (row < 1 || row > formula::kMaxRow + 1 || column < 1 || column > formula::kMaxColumn + 1)
-        throw XlsError("cell (" + std::to_string(row) + ", " + std::to_string(column) +
-                       ") lies outside an .xls sheet (65536 rows x 256 columns)");
-}
-
-const BiffCell* BiffSheet::find(int row, int column) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
-        return nullptr;
-    const auto& cells = m_rows[static_cast<std::size_t>(row)].cells;
-    auto it = std::lower_bound(cells.begin(), cells.end(), column,
-                               [](const BiffCell& c, int col) { return c.column < col; });
-    return it != cells.end() && it->column == column ? &*it : nullptr;
-}
-
-BiffCell& BiffSheet::touch(int row, int column) {
-    m_lastColumn = std::max(m_lastColumn, column);
-    if (static_cast<std::size_t>(row) >= m_rows.size())
-        m_rows.resize(static_cast<std::size_t>(row) + 1);
-    auto& cells = m_rows[static_cast<std::size_t>(row)].cells;
-    if (cells.empty() || cells.back().column < column) {
-        BiffCell c;
-        c.column = static_cast<std::uint16_t>(column);
-        c.xf = defaultXf(row, column);
-        cells.push_back(c);
-        return cells.back();
-    }
-    auto it = std::lower_bound(cells.begin(), cells.end(), column,
-                               [](const BiffCell& c, int col) { return c.column < col; });
-    if (it != cells.end() && it->column == column)
-        return *it;
+BiffCell BiffSheet::blankCell(int row, int column) const {
     BiffCell c;
     c.column = static_cast<std::uint16_t>(column);
-    c.xf = defaultXf(row, column);
-    return *cells.insert(it, c);
-}
-
-std::uint16_t BiffSheet::defaultXf(int row, int column) const {
+    c.xf = 15;
     if (static_cast<std::size_t>(row) < m_rows.size()) {
         const std::string& rec = m_rows[static_cast<std::size_t>(row)].record;
-        if (rec.size() >= 16 && (get16(rec.data() + 12) & 0x0080))
-            return get16(rec.data() + 14) & 0x0FFF;
+        if (rec.size() >= 16 && (get16(rec.data() + 12) & 0x0080)) {
+            c.xf = get16(rec.data() + 14) & 0x0FFF;
+            return c;
+        }
     }
     const ColumnInfo& info = m_columns[static_cast<std::size_t>(column)];
-    return info.present ? info.xf : 15;
-}
-
-int BiffSheet::lastRow() const {
-    for (std::size_t r = m_rows.size(); r > 0; --r)
-        if (!m_rows[r - 1].cells.empty())
-            return static_cast<int>(r);
-    return 0;
-}
-
-int BiffSheet::lastColumn() const {
-    return m_lastColumn + 1;
+    if (info.present)
+        c.xf = info.xf;
+    return c;
 }
 
 Cell BiffSheet::cell(int row, int column) const {
@@ -158,27 +112,18 @@ std::string BiffSheet::formula(int row, int column) const {
                            [this](std::uint16_t ixti) { return m_book.sheetNameOfIxti(ixti); });
 }
 
-int BiffSheet::columnWidth(int column) const {
-    if (column < 1 || column > 256)
-        throw XlsError("column " + std::to_string(column) + " lies outside an .xls sheet");
-    const ColumnInfo& info = m_columns[static_cast<std::size_t>(column - 1)];
-    return info.present ? info.width : m_defaultWidth;
+std::optional<int> BiffSheet::ownWidth(int column) const {
+    const ColumnInfo& info = m_columns[static_cast<std::size_t>(column)];
+    return info.present ? std::optional<int>(info.width) : std::nullopt;
 }
 
-int BiffSheet::rowHeight(int row) const {
-    if (row >= 1 && static_cast<std::size_t>(row) <= m_rows.size()) {
-        const std::string& rec = m_rows[static_cast<std::size_t>(row - 1)].record;
+std::optional<int> BiffSheet::ownHeight(int row) const {
+    if (static_cast<std::size_t>(row) < m_rows.size()) {
+        const std::string& rec = m_rows[static_cast<std::size_t>(row)].record;
         if (rec.size() >= 16)
             return get16(rec.data() + 6) & 0x7FFF;
     }
-    return m_defaultHeight;
-}
-
-std::vector<CellRange> BiffSheet::mergedRanges() const {
-    std::vector<CellRange> out;
-    for (const auto& m : m_merges)
-        out.push_back(CellRange{m.r1 + 1, m.c1 + 1, m.r2 + 1, m.c2 + 1});
-    return out;
+    return std::nullopt;
 }
 
 } // namespace xls

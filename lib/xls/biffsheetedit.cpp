@@ -1,6 +1,6 @@
-// BiffSheet's edits: cell writes, row and column copies, row deletion, column widths.
-// Every structural edit first moves the references of the whole workbook (this sheet's formulas,
-// 3-D references of the other sheets, defined names, merged ranges) and then moves the cells.
+// BiffSheet's edits: cell writes, column widths, and its part of GridSheet's row and column edits:
+// moving the references of the whole workbook (this sheet's formulas and array ranges, 3-D
+// references of the other sheets, defined names, range records) and placing copied formulas.
 
 #include "xls/biffsheet.h"
 
@@ -13,6 +13,8 @@
 namespace xls {
 
 namespace {
+
+using formula::moveEndpoint;
 
 // FORMULA grbit fAlwaysCalc: the application recalculates the cell when it loads the file, so a
 // moved or copied formula never shows a stale cached value.
@@ -30,59 +32,34 @@ void moveMaster(std::string& rgce, const formula::Edit& e) {
         put16(at, static_cast<std::uint16_t>(v - e.count));
 }
 
-// Moves one endpoint of a merged range; -1 when it was deleted.
-int moveEndpoint(int v, const formula::Edit& e, bool first) {
-    if (!e.remove)
-        return v >= e.at ? v + e.count : v;
-    if (v >= e.at + e.count)
-        return v - e.count;
-    if (v >= e.at)
-        return first ? e.at : e.at - 1;
-    return v;
-}
-
 } // namespace
 
-void BiffSheet::setText(int row, int column, std::string_view utf8) {
-    requireWorksheet();
-    checkAddress(row, column);
-    const std::uint32_t index = m_book.strings().add(utf8);
-    BiffCell& c = touch(row - 1, column - 1);
-    c.type = BiffCell::String;
-    c.index = index;
+void BiffSheet::store(int row, int column, const Cell& value) {
+    // The string goes in first: a text the shared strings refuse leaves the cell as it was.
+    const std::uint32_t index = value.kind == CellKind::Text ? m_book.strings().add(value.text) : 0;
+    BiffCell& c = touch(row, column);
+    switch (value.kind) {
+    case CellKind::Text:
+        c.type = BiffCell::String;
+        c.index = index;
+        break;
+    case CellKind::Number:
+        c.type = BiffCell::Number;
+        c.number = value.number;
+        break;
+    case CellKind::Boolean:
+        c.type = BiffCell::BoolErr;
+        c.boolErr = value.boolean ? 1 : 0;
+        c.isError = false;
+        break;
+    default:
+        c.type = BiffCell::Blank;
+        break;
+    }
 }
 
-void BiffSheet::setNumber(int row, int column, double value) {
-    requireWorksheet();
-    checkAddress(row, column);
-    BiffCell& c = touch(row - 1, column - 1);
-    c.type = BiffCell::Number;
-    c.number = value;
-}
-
-void BiffSheet::setBoolean(int row, int column, bool value) {
-    requireWorksheet();
-    checkAddress(row, column);
-    BiffCell& c = touch(row - 1, column - 1);
-    c.type = BiffCell::BoolErr;
-    c.boolErr = value ? 1 : 0;
-    c.isError = false;
-}
-
-void BiffSheet::setEmpty(int row, int column) {
-    requireWorksheet();
-    checkAddress(row, column);
-    BiffCell& c = touch(row - 1, column - 1);
-    c.type = BiffCell::Blank;
-}
-
-void BiffSheet::setColumnWidth(int column, int width) {
-    requireWorksheet();
-    if (column < 1 || column > 256)
-        throw XlsError("column " + std::to_string(column) + " lies outside an .xls sheet");
-    if (width < 0 || width > 0xFFFF)
-        throw XlsError("column width " + std::to_string(width) + " is out of range");
-    ColumnInfo& info = m_columns[static_cast<std::size_t>(column - 1)];
+void BiffSheet::storeWidth(int column, int width) {
+    ColumnInfo& info = m_columns[static_cast<std::size_t>(column)];
     info.present = true;
     info.width = static_cast<std::uint16_t>(width);
 }
@@ -111,7 +88,13 @@ std::uint32_t BiffSheet::addFormula(BiffFormula f) {
     return index;
 }
 
-void BiffSheet::adjustAll(const formula::Edit& edit) {
+formula::Scope BiffSheet::ownScope() const {
+    const int index = m_book.indexOf(*this);
+    return formula::Scope{
+        true, [this, index](std::uint16_t ixti) { return m_book.refersTo(ixti, index); }};
+}
+
+void BiffSheet::moveReferences(const formula::Edit& edit) {
     // Array and table formulas own a range of cells; an edit may move it, never cut it.
     for (std::uint32_t i : m_formulasWithExtras) {
         for (Record& a : m_formulas[i].attached) {
@@ -146,9 +129,7 @@ void BiffSheet::adjustAll(const formula::Edit& edit) {
             }
         }
     }
-    int index = m_book.indexOf(*this);
-    formula::Scope scope{
-        true, [this, index](std::uint16_t ixti) { return m_book.refersTo(ixti, index); }};
+    const formula::Scope scope = ownScope();
     auto adjust = [&](BiffFormula& f) {
         moveMaster(f.rgce, edit);
         if (formula::applyEdit(f.rgce, edit, scope)) {
@@ -186,17 +167,6 @@ void BiffSheet::adjustAll(const formula::Edit& edit) {
             adjust(m_formulas[i]);
     }
     adjustRangeRecords(edit, scope);
-    std::vector<Merge> kept;
-    for (Merge m : m_merges) {
-        int& a = edit.columns ? m.c1 : m.r1;
-        int& b = edit.columns ? m.c2 : m.r2;
-        a = moveEndpoint(a, edit, true);
-        b = moveEndpoint(b, edit, false);
-        int limit = edit.columns ? formula::kMaxColumn : formula::kMaxRow;
-        if (a <= b && b <= limit && (m.r1 != m.r2 || m.c1 != m.c2))
-            kept.push_back(m);
-    }
-    m_merges = std::move(kept);
     m_book.propagateEdit(*this, edit);
 }
 
@@ -211,193 +181,37 @@ void BiffSheet::applyForeignEdit(const formula::Edit& edit, const formula::Scope
     }
 }
 
-void BiffSheet::insertRowCopies(int firstRow, int lastRow, int destinationRow, int copies) {
-    requireWorksheet();
-    if (firstRow < 1 || lastRow < firstRow || destinationRow < 1 || copies < 0 ||
-        lastRow > formula::kMaxRow + 1 || destinationRow > formula::kMaxRow + 1)
-        throw XlsError("bad row copy: rows " + std::to_string(firstRow) + ".." +
-                       std::to_string(lastRow) + " to row " + std::to_string(destinationRow));
-    if (firstRow < destinationRow && destinationRow <= lastRow)
-        throw XlsError("the rows to copy cannot lie across the destination row");
-    if (copies == 0)
+void BiffSheet::keepSource(BiffCell& cell, int row, bool columns) {
+    if (cell.type != BiffCell::Formula)
         return;
-    const int k = lastRow - firstRow + 1;
-    const long long total = static_cast<long long>(k) * copies;
-    const int src = firstRow - 1, dst = destinationRow - 1;
-    const int used = this->lastRow(); // 1-based, 0 when empty
-    if (dst + total > formula::kMaxRow + 1 || (used > dst && used + total > formula::kMaxRow + 1))
-        throw XlsError("the copies would push rows past the last row of an .xls sheet (65536)");
-    const int n = static_cast<int>(total);
-
-    // The source block as it is now, before any reference moves.
-    std::vector<BiffRow> source(static_cast<std::size_t>(k));
-    std::vector<BiffFormula> sourceFormulas;
-    for (int j = 0; j < k; ++j) {
-        if (static_cast<std::size_t>(src + j) >= m_rows.size())
-            break;
-        BiffRow row = m_rows[static_cast<std::size_t>(src + j)];
-        for (auto& c : row.cells) {
-            if (c.type != BiffCell::Formula)
-                continue;
-            const BiffFormula& f = m_formulas[c.index];
-            if (!f.rgce.empty() && (f.rgce[0] == 0x01 || f.rgce[0] == 0x02))
-                throw XlsError("row " + std::to_string(src + j + 1) +
-                               " holds an array or table formula, which cannot be copied");
-            c.index = static_cast<std::uint32_t>(sourceFormulas.size());
-            sourceFormulas.push_back(f);
-        }
-        source[static_cast<std::size_t>(j)] = std::move(row);
-    }
-    std::vector<Merge> sourceMerges;
-    for (const Merge& m : m_merges)
-        if (m.r1 >= src && m.r2 < src + k)
-            sourceMerges.push_back(m);
-
-    const formula::Edit edit{false, false, dst, n};
-    adjustAll(edit);
-
-    int index = m_book.indexOf(*this);
-    formula::Scope self{true,
-                        [this, index](std::uint16_t ixti) { return m_book.refersTo(ixti, index); }};
-    std::vector<BiffRow> block(static_cast<std::size_t>(n));
-    for (int i = 0; i < copies; ++i) {
-        for (int j = 0; j < k; ++j) {
-            const int target = dst + i * k + j;
-            BiffRow& row = block[static_cast<std::size_t>(i * k + j)];
-            row = source[static_cast<std::size_t>(j)];
-            for (auto& c : row.cells) {
-                if (c.type != BiffCell::Formula)
-                    continue;
-                BiffFormula f = sourceFormulas[c.index];
-                formula::shiftRelative(f.rgce, target - (src + j), 0);
-                formula::applyEdit(f.rgce, edit, self, true);
-                c.index = addFormula(std::move(f));
-            }
-        }
-        for (Merge m : sourceMerges) {
-            int offset = dst + i * k - src;
-            m.r1 += offset;
-            m.r2 += offset;
-            m_merges.push_back(m);
-        }
-    }
-    if (static_cast<std::size_t>(dst) > m_rows.size())
-        m_rows.resize(static_cast<std::size_t>(dst));
-    m_rows.insert(m_rows.begin() + dst, std::make_move_iterator(block.begin()),
-                  std::make_move_iterator(block.end()));
+    const BiffFormula& f = m_formulas[cell.index];
+    if (!f.rgce.empty() && (f.rgce[0] == 0x01 || f.rgce[0] == 0x02))
+        throw XlsError((columns ? "column " + std::to_string(cell.column + 1)
+                                : "row " + std::to_string(row + 1)) +
+                       " holds an array or table formula, which cannot be copied");
+    cell.index = static_cast<std::uint32_t>(m_keptFormulas.size());
+    m_keptFormulas.push_back(f);
 }
 
-void BiffSheet::deleteRows(int firstRow, int count) {
-    requireWorksheet();
-    if (firstRow < 1 || count < 0 || firstRow > formula::kMaxRow + 1)
-        throw XlsError("bad row deletion at row " + std::to_string(firstRow));
-    if (count == 0)
+void BiffSheet::placeCopy(BiffCell& cell, int rows, int columns, const formula::Edit& edit) {
+    if (cell.type != BiffCell::Formula)
         return;
-    const int first = firstRow - 1;
-    count = std::min(count, formula::kMaxRow + 1 - first);
-    adjustAll(formula::Edit{false, true, first, count});
-    if (static_cast<std::size_t>(first) < m_rows.size()) {
-        auto end = std::min(m_rows.size(), static_cast<std::size_t>(first + count));
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + static_cast<std::ptrdiff_t>(end));
-    }
+    BiffFormula f = m_keptFormulas[cell.index];
+    formula::shiftRelative(f.rgce, rows, columns);
+    formula::applyEdit(f.rgce, edit, ownScope(), true);
+    cell.index = addFormula(std::move(f));
 }
 
-void BiffSheet::insertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
-                                   int copies) {
-    requireWorksheet();
-    if (firstColumn < 1 || lastColumn < firstColumn || destinationColumn < 1 || copies < 0 ||
-        lastColumn > 256 || destinationColumn > 256)
-        throw XlsError("bad column copy: columns " + std::to_string(firstColumn) + ".." +
-                       std::to_string(lastColumn) + " to column " +
-                       std::to_string(destinationColumn));
-    if (firstColumn < destinationColumn && destinationColumn <= lastColumn)
-        throw XlsError("the columns to copy cannot lie across the destination column");
-    if (copies == 0)
-        return;
-    const int k = lastColumn - firstColumn + 1;
-    const long long total = static_cast<long long>(k) * copies;
-    const int src = firstColumn - 1, dst = destinationColumn - 1;
-    const int used = this->lastColumn();
-    if (dst + total > 256 || (used > dst && used + total > 256))
-        throw XlsError("the copies would push cells past the last column of an .xls sheet (IV)");
-    const int n = static_cast<int>(total);
-
-    // Source cells of every row and source columns, before any move.
-    struct SourceCell {
-        BiffCell cell;
-        BiffFormula formula;
-    };
-    std::vector<std::vector<SourceCell>> source(m_rows.size());
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        for (const auto& c : m_rows[r].cells) {
-            if (c.column < src || c.column >= src + k)
-                continue;
-            SourceCell s{c, {}};
-            if (c.type == BiffCell::Formula) {
-                s.formula = m_formulas[c.index];
-                if (!s.formula.rgce.empty() &&
-                    (s.formula.rgce[0] == 0x01 || s.formula.rgce[0] == 0x02))
-                    throw XlsError("column " + std::to_string(c.column + 1) +
-                                   " holds an array or table formula, which cannot be copied");
-            }
-            source[r].push_back(std::move(s));
-        }
-    }
-    std::array<ColumnInfo, 256> columns = m_columns;
-    std::vector<Merge> sourceMerges;
-    for (const Merge& m : m_merges)
-        if (m.c1 >= src && m.c2 < src + k)
-            sourceMerges.push_back(m);
-
-    const formula::Edit edit{true, false, dst, n};
-    adjustAll(edit);
-    int index = m_book.indexOf(*this);
-    formula::Scope self{true,
-                        [this, index](std::uint16_t ixti) { return m_book.refersTo(ixti, index); }};
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        auto& cells = m_rows[r].cells;
-        std::vector<BiffCell> out;
-        out.reserve(cells.size() + source[r].size() * static_cast<std::size_t>(copies));
-        auto split = std::lower_bound(cells.begin(), cells.end(), dst,
-                                      [](const BiffCell& c, int col) { return c.column < col; });
-        out.insert(out.end(), cells.begin(), split);
-        for (int i = 0; i < copies; ++i) {
-            for (const auto& s : source[r]) {
-                BiffCell c = s.cell;
-                const int target = dst + i * k + (c.column - src);
-                c.column = static_cast<std::uint16_t>(target);
-                if (c.type == BiffCell::Formula) {
-                    BiffFormula f = s.formula;
-                    formula::shiftRelative(f.rgce, 0, target - s.cell.column);
-                    formula::applyEdit(f.rgce, edit, self, true);
-                    c.index = addFormula(std::move(f));
-                }
-                out.push_back(c);
-            }
-        }
-        for (auto it = split; it != cells.end(); ++it) {
-            BiffCell c = *it;
-            c.column = static_cast<std::uint16_t>(c.column + n);
-            out.push_back(c);
-        }
-        cells = std::move(out);
-        if (!cells.empty())
-            m_lastColumn = std::max<int>(m_lastColumn, cells.back().column);
-    }
+void BiffSheet::copyColumnFormats(const BlockCopy& copy) {
+    const std::array<ColumnInfo, 256> columns = m_columns;
+    const int dst = copy.destination, n = copy.total();
     for (int c = 255; c >= dst; --c)
         m_columns[static_cast<std::size_t>(c)] =
             c - n >= dst ? columns[static_cast<std::size_t>(c - n)] : ColumnInfo{};
-    for (int i = 0; i < copies; ++i) {
-        for (int j = 0; j < k; ++j)
-            m_columns[static_cast<std::size_t>(dst + i * k + j)] =
-                columns[static_cast<std::size_t>(src + j)];
-        for (Merge m : sourceMerges) {
-            int offset = dst + i * k - src;
-            m.c1 += offset;
-            m.c2 += offset;
-            m_merges.push_back(m);
-        }
-    }
+    for (int i = 0; i < copy.copies; ++i)
+        for (int j = 0; j < copy.size; ++j)
+            m_columns[static_cast<std::size_t>(dst + i * copy.size + j)] =
+                columns[static_cast<std::size_t>(copy.source + j)];
 }
 
 } // namespace xls

@@ -235,18 +235,4 @@ std::string BiffWorkbook::toBytes() {
     return m_file.write();
 }
 
-void BiffWorkbook::save(const std::filesystem::path& path) {
-    std::string bytes = toBytes();
-    std::FILE* f = std::fopen(path.c_str(), "wbx"); // fails when the file exists
-    if (!f)
-        throw XlsError(path.string() + ": cannot create the file (it exists or the folder is "
-                                       "not writable)");
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::remove(path.c_str());
-        throw XlsError(path.string() + ": the file could not be written");
-    }
-}
-
 } // namespace xls

@@ -25,7 +25,6 @@ public:
     FileFormat format() const override { return FileFormat::Xls; }
     int sheetCount() const override { return static_cast<int>(m_sheets.size()); }
     Sheet& sheet(int number) override;
-    void save(const std::filesystem::path& path) override;
     std::string toBytes() override;
 
     SharedStrings& strings() { return m_strings; }

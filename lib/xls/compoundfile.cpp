@@ -24,6 +24,70 @@ const char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     throw XlsError("damaged file: " + what);
 }
 
+// Every sector of the file (and every mini sector of the mini stream) belongs to at most one
+// chain: the FAT, the directory, the mini FAT, the mini stream or one stream. A sector claimed
+// twice means two streams share their bytes, which a hostile file uses to make a reader copy the
+// same megabyte thousands of times; it is refused before anything is copied.
+class SectorOwners {
+public:
+    // `space` names where the sectors lie, for messages ("the file", "the mini stream").
+    SectorOwners(std::size_t sectors, const char* space)
+        : m_space(space)
+        , m_owner(sectors, kNobody) {}
+
+    // Claims the chain from `start` in `fat` for `who`: at most `needed` sectors (the chain may go
+    // on; its tail is not read), all of them when `needed` is npos.
+    std::vector<std::uint32_t> claim(const std::vector<std::uint32_t>& fat, std::uint32_t start,
+                                     std::size_t needed, int who) {
+        std::vector<std::uint32_t> out;
+        std::uint32_t s = start;
+        while (out.size() < needed && s != kEndOfChain) {
+            if (s >= fat.size() || s >= m_owner.size())
+                damaged("the sector chain of " + label(who) + " points past the end of " + m_space);
+            if (m_owner[s] == who)
+                damaged("the sector chain of " + label(who) + " loops");
+            if (m_owner[s] != kNobody)
+                damaged(label(m_owner[s]) + " and " + label(who) + " share sector " +
+                        std::to_string(s) + " of " + m_space);
+            m_owner[s] = who;
+            out.push_back(s);
+            s = fat[s];
+        }
+        if (needed != std::string::npos && out.size() < needed)
+            damaged(label(who) + " is shorter than its size");
+        return out;
+    }
+    void claimOne(std::uint32_t s, int who) {
+        if (s < m_owner.size())
+            m_owner[s] = who;
+    }
+
+    // Owners: the parts below, then stream i of the directory as kStream + i.
+    enum : int { kNobody = -1, kFat, kDirectory, kMiniFat, kMiniStream, kStream };
+    std::vector<std::string> streamNames; // by directory index
+
+private:
+    std::string label(int who) const {
+        switch (who) {
+        case kFat:
+            return "the FAT";
+        case kDirectory:
+            return "the directory";
+        case kMiniFat:
+            return "the mini FAT";
+        case kMiniStream:
+            return "the mini stream";
+        default:
+            break;
+        }
+        const auto i = static_cast<std::size_t>(who - kStream);
+        return "stream \"" + (i < streamNames.size() ? streamNames[i] : std::string("?")) + "\"";
+    }
+
+    std::string m_space;
+    std::vector<int> m_owner;
+};
+
 class Reader {
 public:
     explicit Reader(std::string_view file)
@@ -47,40 +111,23 @@ public:
         return m_file.substr(off, std::min(m_sectorSize, m_file.size() - off));
     }
 
-    // Follows a chain in `fat`; checks for loops and bad sector numbers.
-    std::vector<std::uint32_t> chain(const std::vector<std::uint32_t>& fat, std::uint32_t start,
-                                     const char* what) const {
-        std::vector<std::uint32_t> out;
-        std::vector<bool> seen(fat.size(), false);
-        std::uint32_t s = start;
-        while (s != kEndOfChain) {
-            if (s >= fat.size())
-                damaged(std::string("bad sector chain in the ") + what);
-            if (seen[s])
-                damaged(std::string("sector chain loops in the ") + what);
-            seen[s] = true;
-            out.push_back(s);
-            s = fat[s];
-        }
-        return out;
-    }
+    // The bytes the file can hold in its sectors: no stream can be longer.
+    std::uint64_t capacity() const { return std::uint64_t(m_sectorCount) * m_sectorSize; }
 
-    std::string readChain(std::uint32_t start, std::uint64_t size, const char* what) const {
+    // Reads `size` bytes of the chain from `start`, claimed for `who`.
+    std::string readChain(std::uint32_t start, std::uint64_t size, int who) {
         std::string out;
         if (size == 0)
             return out;
-        auto sectors = chain(m_fat, start, what);
-        if (std::uint64_t(sectors.size()) * m_sectorSize < size)
-            damaged(std::string("the ") + what + " is shorter than its size");
+        const auto needed = static_cast<std::size_t>((size + m_sectorSize - 1) / m_sectorSize);
+        auto sectors = owners.claim(m_fat, start, needed, who);
         out.reserve(size);
         for (auto s : sectors) {
-            if (out.size() >= size)
-                break;
             auto data = sector(s);
             out.append(data.substr(0, std::min<std::size_t>(data.size(), size - out.size())));
         }
         if (out.size() < size)
-            damaged(std::string("the ") + what + " is truncated");
+            damaged("the compound file is truncated");
         return out;
     }
 
@@ -88,6 +135,7 @@ public:
     std::size_t m_sectorSize = 512;
     std::size_t m_sectorCount = 0;
     std::uint16_t m_major = 3;
+    SectorOwners owners{0, "the file"};
 
 private:
     void readFat() {
@@ -97,6 +145,7 @@ private:
         std::uint32_t difatCount = get32(h + 72);
         if (fatSectors > m_sectorCount)
             damaged("the FAT is larger than the file");
+        owners = SectorOwners(m_sectorCount, "the file");
         std::vector<std::uint32_t> fatList;
         for (int i = 0; i < 109 && fatList.size() < fatSectors; ++i)
             fatList.push_back(get32(h + 76 + 4 * i));
@@ -109,6 +158,7 @@ private:
             auto data = sector(d);
             if (data.size() < m_sectorSize)
                 damaged("the DIFAT is truncated");
+            owners.claimOne(d, SectorOwners::kFat);
             for (std::size_t i = 0; i + 1 < perSector && fatList.size() < fatSectors; ++i)
                 fatList.push_back(get32(data.data() + 4 * i));
             d = get32(data.data() + 4 * (perSector - 1));
@@ -116,6 +166,7 @@ private:
         m_fat.reserve(fatList.size() * perSector);
         for (auto s : fatList) {
             auto data = sector(s);
+            owners.claimOne(s, SectorOwners::kFat);
             for (std::size_t i = 0; i < perSector; ++i)
                 m_fat.push_back(4 * i + 4 <= data.size() ? get32(data.data() + 4 * i) : kFree);
         }
@@ -148,7 +199,8 @@ CompoundFile CompoundFile::read(std::string_view file) {
     std::uint32_t dirStart = get32(h + 48);
     std::uint32_t miniFatStart = get32(h + 60);
     std::uint32_t miniFatCount = get32(h + 64);
-    auto dirSectors = r.chain(r.m_fat, dirStart, "directory");
+    auto dirSectors =
+        r.owners.claim(r.m_fat, dirStart, std::string::npos, SectorOwners::kDirectory);
     std::string dir;
     for (auto s : dirSectors)
         dir.append(r.sector(s));
@@ -157,6 +209,14 @@ CompoundFile CompoundFile::read(std::string_view file) {
     CompoundFile cf;
     for (std::size_t off = 0; off + 128 <= dir.size(); off += 128)
         cf.m_entries.push_back(Entry{dir.substr(off, 128), {}});
+    dir = std::string();
+    for (const Entry& e : cf.m_entries) {
+        std::string name = e.type() == 2 ? e.name() : std::string();
+        for (char& c : name)
+            if (static_cast<unsigned char>(c) < 0x20)
+                c = '?';
+        r.owners.streamNames.push_back(std::move(name));
+    }
     Entry& root = cf.m_entries[0];
     if (root.type() != 5)
         damaged("the compound file has no root entry");
@@ -166,15 +226,28 @@ CompoundFile CompoundFile::read(std::string_view file) {
             v |= std::uint64_t(get32(e.raw.data() + 124)) << 32;
         return v;
     };
-    std::string ministream = r.readChain(get32(root.raw.data() + 116), size(root), "mini stream");
+    auto tooLong = [&](const std::string& what, std::uint64_t claimed, std::uint64_t room,
+                       const char* where) {
+        damaged(what + " claims " + std::to_string(claimed) + " bytes, more than the " +
+                std::to_string(room) + " " + where + " holds");
+    };
+    if (size(root) > r.capacity())
+        tooLong("the mini stream", size(root), r.capacity(), "the file");
+    std::string ministream =
+        r.readChain(get32(root.raw.data() + 116), size(root), SectorOwners::kMiniStream);
     std::string minifatBytes;
     if (miniFatCount > 0 && miniFatStart != kEndOfChain) {
-        for (auto s : r.chain(r.m_fat, miniFatStart, "mini FAT"))
+        for (auto s :
+             r.owners.claim(r.m_fat, miniFatStart, std::string::npos, SectorOwners::kMiniFat))
             minifatBytes.append(r.sector(s));
     }
     std::vector<std::uint32_t> minifat;
     for (std::size_t i = 0; i + 4 <= minifatBytes.size(); i += 4)
         minifat.push_back(get32(minifatBytes.data() + i));
+    // The mini stream's sectors that exist (a short container has fewer than the mini FAT names).
+    minifat.resize(std::min(minifat.size(), (ministream.size() + kMini - 1) / kMini));
+    SectorOwners miniOwners(minifat.size(), "the mini stream");
+    miniOwners.streamNames = r.owners.streamNames;
     std::uint32_t cutoff = get32(h + 56);
     if (cutoff == 0)
         cutoff = kMiniCutoff;
@@ -182,27 +255,26 @@ CompoundFile CompoundFile::read(std::string_view file) {
         Entry& e = cf.m_entries[i];
         if (e.type() != 2)
             continue;
-        std::uint64_t sz = size(e);
-        std::uint32_t start = get32(e.raw.data() + 116);
-        if (sz > file.size() * 2 + 4096)
-            damaged("a stream is larger than the file");
+        const std::uint64_t sz = size(e);
+        const std::uint32_t start = get32(e.raw.data() + 116);
+        const int who = SectorOwners::kStream + static_cast<int>(i);
+        const std::string what = "stream \"" + r.owners.streamNames[i] + "\"";
         if (sz < cutoff) {
-            std::vector<bool> seen(minifat.size(), false);
-            std::uint32_t s = start;
+            if (sz > ministream.size())
+                tooLong(what, sz, ministream.size(), "the mini stream");
+            const auto needed = static_cast<std::size_t>((sz + kMini - 1) / kMini);
             std::string out;
-            while (out.size() < sz) {
-                if (s >= minifat.size() || std::size_t(s) * kMini >= ministream.size())
-                    damaged("bad sector chain in the mini stream");
-                if (seen[s])
-                    damaged("sector chain loops in the mini stream");
-                seen[s] = true;
+            out.reserve(sz);
+            for (auto s : miniOwners.claim(minifat, start, needed, who))
                 out.append(ministream.substr(std::size_t(s) * kMini,
                                              std::min<std::size_t>(kMini, sz - out.size())));
-                s = minifat[s];
-            }
+            if (out.size() < sz)
+                damaged("the mini stream is truncated");
             e.data = std::move(out);
         } else {
-            e.data = r.readChain(start, sz, "stream");
+            if (sz > r.capacity())
+                tooLong(what, sz, r.capacity(), "the file");
+            e.data = r.readChain(start, sz, who);
         }
     }
     return cf;

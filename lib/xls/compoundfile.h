@@ -10,7 +10,10 @@
 // past 109 FAT sectors.
 //
 // Reading checks every chain: a sector number past the file, a chain that loops or ends early,
-// or a size that does not match its chain throws XlsError ("damaged file: ...").
+// two chains sharing a sector (two streams would then copy the same bytes, so a small file could
+// claim gigabytes), or a stream longer than the file can hold throws XlsError ("damaged file: "
+// and the reason, naming the stream). What reading allocates stays within a small multiple of the
+// file's size.
 
 #include <cstdint>
 #include <string>

@@ -94,6 +94,24 @@ void makeError(char* p, const RefToken& t) {
     p[0] = static_cast<char>(cls | (err & 0x1F));
 }
 
+// Ends a token's move: its Err form when `error`, else the coordinates that moved take their new
+// values. True when the token changed.
+bool settle(char* p, const RefToken& t, bool error, const Coordinate* at, const int* was,
+            const int* moved, int count) {
+    if (error) {
+        makeError(p, t);
+        return true;
+    }
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        if (moved[i] != was[i]) {
+            setValue(at[i], moved[i]);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 bool rowRelative(const RefToken& t, int i) {
     return (get16(t.cols[i]) & kRowRelative) != 0;
 }
@@ -219,6 +237,20 @@ bool isWellFormed(std::string_view rgce) {
     return true;
 }
 
+int moveEndpoint(int v, const Edit& e, bool first) {
+    if (!e.remove)
+        return v >= e.at ? v + e.count : v;
+    if (v >= e.at + e.count)
+        return v - e.count;
+    if (v >= e.at)
+        return first ? e.at : e.at - 1;
+    return v;
+}
+
+bool deletes(const Edit& e, int v) {
+    return e.remove && v >= e.at && v < e.at + e.count;
+}
+
 bool applyEdit(std::string& rgce, const Edit& e, const Scope& scope, bool absoluteOnly) {
     bool changed = false;
     if (!isWellFormed(rgce))
@@ -244,32 +276,14 @@ bool applyEdit(std::string& rgce, const Edit& e, const Scope& scope, bool absolu
         for (int i = 0; i < parts; ++i) {
             if (absoluteOnly && c[i].relative)
                 continue;
-            if (!e.remove) {
-                if (v[i] >= e.at)
-                    nv[i] = v[i] + e.count;
-                if (nv[i] > limit)
-                    error = true;
-            } else {
-                int end = e.at + e.count;
-                if (v[i] >= end)
-                    nv[i] = v[i] - e.count;
-                else if (v[i] >= e.at)
-                    nv[i] = parts == 1 ? -1 : (i == 0 ? e.at : e.at - 1);
-            }
+            // A single cell that is deleted has nowhere to go.
+            error = error || (parts == 1 && deletes(e, v[i]));
+            nv[i] = moveEndpoint(v[i], e, i == 0);
+            error = error || nv[i] > limit;
         }
-        if (e.remove && (nv[0] < 0 || (parts == 2 && nv[0] > nv[1])))
+        if (e.remove && parts == 2 && nv[0] > nv[1])
             error = true;
-        if (error) {
-            makeError(p, t);
-            changed = true;
-            return;
-        }
-        for (int i = 0; i < parts; ++i) {
-            if (nv[i] != v[i]) {
-                setValue(c[i], nv[i]);
-                changed = true;
-            }
-        }
+        changed = settle(p, t, error, c, v, nv, parts) || changed;
     });
     return changed;
 }
@@ -282,29 +296,21 @@ bool shiftRelative(std::string& rgce, int rows, int columns) {
         RefToken t;
         if (!decodeRef(p, t) || t.base == 0x2C || t.base == 0x2D)
             return;
-        int parts = t.area ? 2 : 1;
+        const int parts = t.area ? 2 : 1;
         bool error = false;
-        int nr[2], nc[2];
+        // row and column of each part, in that order
+        Coordinate at[4];
+        int was[4], moved[4];
         for (int i = 0; i < parts; ++i) {
-            nr[i] = get16(t.rows[i]);
-            nc[i] = get16(t.cols[i]) & kColumnMask;
-            if (rowRelative(t, i))
-                nr[i] += rows;
-            if (columnRelative(t, i))
-                nc[i] += columns;
-            if (nr[i] < 0 || nr[i] > kMaxRow || nc[i] < 0 || nc[i] > kMaxColumn)
-                error = true;
+            at[2 * i] = Coordinate{t.rows[i], false, rowRelative(t, i)};
+            at[2 * i + 1] = Coordinate{t.cols[i], true, columnRelative(t, i)};
+            for (int k = 2 * i; k < 2 * i + 2; ++k) {
+                was[k] = valueOf(at[k]);
+                moved[k] = was[k] + (at[k].relative ? (at[k].column ? columns : rows) : 0);
+                error = error || moved[k] < 0 || moved[k] > (at[k].column ? kMaxColumn : kMaxRow);
+            }
         }
-        if (error) {
-            makeError(p, t);
-            changed = true;
-            return;
-        }
-        for (int i = 0; i < parts; ++i) {
-            setValue(Coordinate{t.rows[i], false, false}, nr[i]);
-            setValue(Coordinate{t.cols[i], true, false}, nc[i]);
-        }
-        changed = changed || rows != 0 || columns != 0;
+        changed = settle(p, t, error, at, was, moved, 2 * parts) || changed;
     });
     return changed;
 }

@@ -35,6 +35,15 @@ struct Edit {
     int count = 0;
 };
 
+// Where `edit` moves one end of a range, `first` or last: at or past an insertion it moves by
+// the count; past a deletion it moves back; inside a deletion the first end lands on the row
+// (column) after the deleted ones, now at `at`, and the last end on the one before, `at - 1`, so
+// a range lying wholly inside the deletion comes out with its ends crossed. (Insert 3 at 5:
+// 4 -> 4, 5 -> 8. Delete 5..6: 7 -> 5, 5 as first -> 5, 6 as last -> 4.)
+int moveEndpoint(int v, const Edit& edit, bool first);
+// Whether `edit` deletes row (column) v.
+bool deletes(const Edit& edit, int v);
+
 // Which references the edit concerns: plain Ref/Area tokens when `local` (the formula belongs to
 // the edited sheet), and 3-D tokens whose ixti `isTarget` accepts.
 struct Scope {

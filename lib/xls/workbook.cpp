@@ -3,6 +3,7 @@
 #include "xls/biffworkbook.h"
 #include "xls/xlsxworkbook.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -24,6 +25,20 @@ std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path) {
     if (in.bad())
         throw XlsError(path.string() + ": the file cannot be read");
     return fromBytes(std::move(bytes), path.string());
+}
+
+void Workbook::save(const std::filesystem::path& path) {
+    const std::string bytes = toBytes();
+    std::FILE* f = std::fopen(path.c_str(), "wbx"); // fails when the file exists
+    if (!f)
+        throw XlsError(path.string() + ": cannot create the file (it exists or the folder is "
+                                       "not writable)");
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::remove(path.c_str());
+        throw XlsError(path.string() + ": the file could not be written");
+    }
 }
 
 std::unique_ptr<Workbook> Workbook::fromBytes(std::string bytes, const std::string& name) {

@@ -41,7 +41,7 @@ public:
 
     // Writes the workbook, in its own format, to a file that must not exist yet (XlsError
     // otherwise: a result never replaces a file). The workbook stays open and usable.
-    virtual void save(const std::filesystem::path& path) = 0;
+    void save(const std::filesystem::path& path);
     // The bytes save() would write.
     virtual std::string toBytes() = 0;
 };

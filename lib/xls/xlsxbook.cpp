@@ -213,18 +213,4 @@ std::string XlsxBook::toBytes() {
     return m_package.write(replaced, removed);
 }
 
-void XlsxBook::save(const std::filesystem::path& path) {
-    std::string bytes = toBytes();
-    std::FILE* f = std::fopen(path.c_str(), "wbx");
-    if (!f)
-        throw XlsError(path.string() + ": cannot create the file (it exists or the folder is "
-                                       "not writable)");
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::remove(path.c_str());
-        throw XlsError(path.string() + ": the file could not be written");
-    }
-}
-
 } // namespace xls

@@ -21,7 +21,6 @@ public:
     FileFormat format() const override { return FileFormat::Xlsx; }
     int sheetCount() const override { return static_cast<int>(m_sheets.size()); }
     Sheet& sheet(int number) override;
-    void save(const std::filesystem::path& path) override;
     std::string toBytes() override;
 
     std::string sharedString(std::size_t index) const;

@@ -83,18 +83,11 @@ bool change(Part* parts, int count, bool inScope, const Change& c) {
     for (int i = 0; i < count; ++i) {
         if (c.absoluteOnly && !absolute[i])
             continue;
-        if (!e.remove) {
-            if (nv[i] >= e.at)
-                nv[i] += e.count;
-            if (nv[i] > limit)
-                return false;
-        } else if (nv[i] >= e.at + e.count) {
-            nv[i] -= e.count;
-        } else if (nv[i] >= e.at) {
-            if (count == 1)
-                return false;
-            nv[i] = i == 0 ? e.at : e.at - 1;
-        }
+        if (count == 1 && formula::deletes(e, nv[i]))
+            return false;
+        nv[i] = formula::moveEndpoint(nv[i], e, i == 0);
+        if (nv[i] > limit)
+            return false;
     }
     if (count == 2 && nv[0] > nv[1])
         return false;

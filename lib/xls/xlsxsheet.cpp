@@ -56,8 +56,11 @@ void appendAttrs(std::string& out, const XlsxSheet::Attributes& a) {
 } // namespace
 
 XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
-    : m_book(book)
-    , m_name(std::move(name)) {
+    : GridSheet(std::move(name), GridLimits{xlsxformula::kMaxRow, xlsxformula::kMaxColumn,
+                                            255 * 256, "an .xlsx sheet", "XFD"})
+    , m_book(book) {
+    m_defaultWidth = 2304;
+    m_defaultHeight = 300;
     parseXml(m_doc, xml, "sheet " + m_name);
     pugi::xml_node ws = m_doc.child("worksheet");
     m_sheetData = ws.child("sheetData");
@@ -280,27 +283,6 @@ std::string XlsxSheet::serialize() {
     return xml;
 }
 
-void XlsxSheet::requireWorksheet() const {
-    if (!m_worksheet)
-        throw XlsError("sheet \"" + m_name + "\" is not a worksheet and cannot be edited");
-}
-
-void XlsxSheet::checkAddress(int row, int column) const {
-    if (row < 1 || row > xlsxformula::kMaxRow + 1 || column < 1 ||
-        column > xlsxformula::kMaxColumn + 1)
-        throw XlsError("cell (" + std::to_string(row) + ", " + std::to_string(column) +
-                       ") lies outside an .xlsx sheet");
-}
-
-const XlsxSheet::XCell* XlsxSheet::find(int row, int column) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
-        return nullptr;
-    const auto& cells = m_rows[static_cast<std::size_t>(row)].cells;
-    auto it = std::lower_bound(cells.begin(), cells.end(), column,
-                               [](const XCell& c, int col) { return c.column < col; });
-    return it != cells.end() && it->column == column ? &*it : nullptr;
-}
-
 std::string XlsxSheet::defaultStyle(int row, int column) const {
     if (static_cast<std::size_t>(row) < m_rows.size()) {
         const auto& a = m_rows[static_cast<std::size_t>(row)].attributes;
@@ -311,30 +293,11 @@ std::string XlsxSheet::defaultStyle(int row, int column) const {
     return it == m_columns.end() ? std::string() : attr(it->second, "style");
 }
 
-XlsxSheet::XCell& XlsxSheet::touch(int row, int column) {
-    m_lastColumn = std::max(m_lastColumn, column);
-    if (static_cast<std::size_t>(row) >= m_rows.size())
-        m_rows.resize(static_cast<std::size_t>(row) + 1);
-    auto& cells = m_rows[static_cast<std::size_t>(row)].cells;
-    auto it = std::lower_bound(cells.begin(), cells.end(), column,
-                               [](const XCell& c, int col) { return c.column < col; });
-    if (it != cells.end() && it->column == column)
-        return *it;
+XlsxSheet::XCell XlsxSheet::blankCell(int row, int column) const {
     XCell c;
     c.column = column;
     c.style = defaultStyle(row, column);
-    return *cells.insert(it, std::move(c));
-}
-
-int XlsxSheet::lastRow() const {
-    for (std::size_t r = m_rows.size(); r > 0; --r)
-        if (!m_rows[r - 1].cells.empty())
-            return static_cast<int>(r);
-    return 0;
-}
-
-int XlsxSheet::lastColumn() const {
-    return m_lastColumn + 1;
+    return c;
 }
 
 Cell XlsxSheet::cell(int row, int column) const {
@@ -373,30 +336,21 @@ std::string XlsxSheet::formula(int row, int column) const {
     return c && c->hasFormula ? c->formula : std::string();
 }
 
-int XlsxSheet::columnWidth(int column) const {
-    if (column < 1 || column > xlsxformula::kMaxColumn + 1)
-        throw XlsError("column " + std::to_string(column) + " lies outside an .xlsx sheet");
-    auto it = m_columns.find(column - 1);
-    if (it == m_columns.end())
-        return m_defaultWidth;
-    std::string w = attr(it->second, "width");
-    return w.empty() ? m_defaultWidth : static_cast<int>(std::lround(toDouble(w) * 256));
+std::optional<int> XlsxSheet::ownWidth(int column) const {
+    auto it = m_columns.find(column);
+    const std::string w = it == m_columns.end() ? std::string() : attr(it->second, "width");
+    if (w.empty())
+        return std::nullopt;
+    return static_cast<int>(std::lround(toDouble(w) * 256));
 }
 
-int XlsxSheet::rowHeight(int row) const {
-    if (row >= 1 && static_cast<std::size_t>(row) <= m_rows.size()) {
-        std::string ht = attr(m_rows[static_cast<std::size_t>(row - 1)].attributes, "ht");
+std::optional<int> XlsxSheet::ownHeight(int row) const {
+    if (static_cast<std::size_t>(row) < m_rows.size()) {
+        std::string ht = attr(m_rows[static_cast<std::size_t>(row)].attributes, "ht");
         if (!ht.empty())
             return static_cast<int>(std::lround(toDouble(ht) * 20));
     }
-    return m_defaultHeight;
-}
-
-std::vector<CellRange> XlsxSheet::mergedRanges() const {
-    std::vector<CellRange> out;
-    for (const auto& m : m_merges)
-        out.push_back(CellRange{m.r1 + 1, m.c1 + 1, m.r2 + 1, m.c2 + 1});
-    return out;
+    return std::nullopt;
 }
 
 } // namespace xls

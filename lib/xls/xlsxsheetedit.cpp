@@ -1,6 +1,6 @@
-// XlsxSheet's edits: cell writes, row and column copies, row deletion, column widths. As in the
-// .xls sheet, references move first (this sheet, the other sheets, defined names, merged cells
-// and the range attributes of the sheet part), then the cells.
+// XlsxSheet's edits: cell writes, column widths, and its part of GridSheet's row and column edits:
+// moving the references (this sheet's formulas, the other sheets, defined names and the range
+// attributes of the sheet part) and rewriting copied formulas.
 
 #include "xls/xlsxsheet.h"
 
@@ -22,16 +22,6 @@ bool sameName(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-int moveEndpoint(int v, const formula::Edit& e, bool first) {
-    if (!e.remove)
-        return v >= e.at ? v + e.count : v;
-    if (v >= e.at + e.count)
-        return v - e.count;
-    if (v >= e.at)
-        return first ? e.at : e.at - 1;
-    return v;
 }
 
 void clearValue(XlsxSheet::XCell& c) {
@@ -82,49 +72,34 @@ bool XlsxSheet::ownSheet(std::string_view prefix) const {
     return prefix.empty() || sameName(prefix, m_name);
 }
 
-void XlsxSheet::setText(int row, int column, std::string_view utf8) {
-    requireWorksheet();
-    checkAddress(row, column);
-    if (utf8.size() > 32767 && utf8ToUtf16(utf8).size() > 32767)
+void XlsxSheet::store(int row, int column, const Cell& value) {
+    if (value.kind == CellKind::Text && value.text.size() > 32767 &&
+        utf8ToUtf16(value.text).size() > 32767)
         throw XlsError("a cell text is longer than 32767 characters");
-    XCell& c = touch(row - 1, column - 1);
+    XCell& c = touch(row, column);
     clearValue(c);
-    c.type = "inlineStr";
-    c.inlineText = std::string(utf8);
+    switch (value.kind) {
+    case CellKind::Text:
+        c.type = "inlineStr";
+        c.inlineText = value.text;
+        break;
+    case CellKind::Number: {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, value.number);
+        c.value.assign(buf, r.ptr);
+        break;
+    }
+    case CellKind::Boolean:
+        c.type = "b";
+        c.value = value.boolean ? "1" : "0";
+        break;
+    default:
+        break; // empty: a formatted blank
+    }
 }
 
-void XlsxSheet::setNumber(int row, int column, double value) {
-    requireWorksheet();
-    checkAddress(row, column);
-    XCell& c = touch(row - 1, column - 1);
-    clearValue(c);
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    c.value.assign(buf, r.ptr);
-}
-
-void XlsxSheet::setBoolean(int row, int column, bool value) {
-    requireWorksheet();
-    checkAddress(row, column);
-    XCell& c = touch(row - 1, column - 1);
-    clearValue(c);
-    c.type = "b";
-    c.value = value ? "1" : "0";
-}
-
-void XlsxSheet::setEmpty(int row, int column) {
-    requireWorksheet();
-    checkAddress(row, column);
-    clearValue(touch(row - 1, column - 1));
-}
-
-void XlsxSheet::setColumnWidth(int column, int width) {
-    requireWorksheet();
-    if (column < 1 || column > xlsxformula::kMaxColumn + 1)
-        throw XlsError("column " + std::to_string(column) + " lies outside an .xlsx sheet");
-    if (width < 0 || width > 255 * 256)
-        throw XlsError("column width " + std::to_string(width) + " is out of range");
-    Attributes& a = m_columns[column - 1];
+void XlsxSheet::storeWidth(int column, int width) {
+    Attributes& a = m_columns[column];
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, width / 256.0);
     bool seenWidth = false, seenCustom = false;
@@ -143,7 +118,7 @@ void XlsxSheet::setColumnWidth(int column, int width) {
         a.emplace_back("customWidth", "1");
 }
 
-void XlsxSheet::adjustAll(const formula::Edit& edit) {
+void XlsxSheet::moveReferences(const formula::Edit& edit) {
     xlsxformula::Change change;
     change.edit = &edit;
     change.applies = [this](std::string_view prefix) { return ownSheet(prefix); };
@@ -170,17 +145,6 @@ void XlsxSheet::adjustAll(const formula::Edit& edit) {
                     v = xlsxformula::rewriteRanges(v, edit);
         }
     }
-    std::vector<Merge> kept;
-    const int limit = edit.columns ? xlsxformula::kMaxColumn : xlsxformula::kMaxRow;
-    for (Merge m : m_merges) {
-        int& a = edit.columns ? m.c1 : m.r1;
-        int& b = edit.columns ? m.c2 : m.r2;
-        a = moveEndpoint(a, edit, true);
-        b = moveEndpoint(b, edit, false);
-        if (a <= b && b <= limit && (m.r1 != m.r2 || m.c1 != m.c2))
-            kept.push_back(m);
-    }
-    m_merges = std::move(kept);
     pugi::xml_node ws = m_doc.child("worksheet");
     rewriteRangeAttributes(ws, edit);
     for (pugi::xml_node cf : ws.children("conditionalFormatting"))
@@ -210,164 +174,34 @@ void XlsxSheet::applyForeignEdit(const std::string& edited, const formula::Edit&
     }
 }
 
-void XlsxSheet::insertRowCopies(int firstRow, int lastRow, int destinationRow, int copies) {
-    requireWorksheet();
-    const int maxRows = xlsxformula::kMaxRow + 1;
-    if (firstRow < 1 || lastRow < firstRow || destinationRow < 1 || copies < 0 ||
-        lastRow > maxRows || destinationRow > maxRows)
-        throw XlsError("bad row copy: rows " + std::to_string(firstRow) + ".." +
-                       std::to_string(lastRow) + " to row " + std::to_string(destinationRow));
-    if (firstRow < destinationRow && destinationRow <= lastRow)
-        throw XlsError("the rows to copy cannot lie across the destination row");
-    if (copies == 0)
+void XlsxSheet::placeCopy(XCell& cell, int rows, int columns, const formula::Edit& edit) {
+    if (!cell.hasFormula)
         return;
-    const int k = lastRow - firstRow + 1;
-    const long long total = static_cast<long long>(k) * copies;
-    const int src = firstRow - 1, dst = destinationRow - 1;
-    const int used = this->lastRow();
-    if (dst + total > maxRows || (used > dst && used + total > maxRows))
-        throw XlsError("the copies would push rows past the last row of the sheet");
-    const int n = static_cast<int>(total);
-    std::vector<XRow> source(static_cast<std::size_t>(k));
-    for (int j = 0; j < k; ++j)
-        if (static_cast<std::size_t>(src + j) < m_rows.size())
-            source[static_cast<std::size_t>(j)] = m_rows[static_cast<std::size_t>(src + j)];
-    std::vector<Merge> sourceMerges;
-    for (const Merge& m : m_merges)
-        if (m.r1 >= src && m.r2 < src + k)
-            sourceMerges.push_back(m);
-
-    const formula::Edit edit{false, false, dst, n};
-    adjustAll(edit);
     xlsxformula::Change change;
     change.edit = &edit;
     change.absoluteOnly = true;
     change.applies = [this](std::string_view prefix) { return ownSheet(prefix); };
-    std::vector<XRow> block(static_cast<std::size_t>(n));
-    for (int i = 0; i < copies; ++i) {
-        for (int j = 0; j < k; ++j) {
-            const int target = dst + i * k + j;
-            XRow& row = block[static_cast<std::size_t>(i * k + j)];
-            row = source[static_cast<std::size_t>(j)];
-            change.rows = target - (src + j);
-            for (auto& c : row.cells) {
-                if (!c.hasFormula)
-                    continue;
-                c.formula = xlsxformula::rewrite(c.formula, change);
-                c.formulaChanged = true;
-                c.formulaMaxRow = -2;
-            }
-        }
-        for (Merge m : sourceMerges) {
-            m.r1 += dst + i * k - src;
-            m.r2 += dst + i * k - src;
-            m_merges.push_back(m);
-        }
-    }
-    if (static_cast<std::size_t>(dst) > m_rows.size())
-        m_rows.resize(static_cast<std::size_t>(dst));
-    m_rows.insert(m_rows.begin() + dst, std::make_move_iterator(block.begin()),
-                  std::make_move_iterator(block.end()));
+    change.rows = rows;
+    change.columns = columns;
+    cell.formula = xlsxformula::rewrite(cell.formula, change);
+    cell.formulaChanged = true;
+    cell.formulaMaxRow = -2;
 }
 
-void XlsxSheet::deleteRows(int firstRow, int count) {
-    requireWorksheet();
-    if (firstRow < 1 || count < 0 || firstRow > xlsxformula::kMaxRow + 1)
-        throw XlsError("bad row deletion at row " + std::to_string(firstRow));
-    if (count == 0)
-        return;
-    const int first = firstRow - 1;
-    count = std::min(count, xlsxformula::kMaxRow + 1 - first);
-    adjustAll(formula::Edit{false, true, first, count});
-    if (static_cast<std::size_t>(first) < m_rows.size()) {
-        auto end = std::min(m_rows.size(), static_cast<std::size_t>(first + count));
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + static_cast<std::ptrdiff_t>(end));
-    }
-}
-
-void XlsxSheet::insertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
-                                   int copies) {
-    requireWorksheet();
-    const int maxColumns = xlsxformula::kMaxColumn + 1;
-    if (firstColumn < 1 || lastColumn < firstColumn || destinationColumn < 1 || copies < 0 ||
-        lastColumn > maxColumns || destinationColumn > maxColumns)
-        throw XlsError("bad column copy: columns " + std::to_string(firstColumn) + ".." +
-                       std::to_string(lastColumn) + " to column " +
-                       std::to_string(destinationColumn));
-    if (firstColumn < destinationColumn && destinationColumn <= lastColumn)
-        throw XlsError("the columns to copy cannot lie across the destination column");
-    if (copies == 0)
-        return;
-    const int k = lastColumn - firstColumn + 1;
-    const long long total = static_cast<long long>(k) * copies;
-    const int src = firstColumn - 1, dst = destinationColumn - 1;
-    const int used = this->lastColumn();
-    if (dst + total > maxColumns || (used > dst && used + total > maxColumns))
-        throw XlsError("the copies would push cells past the last column of the sheet");
-    const int n = static_cast<int>(total);
-    std::vector<std::vector<XCell>> source(m_rows.size());
-    for (std::size_t r = 0; r < m_rows.size(); ++r)
-        for (const auto& c : m_rows[r].cells)
-            if (c.column >= src && c.column < src + k)
-                source[r].push_back(c);
-    std::map<int, Attributes> columns = m_columns;
-    std::vector<Merge> sourceMerges;
-    for (const Merge& m : m_merges)
-        if (m.c1 >= src && m.c2 < src + k)
-            sourceMerges.push_back(m);
-
-    const formula::Edit edit{true, false, dst, n};
-    adjustAll(edit);
-    xlsxformula::Change change;
-    change.edit = &edit;
-    change.absoluteOnly = true;
-    change.applies = [this](std::string_view prefix) { return ownSheet(prefix); };
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        auto& cells = m_rows[r].cells;
-        std::vector<XCell> out;
-        auto split = std::lower_bound(cells.begin(), cells.end(), dst,
-                                      [](const XCell& c, int col) { return c.column < col; });
-        out.insert(out.end(), std::make_move_iterator(cells.begin()),
-                   std::make_move_iterator(split));
-        for (int i = 0; i < copies; ++i) {
-            for (const auto& s : source[r]) {
-                XCell c = s;
-                c.column = dst + i * k + (s.column - src);
-                if (c.hasFormula) {
-                    change.columns = c.column - s.column;
-                    c.formula = xlsxformula::rewrite(s.formula, change);
-                    c.formulaChanged = true;
-                    c.formulaMaxRow = -2;
-                }
-                out.push_back(std::move(c));
-            }
-        }
-        for (auto it = split; it != cells.end(); ++it) {
-            XCell c = std::move(*it);
-            c.column += n;
-            out.push_back(std::move(c));
-        }
-        cells = std::move(out);
-        if (!cells.empty())
-            m_lastColumn = std::max(m_lastColumn, cells.back().column);
-    }
+void XlsxSheet::copyColumnFormats(const BlockCopy& copy) {
+    const int dst = copy.destination, n = copy.total();
     std::map<int, Attributes> moved;
-    for (auto& [c, a] : columns) {
+    for (const auto& [c, a] : m_columns) {
         if (c < dst)
             moved[c] = a;
-        else if (c + n < maxColumns)
+        else if (c + n <= xlsxformula::kMaxColumn)
             moved[c + n] = a;
     }
-    for (int i = 0; i < copies; ++i) {
-        for (int j = 0; j < k; ++j) {
-            auto it = columns.find(src + j);
-            if (it != columns.end())
-                moved[dst + i * k + j] = it->second;
-        }
-        for (Merge m : sourceMerges) {
-            m.c1 += dst + i * k - src;
-            m.c2 += dst + i * k - src;
-            m_merges.push_back(m);
+    for (int i = 0; i < copy.copies; ++i) {
+        for (int j = 0; j < copy.size; ++j) {
+            auto it = m_columns.find(copy.source + j);
+            if (it != m_columns.end())
+                moved[dst + i * copy.size + j] = it->second;
         }
     }
     m_columns = std::move(moved);

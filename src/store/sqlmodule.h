@@ -1,7 +1,9 @@
 #pragma once
 // The SQLite module "dbf": each virtual table made with it is one dBASE table file. Reads open
 // the file afresh per statement; writes collect in a change set per transaction and reach the
-// file at commit in one atomic batch. Registration and naming are the Database's business.
+// file at commit in one atomic batch, an UPDATE with only the fields it sets. A writing
+// transaction keeps the file open from its start to its end, so no restructure comes between
+// its reads and its write. Registration and naming are the Database's business.
 
 #include <string>
 

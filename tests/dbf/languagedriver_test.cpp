@@ -72,7 +72,7 @@ TEST(LanguageDriver, A1252TableIsWrittenIn1252AndKeepsItsDriver) {
                                            "and\xFA \x80   ");
 }
 
-TEST(LanguageDriver, CodePagesMapEveryByteAndRefuseWhatTheyLack) {
+TEST(LanguageDriver, CodePagesMapTheirOwnLettersAndRefuseWhatTheyLack) {
     // 0x81 holds nothing in either; 0x8D nothing in 1252 (Ť in 1250).
     std::string out;
     dbf::codepage::decodeAppend(CodePage::Cp1252, "\x81\x8D\x9F\xFF", out);

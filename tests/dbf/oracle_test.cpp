@@ -1,11 +1,15 @@
 // Tables this engine writes are read by python3-dbf and python3-dbfread with exactly the fields,
-// types and values written; a table python3-dbf writes is read by this engine.
+// types and values written (in code page 1250 or 1252); a table python3-dbf writes is read by
+// this engine; both code pages decode as Python's codecs do.
 #include "testutil.h"
+
+#include "dbf/codepage.h"
 
 #include <array>
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <utility>
 
 using namespace dbftest;
 using dbf::Date;
@@ -341,6 +345,28 @@ TEST(Oracles, A1252TableWrittenHereReadsTheSameInBothReaders) {
         ASSERT_EQ(seen.size(), 3u) << read.output;
         EXPECT_EQ(seen[1], "row\t \tÉlise\t1.50");
         EXPECT_EQ(seen[2], "row\t \tÑandú Œ €\t2.00");
+    }
+}
+
+TEST(Oracles, CodePagesDecodeEveryHighByteAsPythonsCodecs) {
+    for (const auto& [page, name] :
+         {std::pair{dbf::CodePage::Cp1250, "cp1250"}, std::pair{dbf::CodePage::Cp1252, "cp1252"}}) {
+        SCOPED_TRACE(name);
+        const PythonRun python3 =
+            python(std::string("-c \"import sys; sys.stdout.buffer.write(bytes(range(128, 256))"
+                               ".decode('") +
+                   name + "', errors='replace').encode('utf-8'))\"");
+        if (python3.status == 127) {
+            GTEST_SKIP() << "/usr/bin/python3 is missing";
+        }
+        ASSERT_EQ(python3.status, 0) << python3.output;
+        std::string high;
+        for (int b = 128; b < 256; ++b) {
+            high.push_back(static_cast<char>(b));
+        }
+        std::string ours;
+        dbf::codepage::decodeAppend(page, high, ours);
+        EXPECT_EQ(ours, python3.output);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "../dbf/testutil.h"
 
+#include <poll.h>
+
 using namespace sqltest;
 using dbftest::exitCode;
 using dbftest::spawn;
@@ -144,6 +146,49 @@ TEST(SqlSharedWrite, TableRestructuredBeforeTheFirstReadFailsTheStatementWhole) 
         EXPECT_EQ(db.query(QStringLiteral("SELECT * FROM T")).rows,
                   (QList<QVariantList>{{u"a1"_qs, u"c1"_qs, u""_qs}}));
     }
+}
+
+TEST(SqlSharedWrite, RestructureWaitsForAStatementBetweenItsReadsAndItsWrite) {
+    // Another installation asks to drop B and add D while this INSERT, compiled against
+    // (A, B, C), is between its reads and its write. The restructure waits for the commit.
+    QTemporaryDir dir;
+    const std::string file = path(dir, "T.DBF");
+    makeTable(file, {C("A", 4), C("B", 4), C("C", 4)},
+              {{std::string("a1"), std::string("b1"), std::string("c1")}});
+    int go[2];
+    int done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t restructurer = spawn([&] {
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1)
+            return false;
+        Database other(dir.path());
+        other.execute(QStringLiteral("ALTER TABLE T DROP B, ADD D CHAR(4)"));
+        return write(done[1], "x", 1) == 1;
+    });
+    close(go[0]);
+    close(done[1]);
+
+    Database db(dir.path());
+    bool finishedFirst = false;
+    db.setWriteObserver([&](Database::WriteMoment moment, const QString&) {
+        if (moment != Database::WriteMoment::BeforeWrite)
+            return;
+        ASSERT_EQ(write(go[1], "x", 1), 1);
+        // Give it a moment: a restructure not kept out would be done by then.
+        pollfd ready{done[0], POLLIN, 0};
+        finishedFirst = poll(&ready, 1, 300) == 1;
+    });
+    EXPECT_EQ(db.execute(QStringLiteral("INSERT INTO T (A, B, C) VALUES ('a2', 'b2', 'c2')")), 1);
+    EXPECT_FALSE(finishedFirst);
+    EXPECT_EQ(exitCode(restructurer), 0);
+    close(go[1]);
+    close(done[0]);
+
+    db.setWriteObserver({});
+    EXPECT_EQ(db.query(QStringLiteral("SELECT A, C, D FROM T ORDER BY A")).rows,
+              (QList<QVariantList>{{u"a1"_qs, u"c1"_qs, u""_qs}, {u"a2"_qs, u"c2"_qs, u""_qs}}));
 }
 
 TEST(SqlSharedWrite, RestructuresRacingInsertsNeverMisplaceAValue) {

@@ -1,5 +1,6 @@
 // Damaged workbooks: every one gives XlsError with a message, never a crash or a hang.
 
+#include "craftedfile.h"
 #include "support.h"
 
 #include "xls/bytes.h"
@@ -34,6 +35,29 @@ std::string openAndWalk(std::string bytes) {
 
 std::string model() {
     return xlstest::readFile(xlstest::fixture("model_lo.xls"));
+}
+
+// A crafted file whose Workbook stream starts at sector 0 (5000 bytes, 10 sectors).
+struct Crafted {
+    xlstest::CraftedFile file;
+    std::uint32_t workbook = file.addChain(std::string(5000, 'w'));
+    Crafted() { file.addStream("Workbook", workbook, 5000); }
+};
+
+// Two small streams in a mini stream of 640 bytes (10 mini sectors): "First" in mini sectors
+// 0..4, "Second" from `secondStart` (its own chain runs 5..9).
+std::string miniStreams(std::uint32_t secondStart, std::uint32_t secondSize) {
+    constexpr std::uint32_t kEnd = xlstest::CraftedFile::kEnd;
+    const std::uint32_t next[10] = {1, 2, 3, 4, kEnd, 6, 7, 8, 9, kEnd};
+    std::string minifat;
+    for (std::uint32_t i = 0; i < 128; ++i)
+        xls::append32(minifat, i < 10 ? next[i] : 0xFFFFFFFF);
+    Crafted c;
+    c.file.setMiniStream(c.file.addChain(std::string(640, 'm')), 640);
+    c.file.setMiniFat(c.file.addChain(minifat), 1);
+    c.file.addStream("First", 0, 300);
+    c.file.addStream("Second", secondStart, secondSize);
+    return c.file.bytes();
 }
 
 std::uint32_t header32(const std::string& f, std::size_t at) {
@@ -92,6 +116,64 @@ const Damage kDamages[] = {
          return f;
      },
      "no Workbook stream"},
+    // Chains shared by two streams (each would copy the same bytes) and sizes past the file.
+    {"streamsShareAChain",
+     [] {
+         Crafted c;
+         c.file.addStream("Copy", c.workbook, 5000);
+         return c.file.bytes();
+     },
+     "stream \"Workbook\" and stream \"Copy\" share sector 0 of the file"},
+    {"chainJoinsAnotherHalfway",
+     [] {
+         Crafted c;
+         std::uint32_t other = c.file.addChain(std::string(1024, 'o'));
+         c.file.link(other + 1, c.workbook + 6);
+         c.file.addStream("Other", other, 4096);
+         return c.file.bytes();
+     },
+     "share sector 6 of the file"},
+    {"chainRunsIntoTheDirectory",
+     [] {
+         Crafted c;
+         std::uint32_t other = c.file.addChain(std::string(1024, 'o'));
+         c.file.link(other + 1, c.file.nextSector());
+         c.file.addStream("Other", other, 4096);
+         return c.file.bytes();
+     },
+     "the directory and stream \"Other\" share sector 12 of the file"},
+    {"streamIntoTheFat",
+     [] {
+         Crafted c;
+         c.file.addStream("Fat", 11, 4096); // the FAT follows the one directory sector
+         return c.file.bytes();
+     },
+     "the FAT and stream \"Fat\" share sector 11"},
+    {"streamLoops",
+     [] {
+         Crafted c;
+         c.file.link(c.workbook + 5, c.workbook + 2);
+         return c.file.bytes();
+     },
+     "the sector chain of stream \"Workbook\" loops"},
+    {"miniStreamsShareAChain", [] { return miniStreams(2, 300); },
+     "stream \"First\" and stream \"Second\" share sector 2 of the mini stream"},
+    {"miniStreamLongerThanTheMiniStream", [] { return miniStreams(5, 4000); },
+     "stream \"Second\" claims 4000 bytes, more than the 640 the mini stream holds"},
+    {"streamLongerThanTheFile",
+     [] {
+         Crafted c;
+         c.file.addStream("Huge", 0xFFFFFFFE, 0xFFFFFFF0);
+         return c.file.bytes();
+     },
+     "stream \"Huge\" claims 4294967280 bytes, more than the 6144 the file holds"},
+    {"streamShorterThanItsSize",
+     [] {
+         Crafted c;
+         c.file.addStream("Short", c.file.addChain(std::string(4096, 's')), 8000);
+         return c.file.bytes();
+     },
+     "damaged file: stream \"Short\" is shorter than its size"},
 };
 
 class DamagedInput : public testing::TestWithParam<Damage> {};

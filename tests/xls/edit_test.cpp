@@ -177,8 +177,11 @@ TEST_P(EditModel, badEditsThrowAndChangeNothing) {
     EXPECT_THROW(s.setNumber(rows + 1, 1, 1), xls::XlsError);
     EXPECT_THROW(s.setColumnWidth(columns + 1, 10), xls::XlsError);
     EXPECT_THROW(s.setText(3, 2, std::string(32768, 'a')), xls::XlsError);
+    const int lastColumn = s.lastColumn();
+    EXPECT_THROW(s.setText(30, 30, std::string(32768, 'a')), xls::XlsError); // no blank left
     EXPECT_EQ(s.formula(4, 3), "SUM(C2:C3)");
     EXPECT_EQ(s.lastRow(), 8);
+    EXPECT_EQ(s.lastColumn(), lastColumn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EditModel,

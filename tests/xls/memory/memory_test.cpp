@@ -1,0 +1,164 @@
+// Reading a compound file allocates a small multiple of its size, whatever its directory claims:
+// chains shared by many streams and sizes past the file are refused before their bytes are
+// copied. The global operator new of this program counts the bytes held and their peak.
+
+#include "craftedfile.h"
+
+#include "xls/compoundfile.h"
+#include "xls/error.h"
+#include "xls/workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+// Each block carries its size in front, so that delete knows what it gives back.
+constexpr std::size_t kHead = alignof(std::max_align_t);
+std::atomic<std::size_t> g_held{0};
+std::atomic<std::size_t> g_peak{0};
+
+void* allocate(std::size_t size) {
+    void* p = std::malloc(size + kHead);
+    if (!p)
+        return nullptr;
+    *static_cast<std::size_t*>(p) = size;
+    const std::size_t now = g_held.fetch_add(size) + size;
+    std::size_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return static_cast<char*>(p) + kHead;
+}
+
+void release(void* p) {
+    if (!p)
+        return;
+    void* block = static_cast<char*>(p) - kHead;
+    g_held.fetch_sub(*static_cast<std::size_t*>(block));
+    std::free(block);
+}
+
+// The largest number of bytes held at once while `f` ran, above what was held before it.
+template <class F>
+std::size_t peakDuring(F&& f) {
+    const std::size_t before = g_held.load();
+    g_peak.store(before);
+    f();
+    return g_peak.load() - before;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = allocate(size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    release(p);
+}
+void operator delete[](void* p) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    release(p);
+}
+
+namespace {
+
+constexpr std::size_t kStreamBytes = 960 * 1024;
+
+// A file of about 1 MB: one 960 KB chain, named by `streams` directory entries.
+std::string sharedChains(int streams) {
+    xlstest::CraftedFile file;
+    std::uint32_t start = file.addChain(std::string(kStreamBytes, 'x'));
+    for (int i = 0; i < streams; ++i)
+        file.addStream(i == 0 ? "Workbook" : "Copy" + std::to_string(i), start,
+                       static_cast<std::uint32_t>(kStreamBytes));
+    return file.bytes();
+}
+
+std::string errorOf(const std::string& bytes) {
+    try {
+        xls::CompoundFile::read(bytes);
+    } catch (const xls::XlsError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(ReadingMemory, countsWhatAnHonestFileNeeds) {
+    // The measure itself: one stream of 960 KB is copied once, and little else is held.
+    const std::string file = sharedChains(1);
+    std::size_t peak = peakDuring([&] {
+        auto cf = xls::CompoundFile::read(file);
+        EXPECT_EQ(cf.stream("Workbook")->size(), kStreamBytes);
+    });
+    EXPECT_GE(peak, kStreamBytes);
+    EXPECT_LT(peak, 2 * file.size());
+}
+
+TEST(ReadingMemory, sharedChainsAreRefusedWithinASmallMultipleOfTheFile) {
+    // 400 entries on one chain would copy 375 MB out of a 1 MB file.
+    const std::string file = sharedChains(400);
+    ASSERT_LT(file.size(), 1024u * 1024u + 64u * 1024u);
+    std::string error;
+    std::size_t peak = peakDuring([&] { error = errorOf(file); });
+    EXPECT_NE(error.find("share sector 0"), std::string::npos) << error;
+    EXPECT_LT(peak, 3 * file.size());
+}
+
+TEST(ReadingMemory, oversizedStreamsAreRefusedBeforeTheyAreAllocated) {
+    // Sizes up to 4 GB on a file of a few sectors, in the big and in the mini stream.
+    struct Case {
+        std::uint32_t size;
+        bool mini;
+    };
+    for (Case c : {Case{0xFFFFFFF0u, false}, Case{0x80000000u, false}, Case{4095u, true}}) {
+        xlstest::CraftedFile file;
+        std::uint32_t data = file.addChain(std::string(2048, 'd'));
+        if (c.mini) {
+            std::string minifat(512, '\xFF');
+            file.setMiniStream(data, 2048);
+            file.setMiniFat(file.addChain(minifat), 1);
+        }
+        file.addStream("Workbook", c.mini ? 0 : data, c.size);
+        const std::string bytes = file.bytes();
+        std::string error;
+        std::size_t peak = peakDuring([&] {
+            try {
+                xls::Workbook::fromBytes(bytes, "big.xls");
+            } catch (const xls::XlsError& e) {
+                error = e.what();
+            }
+        });
+        EXPECT_NE(error.find("big.xls: damaged file: stream \"Workbook\" claims " +
+                             std::to_string(c.size) + " bytes"),
+                  std::string::npos)
+            << error;
+        EXPECT_LT(peak, 3 * bytes.size() + 64 * 1024) << c.size;
+    }
+}
+
+} // namespace
