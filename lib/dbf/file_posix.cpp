@@ -79,28 +79,6 @@ File File::createOrTruncate(const std::string& path) {
     return f;
 }
 
-File::~File() {
-    close();
-}
-
-File::File(File&& other) noexcept
-    : m_path(std::move(other.m_path))
-    , m_fd(other.m_fd)
-    , m_writable(other.m_writable) {
-    other.m_fd = -1;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        m_path = std::move(other.m_path);
-        m_fd = other.m_fd;
-        m_writable = other.m_writable;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
 void File::close() {
     if (m_fd >= 0) {
         ::close(m_fd);

@@ -3,11 +3,14 @@
 
 #include "store/database.h"
 #include "store/environment.h"
+#include "store/schemaupgrade.h"
 #include "store/settings.h"
+#include "store/supportfiles.h"
 #include "store/tables.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -30,10 +33,19 @@ int initCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
     try {
         store::Environment env;
         env.dataFolder = env.localDataFolder = folder;
+        // A data folder normally lies in the program folder, which receives the icon file.
+        env.programFolder = QFileInfo(folder).absolutePath();
         const store::Settings settings(env);
         store::Database db(folder);
         for (const QString& table : store::CreateMissingTables(db))
             out << "created " << table.toStdString() << '\n';
+        store::ExtractSupportFiles(env);
+        // The same layout upgrade as the program's start-up, so a folder can be upgraded
+        // without a display.
+        store::SchemaUpgrade upgrade(db, env);
+        upgrade.run();
+        for (const QString& change : upgrade.changes())
+            out << "upgraded " << change.toStdString() << '\n';
         out << (store::WeeklyPack(db, settings, QDateTime::currentDateTime()) ? "packed\n"
                                                                               : "pack not due\n");
         store::ResyncIdCounters(db, settings);

@@ -1,6 +1,7 @@
 #pragma once
 // terragest-admin init FOLDER: the table steps of the program's start-up on a data folder:
-// missing tables created, the weekly pack when it is due, identifier counters resynchronised.
+// missing tables created, missing models written, the layout upgrade, the weekly pack when it is
+// due, identifier counters resynchronised.
 // Returns 0, 1 on a failure (said on `err`), 2 on a wrong command line.
 
 #include <QStringList>

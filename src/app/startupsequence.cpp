@@ -8,6 +8,7 @@
 #include "store/changelog.h"
 #include "store/fileerror.h"
 #include "store/files.h"
+#include "store/schemaupgrade.h"
 #include "store/supportfiles.h"
 #include "store/tables.h"
 
@@ -60,6 +61,19 @@ StartupSequence::StartupSequence(store::Environment& env, platform::Interaction&
         return QProcess::startDetached(program, args, folder);
     };
     registerSaveFileType = platform::RegisterSaveFileType;
+    upgradeSchema = [this](store::Database& db) {
+        store::UpgradeProgress progress;
+        if (m_observer) {
+            progress.status = [this](const QString& text) { m_observer->setStatusText(text); };
+            progress.restart = [this](int maximum) {
+                m_observer->setProgressPosition(0);
+                m_observer->setProgressMaximum(maximum);
+            };
+            progress.step = [this] { m_observer->stepProgress(); };
+        }
+        progress.pump = [this] { m_ui.processEvents(); };
+        store::UpgradeSchema(db, m_env, progress);
+    };
 }
 
 StartupSequence::~StartupSequence() = default;

@@ -6,7 +6,8 @@
 // shows progress through StartupObserver, messages go through Interaction.
 //
 // Steps that belong to other parts of the program are hooks, no-ops until wired: the
-// administration settings (step 12, 13), the schema upgrade (18) and the main window (24).
+// administration settings (step 12, 13) and the main window (24). The schema upgrade (18) is
+// store::UpgradeSchema unless replaced.
 
 #include "app/startupobserver.h"
 #include "platform/interaction.h"

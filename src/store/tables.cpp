@@ -16,24 +16,10 @@ namespace f = schema::f;
 
 namespace {
 
-QString typeOf(const dbf::FieldDescriptor& d) {
-    switch (d.type) {
-    case dbf::FieldType::Numeric:
-    case dbf::FieldType::Float:
-        return u"DECIMAL(%1,%2)"_s.arg(d.length).arg(d.decimals);
-    case dbf::FieldType::Date:
-        return u"DATE"_s;
-    case dbf::FieldType::Logical:
-    case dbf::FieldType::Character:
-        break;
-    }
-    return u"CHAR(%1)"_s.arg(d.length);
-}
-
 QString createStatement(const QString& name, const std::vector<dbf::FieldDescriptor>& fields) {
     QStringList columns;
     for (const dbf::FieldDescriptor& d : fields)
-        columns << QString::fromStdString(d.name) + u' ' + typeOf(d);
+        columns << QString::fromStdString(d.name) + u' ' + SqlFieldType(d);
     return u"CREATE TABLE %1 (%2)"_s.arg(name, columns.join(u", "_s));
 }
 
@@ -47,6 +33,20 @@ std::string nativePath(const QString& path) {
 }
 
 } // namespace
+
+QString SqlFieldType(const dbf::FieldDescriptor& d) {
+    switch (d.type) {
+    case dbf::FieldType::Numeric:
+    case dbf::FieldType::Float:
+        return u"DECIMAL(%1,%2)"_s.arg(d.length).arg(d.decimals);
+    case dbf::FieldType::Date:
+        return u"DATE"_s;
+    case dbf::FieldType::Logical:
+    case dbf::FieldType::Character:
+        break;
+    }
+    return u"CHAR(%1)"_s.arg(d.length);
+}
 
 QStringList CreateMissingTables(Database& db) {
     struct Table {

@@ -6,6 +6,8 @@
 #include "store/database.h"
 #include "store/settings.h"
 
+#include "dbf/field.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -17,6 +19,9 @@ namespace store {
 // store/schema.h when its file (any letter case) is absent. Existing files are left untouched.
 // Returns the names of the tables created.
 QStringList CreateMissingTables(Database& db);
+
+// The type of a field as CREATE TABLE and ALTER TABLE name it: CHAR(n), DECIMAL(w,d) or DATE.
+QString SqlFieldType(const dbf::FieldDescriptor& field);
 
 // Removes the deleted records of the table file for good; needs the file exclusively.
 // Throws DbError (for example when another program has the table open).

@@ -1,0 +1,1 @@
+// Anchor of the library that carries the updater program as a resource.

@@ -1,0 +1,33 @@
+// upgrade_child FOLDER ROW: runs the layout upgrade on the data folder FOLDER and, when it reaches
+// legacy row ROW, kills itself so that nothing of the process can tidy up.
+#include "store/database.h"
+#include "store/environment.h"
+#include "store/schemaupgrade.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fputs("usage: upgrade_child FOLDER ROW\n", stderr);
+        return 2;
+    }
+    const int killAt = args[2].toInt();
+    store::Environment env;
+    env.dataFolder = env.localDataFolder = args[1];
+    env.programFolder = env.windowsFolder = QFileInfo(args[1]).absolutePath();
+    store::Database db(env.dataFolder);
+    store::SchemaUpgrade upgrade(db, env);
+    upgrade.beforeLegacyRow = [killAt](int row) {
+        if (row == killAt)
+            std::raise(SIGKILL);
+    };
+    upgrade.run();
+    return 0;
+}
