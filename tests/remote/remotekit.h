@@ -70,17 +70,21 @@ inline bool runUntil(const std::function<bool()>& done, int capMs = 30000) {
     return !capped || done();
 }
 
+inline safety::RemoteIdentity ana(const QString& password = QStringLiteral("PAROLA1")) {
+    return {QStringLiteral("ana@primarie.ro"), password, QStringLiteral("Comuna Test"),
+            QStringLiteral("Iasi")};
+}
+
 // Runs one exchange to its end.
 inline bool exchange(safety::RemoteExchange& e, const QStringList& commands,
-                     const QStringList& attachments = {}) {
+                     const QStringList& attachments = {},
+                     const safety::RemoteIdentity& identity = ana()) {
     bool finished = false, ok = false;
     auto c = QObject::connect(&e, &safety::RemoteExchange::finished, &e, [&](bool result) {
         finished = true;
         ok = result;
     });
-    e.start({QStringLiteral("ana@primarie.ro"), QStringLiteral("PAROLA1"),
-             QStringLiteral("Comuna Test"), QStringLiteral("Iasi")},
-            commands, attachments);
+    e.start(identity, commands, attachments);
     EXPECT_TRUE(runUntil([&] { return finished; }));
     QObject::disconnect(c);
     return ok;
