@@ -113,6 +113,8 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
             m_socket = m_server.nextPendingConnection();
+            m_reader = safety::PacketReader(); // each exchange is a connection of its own
+            request.clear();
             QObject::connect(m_socket, &QTcpSocket::readyRead, this, [this] { read(); });
             send(safety::PacketType::IdentifyRequest);
         });
