@@ -23,6 +23,7 @@
 #include "ui/contracts/tevidente.h"
 #include "ui/contracts/tlistasuprafete.h"
 #include "ui/safety/tform21.h"
+#include "ui/safety/tnetf.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -40,6 +41,7 @@ struct ProgramWindows::Session {
     TForm3 mainWindow;
     TLogView logView;
     TForm21 backupWindow;
+    TNetF remoteWindow;
     contracts::ContractRegister reg;
     contracts::ContractChecks contractChecks;
     contracts::ParcelChecks parcelChecks;
@@ -56,6 +58,8 @@ struct ProgramWindows::Session {
         , administrationWindow(w.m_administration, w.m_admin, w.m_ui)
         , mainWindow(w.m_mainController, w.m_ui)
         , backupWindow(w.m_env, w.m_ui)
+        , remoteWindow(w.m_env, w.m_settings, w.m_admin, w.m_ui,
+                       safety::RemoteSettings::read(w.m_settings))
         , reg(db, w.m_env, w.m_settings, w.m_ui)
         , contractChecks(db, w.m_settings, w.m_ui)
         , parcelChecks(db, w.m_ui)
@@ -119,9 +123,14 @@ void ProgramWindows::buildSession() {
     };
     s.registerWindow.onClosed = [&s] { s.mainWindow.setEnabled(true); };
     m_mainController.onBackupWindow = [&s] { return s.backupWindow.ShowBackupWindow(); };
-    m_mainController.onAutomaticSave = [this] {
+    s.backupWindow.onRemoteBackup = [&s](const QString& file) {
+        return s.remoteWindow.ShowRemoteBackupWindow(file);
+    };
+    m_mainController.onAutomaticSave = [this, &s] {
         safety::AutomaticSave save(m_env, m_ui);
-        save.run(m_admin.backupFolder);
+        const safety::AutomaticSave::Result saved = save.run(m_admin.backupFolder);
+        if (saved.saved && saved.sendToServer)
+            s.remoteWindow.ShowRemoteBackupWindow(saved.destination);
         save.removeSaveWorkFolder(); // when the program worked inside a save file
     };
     m_mainController.setMenuAction(u"ListaSup"_s, [&s] { s.surfacesWindow.ListaSupClick(); });
