@@ -17,6 +17,7 @@
 #include "ui/app/tform4.h"
 #include "ui/app/tform5.h"
 #include "ui/app/tlogview.h"
+#include "ui/app/tsugestii.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
 #include "ui/contracts/taddpret.h"
@@ -42,6 +43,8 @@ struct ProgramWindows::Session {
     TLogView logView;
     TForm21 backupWindow;
     TNetF remoteWindow;
+    app::SuggestionSender suggestions;
+    TSugestii suggestionsWindow;
     contracts::ContractRegister reg;
     contracts::ContractChecks contractChecks;
     contracts::ParcelChecks parcelChecks;
@@ -60,6 +63,9 @@ struct ProgramWindows::Session {
         , backupWindow(w.m_env, w.m_ui)
         , remoteWindow(w.m_env, w.m_settings, w.m_admin, w.m_ui,
                        safety::RemoteSettings::read(w.m_settings))
+        , suggestions(w.m_settings, w.m_admin, w.m_ui,
+                      safety::RemoteSettings::read(w.m_settings).suggestionBase)
+        , suggestionsWindow(suggestions)
         , reg(db, w.m_env, w.m_settings, w.m_ui)
         , contractChecks(db, w.m_settings, w.m_ui)
         , parcelChecks(db, w.m_ui)
@@ -135,6 +141,8 @@ void ProgramWindows::buildSession() {
     };
     m_mainController.setMenuAction(u"ListaSup"_s, [&s] { s.surfacesWindow.ListaSupClick(); });
     m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
+    m_mainController.setMenuAction(u"Condicadesugestii1"_s,
+                                   [&s] { s.suggestionsWindow.Execute(); });
 
     // The register, its documents and the surfaces list.
     s.reg.addLogEntry = log;
