@@ -194,10 +194,12 @@ void AccountStore::addSuggestion(const Suggestion& g, qint64 at) {
     s.step();
 }
 
-int AccountStore::suggestionCount() {
-    Statement s(m_db, "SELECT COUNT(*) FROM suggestions");
-    s.step();
-    return int(s.number(0));
+Suggestion AccountStore::lastSuggestion() {
+    Statement s(m_db, "SELECT name, place, phone, mail, text, address FROM suggestions ORDER BY "
+                      "id DESC LIMIT 1");
+    if (!s.step())
+        return {};
+    return {s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5)};
 }
 
 } // namespace backupd

@@ -68,7 +68,7 @@ public:
     void clearFailures(const QString& email);
 
     void addSuggestion(const Suggestion& suggestion, qint64 at);
-    int suggestionCount();
+    Suggestion lastSuggestion(); // empty when there is none
 
 private:
     void exec(const char* sql);

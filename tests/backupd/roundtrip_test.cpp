@@ -1,9 +1,11 @@
 #include "servicekit.h"
 
+#include "app/suggestionsender.h"
 #include "dbf/table.h"
 #include "platform/scriptedinteraction.h"
 #include "safety/backup.h"
 #include "safety/responsefile.h"
+#include "store/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,24 @@ TEST(Service, answersTheAddressFileAndStoresSuggestions) {
     safety::RemoteExchange e(client.env, settings);
     EXPECT_FALSE(ask(e, client.env, {QStringLiteral("/INFO")}).wrongPassword)
         << "the address file named 127.0.0.1";
+
+    store::Settings machine(client.env);
+    store::AdminSettings admin;
+    platform::ScriptedInteraction ui;
+    app::SuggestionSender sender(machine, admin, ui, settings.webBase);
+    sender.nume = QStringLiteral("Ion Pop");
+    sender.comuna = QStringLiteral("RACHITENI / IASI");
+    sender.telefon = QStringLiteral("0722222777");
+    sender.mail = QStringLiteral("ion@primarie.ro");
+    sender.produs = {QStringLiteral("Un raport nou, va rog"), QStringLiteral("pe judet & comuna")};
+    ASSERT_TRUE(sender.send(nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(runUntil([&] { return !sender.running(); }));
+    sender.report();
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Mesajul a fost transmis!")));
+    const backupd::Suggestion stored = s.service->store().lastSuggestion();
+    EXPECT_EQ(stored.name, QStringLiteral("TERRAGEST : Ion Pop"));
+    EXPECT_EQ(stored.place, QStringLiteral("RACHITENI / IASI"));
+    EXPECT_EQ(stored.text, QStringLiteral("Un raport nou, va rog\r\npe judet & comuna"));
 }
 
 // Cuts through the proxy: the client deletes its files and the service keeps its storage as it was.
