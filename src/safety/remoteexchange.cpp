@@ -74,6 +74,9 @@ void RemoteExchange::start(const RemoteIdentity& identity, const QStringList& co
         m_network = std::make_unique<QNetworkAccessManager>();
     if (!m_fetch) {
         m_fetch = new WebFetch(*m_network, this);
+        if (!m_settings.certificateFile.isEmpty())
+            m_fetch->setTrustedCertificates(
+                QSslCertificate::fromPath(m_settings.certificateFile, QSsl::Pem));
         connect(m_fetch, &WebFetch::finished, this, [this](bool failed, const QByteArray& body) {
             if (!m_running)
                 return;

@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QUrl>
 
 namespace safety {
@@ -37,6 +38,11 @@ void WebFetch::get(const QString& url, qint64 limit) {
                          QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Cache-Control", "no-cache");
     request.setTransferTimeout(30000);
+    if (!m_trusted.isEmpty()) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(m_trusted);
+        request.setSslConfiguration(configuration);
+    }
     m_reply = m_network.get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, [this, limit] {
         m_body += m_reply->read(limit - m_body.size() + 1);

@@ -8,7 +8,9 @@
 //   "a.ro" (4)            -> invalid        19 characters -> invalid
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 
 class QNetworkAccessManager;
@@ -31,6 +33,10 @@ public:
     WebFetch(QNetworkAccessManager& network, QObject* parent = nullptr)
         : QObject(parent)
         , m_network(network) {}
+    // Certificates trusted for HTTPS instead of the system store (a self-signed server).
+    void setTrustedCertificates(const QList<QSslCertificate>& certificates) {
+        m_trusted = certificates;
+    }
     void get(const QString& url, qint64 limit);
     void abort();
 
@@ -41,6 +47,7 @@ private:
     QNetworkAccessManager& m_network;
     QNetworkReply* m_reply = nullptr;
     QByteArray m_body;
+    QList<QSslCertificate> m_trusted;
 };
 
 } // namespace safety

@@ -50,8 +50,9 @@ TEST(RoundTrip, createConfirmStoreListFetchRestoreDeleteOverTls) {
     ProgramFolder client;
     writeAll(client.env.dataFolder + QStringLiteral("/Contract.DBF"), QByteArray(3000, 'c'));
     writeAll(client.env.dataFolder + QStringLiteral("/Terragest.set"), "[CONST]\r\n");
+    // The service found through its address file, fetched over HTTPS with the same certificate.
     safety::RemoteSettings settings;
-    settings.host = QStringLiteral("127.0.0.1");
+    settings.webBase = QStringLiteral("https://127.0.0.1:%1").arg(service.httpPort());
     settings.port = service.port();
     settings.certificateFile = certificate.cert;
     safety::RemoteExchange e(client.env, settings);
