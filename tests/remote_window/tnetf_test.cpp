@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,9 @@ TEST(TNetF, logsInThroughItsFieldsAndShowsTheAccountPanels) {
         window.findChild<QLineEdit*>(QStringLiteral("Email"))
             ->setText(QStringLiteral("ana@primarie.ro"));
         window.findChild<QLineEdit*>(QStringLiteral("Pass"))->setText(QStringLiteral("PAROLA1"));
+        auto* pass = window.findChild<QLineEdit*>(QStringLiteral("Pass"));
+        EXPECT_EQ(pass->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, pass),
+                  int('X'));
         window.findChild<QPushButton*>(QStringLiteral("LoginB"))->click();
         runUntil([&] { return !window.controller().exchangeRunning(); });
         after = shownPanels(window);

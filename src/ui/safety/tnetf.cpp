@@ -1,6 +1,5 @@
 #include "ui/safety/tnetf.h"
 
-#include "ui/app/asteriskstyle.h"
 #include "ui/app/guard.h"
 #include "ui/app/teditpassf.h"
 
@@ -15,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -24,6 +24,18 @@
 namespace {
 
 using Controller = safety::RemoteWindowController;
+
+// The password field shows an "X" for each character.
+class CrossStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return 'X';
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 
 QFrame* makePanel(QWidget* parent, const char* name) {
     auto* panel = new QFrame(parent);
@@ -73,7 +85,9 @@ TNetF::TNetF(const store::Environment& env, const store::Settings& settings,
     m_pass->setObjectName(QStringLiteral("Pass"));
     m_pass->setMaxLength(40);
     m_pass->setEchoMode(QLineEdit::Password);
-    ui::showAsterisks(m_pass);
+    auto* cross = new CrossStyle;
+    cross->setParent(m_pass);
+    m_pass->setStyle(cross);
     connect(m_pass, &QLineEdit::textEdited, m_pass, [this](const QString& text) {
         const int cursor = m_pass->cursorPosition();
         m_pass->setText(text.toUpper());
