@@ -247,8 +247,10 @@ void RemoteExchange::receiveOffer(const QByteArray& payload) {
         lost();
         return;
     }
-    if (m_request.isOpen())
+    if (m_request.isOpen()) { // the answer came before the confirmation of the request
         m_request.close();
+        QFile::remove(m_requestName);
+    }
     send(PacketType::OfferAccepted);
     m_state = State::Receiving;
     m_waitTimer.stop();

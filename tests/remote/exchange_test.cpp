@@ -1,6 +1,8 @@
 #include "remotekit.h"
 #include "safety/exchangefile.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace remotetest;
@@ -152,4 +154,13 @@ TEST(Exchange, survivesSplitAndJoinedPacketsThroughAProxy) {
         ASSERT_TRUE(exchange(e, {QStringLiteral("/GET_STOC")})) << e.failureText().toStdString();
         EXPECT_EQ(readAll(e.responseFile()), service.response);
     }
+}
+
+TEST(Exchange, anAnswerBeforeTheConfirmationStillDeletesTheRequestFile) {
+    ProgramFolder folder;
+    FakeService service;
+    service.mode = FakeService::Mode::AnswerUnconfirmed;
+    RemoteExchange e(folder.env, loopbackSettings(service.port()));
+    ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")}));
+    EXPECT_EQ(folder.looseFiles(), QStringList{QFileInfo(e.responseFile()).fileName()});
 }

@@ -102,7 +102,9 @@ inline safety::RemoteSettings loopbackSettings(quint16 port) {
 // (">5"). What it answers is set by `mode` and `response`.
 class FakeService : public QObject {
 public:
-    enum class Mode { Answer, RefuseLogin, Silent, ZeroOffer };
+    // Answer; refuse the login; never answer; offer 0 bytes then close; answer without
+    // confirming the request first.
+    enum class Mode { Answer, RefuseLogin, Silent, ZeroOffer, AnswerUnconfirmed };
     Mode mode = Mode::Answer;
     QByteArray response = QByteArrayLiteral("/PASS OK\r\n/END\r\n");
     QStringList log;
@@ -150,7 +152,8 @@ private:
                 send(T::NextBlock);
                 return;
             }
-            send(T::StreamComplete);
+            if (mode != Mode::AnswerUnconfirmed)
+                send(T::StreamComplete);
             if (mode == Mode::Silent)
                 return;
             send(T::Offer, safety::encodeOffer(mode == Mode::ZeroOffer ? 0 : response.size(), ""));

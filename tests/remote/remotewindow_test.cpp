@@ -183,6 +183,11 @@ TEST(RemoteWindow, theRememberedAccountFillsTheFieldsUntilUnticked) {
     const QString ps = w.settings.ReadSetting(QStringLiteral("CONST"), QStringLiteral("PS"));
     EXPECT_EQ(em.left(9), QStringLiteral("097110097")); // "ana"
     EXPECT_FALSE(ps.contains(QStringLiteral("PAROLA1")));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QString key = safety::UserSecret(w.folder.env.windowsFolder).keyFile();
+    ASSERT_TRUE(QFile::exists(key));
+    EXPECT_FALSE(QFile::permissions(key) & others) << "the key is the user's alone";
     EXPECT_FALSE(QString::fromLatin1(readAll(w.settings.settingsFile()))
                      .contains(QStringLiteral("PAROLA1")));
 
