@@ -37,6 +37,7 @@ TEST(TNetF, logsInThroughItsFieldsAndShowsTheAccountPanels) {
     QString opened, after;
     QTimer::singleShot(0, &window, [&] {
         opened = shownPanels(window);
+        window.grab().save(QStringLiteral(TEST_BINARY_DIR "/tnetf_opened.png"));
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Copie / Recupereaza date la Distanta"));
         EXPECT_FALSE(
             window.findChild<QPushButton*>(QStringLiteral("SendPassB"))->isVisibleTo(&window));
