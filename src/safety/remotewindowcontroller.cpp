@@ -327,10 +327,10 @@ void RemoteWindowController::BackButClick() {
 void RemoteWindowController::DelSBClick(int row) {
     if (row < 0 || row >= m_stock.size())
         return;
-    if (m_ui.message(QStringLiteral("Stergere Salvare"),
-                     CarriageReturn + QStringLiteral("Doriti sa stergeti salvarea selectata?"),
-                     platform::Button::Da | platform::Button::Nu,
-                     platform::MessageKind::Warning) != platform::Answer::Da)
+    if (!platform::askYesNo(m_ui, QStringLiteral("Stergere Salvare"),
+                            CarriageReturn +
+                                QStringLiteral("Doriti sa stergeti salvarea selectata?"),
+                            platform::MessageKind::Warning))
         return;
     const QString id = m_stock[row].id;
     run(Part::Window, {QStringLiteral("/DEL ") + id}, {}, [this, id] {
@@ -344,12 +344,11 @@ void RemoteWindowController::DelSBClick(int row) {
 void RemoteWindowController::LoadSBClick(int row) {
     if (row < 0 || row >= m_stock.size())
         return;
-    if (m_ui.message(
-            QStringLiteral("Incarcare date"),
+    if (!platform::askYesNo(
+            m_ui, QStringLiteral("Incarcare date"),
             CarriageReturn +
                 QStringLiteral("Doriti sa inlocuim datele cu cele din Salvarea selectata?"),
-            platform::Button::Da | platform::Button::Nu,
-            platform::MessageKind::Warning) != platform::Answer::Da)
+            platform::MessageKind::Warning))
         return;
     const QString id = m_stock[row].id;
     run(Part::Window, {QStringLiteral("/GET_FILE ") + id}, {}, [this, id] {

@@ -235,7 +235,7 @@ TEST(RemoteWindow, deletingTheOnlyStoredSaveLeavesTheListActionsDisabled) {
     EXPECT_EQ(w.c->stock()[0].remark, QStringLiteral("prima"));
     EXPECT_EQ(w.c->stock()[0].date(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     EXPECT_TRUE(w.c->stockActionsEnabled());
-    w.ui.answers.enqueue(platform::ResultDa);
+    w.ui.answers.enqueue(platform::Answer::Da);
     w.act([&] { w.c->DelSBClick(0); });
     EXPECT_TRUE(w.c->stock().isEmpty());
     EXPECT_FALSE(w.c->stockActionsEnabled());
