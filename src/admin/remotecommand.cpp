@@ -126,10 +126,9 @@ int remoteCommand(const QStringList& arguments, std::ostream& out, std::ostream&
     if (command == QLatin1String("store") && (words.size() == 1 || words.size() == 2)) {
         const QString srv = QDir(s.env.tempFolder).filePath(QStringLiteral("Srv"));
         QTemporaryDir staging;
-        if (!safety::CopyFolderFiles(words[0], staging.path()))
-            return fail(
-                err,
-                QStringLiteral("%1 holds no file to save, or one cannot be read").arg(words[0]));
+        if (const QString problem = safety::CopyFolderFiles(words[0], staging.path());
+            !problem.isEmpty())
+            return fail(err, problem);
         safety::DetachStagedTables(staging.path());
         try {
             safety::PackSaveFile(staging.path(), srv, {}, 0);
