@@ -177,6 +177,9 @@ def main():
     rank = folder_rank(root)
     links = direct_links(root, rank)
     problems = check_links(links, rank)
+    if problems:  # a link that climbs may also close a loop: say which before anything else
+        print("\n".join(problems))
+        return 1
     table = allowed_table(links)
     if args.table:
         for folder in sorted(rank, key=lambda f: (rank[f], f)):
