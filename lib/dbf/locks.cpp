@@ -10,12 +10,22 @@
  */
 #include "dbf/locks.h"
 
+#include <atomic>
 #include <thread>
 
 namespace dbf::locks {
 
+namespace {
+std::atomic<std::chrono::milliseconds::rep> ceilingMs{std::chrono::milliseconds::max().count()};
+} // namespace
+
+void setPatienceCeiling(std::chrono::milliseconds ceiling) {
+    ceilingMs = ceiling.count();
+}
+
 bool lockWithin(File& file, std::uint64_t offset, std::uint64_t length, LockKind kind,
                 std::chrono::milliseconds patience) {
+    patience = std::min(patience, std::chrono::milliseconds(ceilingMs.load()));
     const auto deadline = std::chrono::steady_clock::now() + patience;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {

@@ -30,9 +30,14 @@ inline constexpr std::uint64_t recordsStart(std::uint32_t first, std::uint32_t c
 inline constexpr std::chrono::milliseconds kOpenWait{15000};
 inline constexpr std::chrono::milliseconds kExclusiveWait{2000};
 
-// Retries a non-blocking lock with growing pauses until `patience` runs out.
+// Retries a non-blocking lock with growing pauses until `patience` runs out, or the ceiling
+// below when that is shorter.
 bool lockWithin(File& file, std::uint64_t offset, std::uint64_t length, LockKind kind,
                 std::chrono::milliseconds patience);
+
+// Caps every wait of lockWithin in this process (none by default). Tests that expect a refused
+// open set a few milliseconds, so that they need not wait out kOpenWait or kExclusiveWait.
+void setPatienceCeiling(std::chrono::milliseconds ceiling);
 
 class Guard {
 public:
