@@ -154,6 +154,7 @@ void Table::apply(const std::vector<Change>& changes) {
         }
     }
 
+    const WriterScope writer(*d);
     locks::Guard table(d->file, locks::kTableStart, locks::kTableLength, LockKind::Exclusive);
     rollBackJournal(d->path, d->file); // a batch another process left half-written
     std::string prefix;
