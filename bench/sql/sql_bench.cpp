@@ -1,6 +1,8 @@
 // Statements on the dBASE tables (virtual tables) against the same statements on native SQLite
 // copies of the rows, run side by side through the same Database, so binding and reading the
-// rows cost the same on both sides. Prints dbf/native ratios at the end.
+// rows cost the same on both sides. Prints dbf/native ratios at the end. The UPDATE of 1 % of
+// the parcels runs against the in-memory copy and against a native database file (a rollback
+// journal synced at commit, as the batch journal of the tables is).
 //   build-x/bench/sql/sql_bench
 #include "datagen/generator.h"
 #include "store/database.h"
@@ -9,13 +11,18 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -28,6 +35,18 @@ struct Fixture {
             const QString name = QString::fromLatin1(t);
             db->execute(QStringLiteral("CREATE TEMP TABLE N%1 AS SELECT * FROM %1").arg(name));
         }
+        // The same parcels in a native database file with SQLite's default durability (a
+        // rollback journal, synced at commit), for the writes.
+        const QString file = dir.filePath(u"native.db"_qs);
+        const QString create =
+            db->scalar(QStringLiteral("SELECT sql FROM sqlite_temp_master WHERE name = 'NParcele'"))
+                .toString();
+        sqlite3* native = nullptr;
+        sqlite3_open(file.toUtf8().constData(), &native);
+        sqlite3_exec(native, create.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(native);
+        db->execute(QStringLiteral("ATTACH DATABASE ? AS F"), {file});
+        db->execute(QStringLiteral("INSERT INTO F.NParcele SELECT * FROM Parcele"));
     }
 };
 
@@ -41,7 +60,10 @@ struct Query {
     const char* sql; // %1 is the table prefix: "" for the dBASE tables, "N" for native ones
 };
 
+// The "native" prefix of a query whose name starts with "file:" names the file database.
 const Query queries[] = {
+    {"update_1pct", "UPDATE %1Parcele SET SUPRAF = SUPRAF + 1 WHERE IDPARC % 100 = 7"},
+    {"file:update_1pct", "UPDATE %1Parcele SET SUPRAF = SUPRAF + 1 WHERE IDPARC % 100 = 7"},
     {"filtered_scan", "SELECT COUNT(*), SUM(SUPRAF) FROM %1Parcele WHERE CATEG = 'Teren arabil' "
                       "AND SUPRAF > 2 AND TARLADEN LIKE 'LA %'"},
     {"join", "SELECT COUNT(*), SUM(P.SUPRAF * C.VALOARE) FROM %1Parcele P JOIN %1Contract C "
@@ -52,10 +74,17 @@ const Query queries[] = {
 
 void run(benchmark::State& state, const Query& q, bool native) {
     auto& f = fixture();
-    const QString sql = QString::fromLatin1(q.sql).arg(native ? QStringLiteral("N") : QString());
+    const bool inFile = std::string_view(q.name).starts_with("file:");
+    const QString prefix = !native ? QString() : inFile ? u"F.N"_qs : u"N"_qs;
+    const QString sql = QString::fromLatin1(q.sql).arg(prefix);
+    const bool write = std::string_view(q.sql).starts_with("UPDATE");
     for (auto _ : state) {
-        const auto r = f.db->query(sql);
-        benchmark::DoNotOptimize(r.rows.size());
+        if (write) {
+            benchmark::DoNotOptimize(f.db->execute(sql));
+        } else {
+            const auto r = f.db->query(sql);
+            benchmark::DoNotOptimize(r.rows.size());
+        }
     }
 }
 
