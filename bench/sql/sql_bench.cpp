@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -88,16 +89,21 @@ void run(benchmark::State& state, const Query& q, bool native) {
     }
 }
 
-// Keeps the real time of every run so the ratios can be printed after the table.
+// Keeps the median times of every benchmark (the single run's without repetitions) so the
+// ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            m_times[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+        for (const auto& r : runs) {
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
+                m_times[r.run_name.function_name] = {r.GetAdjustedRealTime(),
+                                                     r.GetAdjustedCPUTime()};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
-        std::printf("\nratio dbf / native (target: within 2x)   real time   CPU time\n");
+        std::printf("\nratio dbf / native, medians               real time   CPU time\n");
         for (const auto& q : queries) {
             const auto dbf = m_times.find(std::string(q.name) + "/dbf");
             const auto native = m_times.find(std::string(q.name) + "/native");
@@ -124,7 +130,13 @@ int main(int argc, char** argv) {
                                      [&q](benchmark::State& s) { run(s, q, true); })
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
+    // Medians of five runs unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
