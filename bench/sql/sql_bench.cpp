@@ -46,6 +46,7 @@ struct Fixture {
         sqlite3_open(file.toUtf8().constData(), &native);
         sqlite3_exec(native, create.toUtf8().constData(), nullptr, nullptr, nullptr);
         sqlite3_close(native);
+        db->execute(QStringLiteral("CREATE INDEX NContractIdcon ON NContract (IDCON)"));
         db->execute(QStringLiteral("ATTACH DATABASE ? AS F"), {file});
         db->execute(QStringLiteral("INSERT INTO F.NParcele SELECT * FROM Parcele"));
     }
@@ -65,6 +66,9 @@ struct Query {
 const Query queries[] = {
     {"update_1pct", "UPDATE %1Parcele SET SUPRAF = SUPRAF + 1 WHERE IDPARC % 100 = 7"},
     {"file:update_1pct", "UPDATE %1Parcele SET SUPRAF = SUPRAF + 1 WHERE IDPARC % 100 = 7"},
+    // One statement per contract looked up, as the editor and the reports do; the native table
+    // has an index on IDCON.
+    {"id_lookup", "SELECT NUME1, SUPRAFT FROM %1Contract WHERE IDCON = ?"},
     {"filtered_scan", "SELECT COUNT(*), SUM(SUPRAF) FROM %1Parcele WHERE CATEG = 'Teren arabil' "
                       "AND SUPRAF > 2 AND TARLADEN LIKE 'LA %'"},
     {"join", "SELECT COUNT(*), SUM(P.SUPRAF * C.VALOARE) FROM %1Parcele P JOIN %1Contract C "
@@ -79,11 +83,14 @@ void run(benchmark::State& state, const Query& q, bool native) {
     const QString prefix = !native ? QString() : inFile ? u"F.N"_qs : u"N"_qs;
     const QString sql = QString::fromLatin1(q.sql).arg(prefix);
     const bool write = std::string_view(q.sql).starts_with("UPDATE");
+    const bool bound = std::string_view(q.sql).find('?') != std::string_view::npos;
+    qint64 id = 0;
     for (auto _ : state) {
         if (write) {
             benchmark::DoNotOptimize(f.db->execute(sql));
         } else {
-            const auto r = f.db->query(sql);
+            id = id % 20000 + 1;
+            const auto r = f.db->query(sql, bound ? QVariantList{id} : QVariantList{});
             benchmark::DoNotOptimize(r.rows.size());
         }
     }
