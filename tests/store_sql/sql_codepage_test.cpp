@@ -50,7 +50,10 @@ TEST(SqlCodePage, TextEqualityMatchesWhatSqliteItselfMatches) {
         {"1250 cedilla stored, comma-below asked", 0xC8, "\xAAtefan     ", u"Ștefan"_qs},
         {"1252 letters", 0x57, "\xC9lise\xD1      ", u"ÉliseÑ"_qs},
         {"1252 cannot hold the key", 0x57, "Tara        ", u"Țara"_qs},
-        {"undefined byte reads as a replacement", 0xC8, "A\x98" "B         ", u"A\uFFFDB"_qs},
+        {"undefined byte reads as a replacement", 0xC8,
+         "A\x98"
+         "B         ",
+         u"A\uFFFDB"_qs},
         {"trailing blank in the key", 0xC8, "Ana         ", u"Ana "_qs},
         {"padded with NULs", 0xC8, std::string("Ana\0\0\0\0\0\0\0\0\0", 12), u"Ana"_qs},
         {"empty key, blank field", 0xC8, "            ", u""_qs},
