@@ -15,6 +15,9 @@ inline constexpr std::uint64_t kTableSpan = 1000000000ull;
 inline constexpr std::uint64_t kTableStart = kHeader - kTableSpan; // whole table, batches
 inline constexpr std::uint64_t kTableLength = kTableSpan + 2;
 inline constexpr std::uint64_t kUse = 0xF0000000ull; // held for as long as a Table is open
+// Writers of the table: exclusive from a change's first read to its commit, so two read-modify-
+// writes of one row never interleave. Readers never take it.
+inline constexpr std::uint64_t kWriters = 0xF0000001ull;
 
 // Record `index` (0-based) is record number index + 1 of the convention.
 inline constexpr std::uint64_t record(std::uint32_t index) {
