@@ -1,10 +1,13 @@
 // The field table of the editors: each kind of field shows a record's value and gives it back,
 // absent values leave their field alone, only the cleaned fields take the checks' values back,
-// clearing follows each field's rule, and lists stay quiet while a value is shown.
+// clearing follows each field's rule, lists stay quiet while a value is shown, and a field placed
+// in a grid sits right of its label.
 #include "ui/widgets/editorfields.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -138,6 +141,25 @@ private Q_SLOTS:
         QCOMPARE(p.fields.widget("OBS"_L1), p.memo);
         QCOMPARE(p.fields.widget("CNP1"_L1), nullptr);
         QCOMPARE(p.number->objectName(), u"Valoare"_s);
+    }
+
+    void placedFieldsSitRightOfTheirLabel() {
+        QWidget box;
+        auto* grid = new QGridLayout(&box);
+        ui::EditorFields fields;
+        QLineEdit* named = fields.text("NUME1"_L1, {grid, 1, 2, u"Nume"_s, 3}, "Nume1", 40);
+        QLineEdit* bare = fields.text("CNP1"_L1, {grid, 2, 0, {}}, "CNP1", 13);
+        const auto at = [grid](int row, int column) {
+            QLayoutItem* item = grid->itemAtPosition(row, column);
+            return item ? item->widget() : nullptr;
+        };
+        auto* label = qobject_cast<QLabel*>(at(1, 2));
+        QVERIFY(label);
+        QCOMPARE(label->text(), u"Nume"_s);
+        QCOMPARE(at(1, 3), named);
+        QCOMPARE(at(1, 5), named); // three columns wide
+        QCOMPARE(at(2, 0), bare);
+        QCOMPARE(named->parentWidget(), &box);
     }
 
     void textsKeepTheirLimitsAndCase() {

@@ -44,74 +44,35 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     auto* contract = new QGroupBox(u"Contract"_s, this);
     auto* cg = new QGridLayout(contract);
     // The fields, one line each: what they hold, their widget and rules (editorfields.h).
-    m_tipCon = m_fields.pick(f::TIPCON, contract, "TipCon", 32, Cleaned);
-    m_nrCon = m_fields.number(f::NRCON, contract, "NrCon", 12, 0, FieldRule::ClearEmpty);
-    m_nrCPer = m_fields.text(f::NRCPER, contract, "NRCPER", 12, Cleaned);
-    m_dataCon = m_fields.date(f::DATACON, contract, "DataCon");
-    m_expira = m_fields.date(f::EXPIRA, contract, "Expira");
-    m_nrInreg = m_fields.number(f::NRINREG, contract, "NrInreg", 12, 0, Blank);
-    m_nrIPer = m_fields.text(f::NRIPER, contract, "NRIPER", 12, Blank);
-    m_dataInreg = m_fields.date(f::DATAINREG, contract, "DataInreg");
-    cg->addWidget(new QLabel(u"Tip Contract"_s, contract), 0, 0);
-    cg->addWidget(m_tipCon, 0, 1, 1, 3);
-    cg->addWidget(new QLabel(u"Numar contract"_s, contract), 1, 0);
-    cg->addWidget(m_nrCon, 1, 1);
-    cg->addWidget(new QLabel(u" / "_s, contract), 1, 2);
-    cg->addWidget(m_nrCPer, 1, 3);
-    cg->addWidget(new QLabel(u"Din data"_s, contract), 2, 0);
-    cg->addWidget(m_dataCon, 2, 1);
-    cg->addWidget(new QLabel(u"Valabil pana la"_s, contract), 2, 2);
-    cg->addWidget(m_expira, 2, 3);
-    cg->addWidget(new QLabel(u"Nr. inregistrare"_s, contract), 3, 0);
-    cg->addWidget(m_nrInreg, 3, 1);
-    cg->addWidget(new QLabel(u" / "_s, contract), 3, 2);
-    cg->addWidget(m_nrIPer, 3, 3);
-    cg->addWidget(new QLabel(u"Data Inregistrarii"_s, contract), 4, 0);
-    cg->addWidget(m_dataInreg, 4, 1);
+    m_tipCon = m_fields.pick(f::TIPCON, {cg, 0, 0, u"Tip Contract"_s, 3}, "TipCon", 32, Cleaned);
+    m_nrCon = m_fields.number(f::NRCON, {cg, 1, 0, u"Numar contract"_s}, "NrCon", 12, 0,
+                              FieldRule::ClearEmpty);
+    m_nrCPer = m_fields.text(f::NRCPER, {cg, 1, 2, u" / "_s}, "NRCPER", 12, Cleaned);
+    m_dataCon = m_fields.date(f::DATACON, {cg, 2, 0, u"Din data"_s}, "DataCon");
+    QDateEdit* expira = m_fields.date(f::EXPIRA, {cg, 2, 2, u"Valabil pana la"_s}, "Expira");
+    m_fields.number(f::NRINREG, {cg, 3, 0, u"Nr. inregistrare"_s}, "NrInreg", 12, 0, Blank);
+    m_fields.text(f::NRIPER, {cg, 3, 2, u" / "_s}, "NRIPER", 12, Blank);
+    m_dataInreg = m_fields.date(f::DATAINREG, {cg, 4, 0, u"Data Inregistrarii"_s}, "DataInreg");
 
     auto* lessor = new QGroupBox(u"Arendator"_s, this);
     auto* lg = new QGridLayout(lessor);
-    m_nume1 = m_fields.text(f::NUME1, lessor, "Nume1", 40, Blank);
-    m_cnp1 = m_fields.text(f::CNP1, lessor, "CNP1", 13, Blank);
-    m_adresa1 = m_fields.text(f::ADRESA1, lessor, "Adresa1", 80, FieldRule::ClearEmpty);
-    m_loc1 = m_fields.text(f::LOC1, lessor, "Loc1", 24, FieldRule::ClearEmpty);
-    m_jud1 = m_fields.pick(f::JUD1, lessor, "Jud1", 24);
+    m_fields.text(f::NUME1, {lg, 0, 0, u"Numele si prenumele"_s, 3}, "Nume1", 40, Blank);
+    m_fields.text(f::CNP1, {lg, 1, 0, u"C.N.P./Cod Fiscal"_s}, "CNP1", 13, Blank);
+    m_fields.text(f::ADRESA1, {lg, 2, 0, u"Adresa"_s, 3}, "Adresa1", 80, FieldRule::ClearEmpty);
+    m_fields.text(f::LOC1, {lg, 3, 0, u"Localitatea"_s}, "Loc1", 24, FieldRule::ClearEmpty);
+    m_jud1 = m_fields.pick(f::JUD1, {lg, 3, 2, u"Judetul"_s}, "Jud1", 24);
     m_jud1->addItems(store::AdminSettings::counties());
-    m_mama = m_fields.text(f::MAMA, lessor, "Mama", 24, FieldRule::ClearEmpty);
-    m_tata = m_fields.text(f::TATA, lessor, "Tata", 24, FieldRule::ClearEmpty);
-    m_ciSeria = m_fields.text(f::CISERIA, lessor, "CISeria", 4, FieldRule::ClearEmpty);
-    m_ciNr = m_fields.text(f::CINR, lessor, "CINr", 10, FieldRule::ClearEmpty);
-    m_ciPol = m_fields.text(f::CIPOL, lessor, "CIPol", 32, FieldRule::ClearEmpty);
-    m_actP = m_fields.text(f::ACTP, lessor, "ActP", 240, Blank);
-    m_telefon = m_fields.text(f::TELEFON, lessor, "Telefon", 25, Blank);
-    m_email = m_fields.text(f::EMAIL, lessor, "Email", 25, Blank | FieldRule::MixedCase);
-    int row = 0;
-    const auto pair = [&](const QString& a, QWidget* wa, const QString& b, QWidget* wb) {
-        lg->addWidget(new QLabel(a, lessor), row, 0);
-        lg->addWidget(wa, row, 1);
-        if (wb) {
-            lg->addWidget(new QLabel(b, lessor), row, 2);
-            lg->addWidget(wb, row, 3);
-        }
-        ++row;
-    };
-    lg->addWidget(new QLabel(u"Numele si prenumele"_s, lessor), row, 0);
-    lg->addWidget(m_nume1, row++, 1, 1, 3);
-    pair(u"C.N.P./Cod Fiscal"_s, m_cnp1, u"Telefon"_s, m_telefon);
-    lg->addWidget(new QLabel(u"Adresa"_s, lessor), row, 0);
-    lg->addWidget(m_adresa1, row++, 1, 1, 3);
-    pair(u"Localitatea"_s, m_loc1, u"Judetul"_s, m_jud1);
-    pair(u"Mama"_s, m_mama, u"Tata"_s, m_tata);
-    pair(u"C.I.Seria"_s, m_ciSeria, u"C.I.Nr."_s, m_ciNr);
-    lg->addWidget(new QLabel(u"C.I.Politia"_s, lessor), row, 0);
-    lg->addWidget(m_ciPol, row++, 1, 1, 3);
-    lg->addWidget(new QLabel(u"Act de Proprietate"_s, lessor), row, 0);
-    lg->addWidget(m_actP, row++, 1, 1, 3);
-    lg->addWidget(new QLabel(u"Email"_s, lessor), row, 0);
-    lg->addWidget(m_email, row++, 1, 1, 3);
+    m_fields.text(f::MAMA, {lg, 4, 0, u"Mama"_s}, "Mama", 24, FieldRule::ClearEmpty);
+    m_fields.text(f::TATA, {lg, 4, 2, u"Tata"_s}, "Tata", 24, FieldRule::ClearEmpty);
+    m_fields.text(f::CISERIA, {lg, 5, 0, u"C.I.Seria"_s}, "CISeria", 4, FieldRule::ClearEmpty);
+    m_fields.text(f::CINR, {lg, 5, 2, u"C.I.Nr."_s}, "CINr", 10, FieldRule::ClearEmpty);
+    m_fields.text(f::CIPOL, {lg, 6, 0, u"C.I.Politia"_s, 3}, "CIPol", 32, FieldRule::ClearEmpty);
+    m_fields.text(f::ACTP, {lg, 7, 0, u"Act de Proprietate"_s, 3}, "ActP", 240, Blank);
+    m_fields.text(f::TELEFON, {lg, 1, 2, u"Telefon"_s}, "Telefon", 25, Blank);
+    m_fields.text(f::EMAIL, {lg, 8, 0, u"Email"_s, 3}, "Email", 25, Blank | FieldRule::MixedCase);
     lg->setColumnStretch(1, 3);
     lg->setColumnStretch(3, 2);
-    lg->setRowStretch(row, 1);
+    lg->setRowStretch(9, 1);
 
     auto* lessee = new QGroupBox(u"Arendas"_s, this);
     auto* eg = new QFormLayout(lessee);
@@ -123,17 +84,12 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 
     auto* value = new QGroupBox(u"Valoare"_s, this);
     auto* vg = new QGridLayout(value);
-    m_valoare = m_fields.number(f::VALOARE, value, "Valoare", 12, 4,
-                                FieldRule::Cleaned | FieldRule::ClearZero);
-    m_tipPlata = m_fields.pick(f::TIPPLATA, value, "TipPlata", 40);
+    m_fields.number(f::VALOARE, {vg, 0, 0, u"Valoare Contract"_s}, "Valoare", 12, 4,
+                    FieldRule::Cleaned | FieldRule::ClearZero);
+    m_tipPlata = m_fields.pick(f::TIPPLATA, {vg, 0, 2, {}}, "TipPlata", 40);
     m_tipPlata->addItems({u"LEI"_s, u"KG/HA"_s, u"PROCENT"_s, u"EURO"_s, u"USD"_s, u"PRET FIX"_s});
-    m_obs = m_fields.memo(f::OBS, value, "Obs", 254, Blank);
-    m_obs->setMaximumHeight(60);
-    vg->addWidget(new QLabel(u"Valoare Contract"_s, value), 0, 0);
-    vg->addWidget(m_valoare, 0, 1);
-    vg->addWidget(m_tipPlata, 0, 2);
-    vg->addWidget(new QLabel(u"Observatii"_s, value), 1, 0);
-    vg->addWidget(m_obs, 1, 1, 1, 2);
+    QPlainTextEdit* obs = m_fields.memo(f::OBS, {vg, 1, 0, u"Observatii"_s, 2}, "Obs", 254, Blank);
+    obs->setMaximumHeight(60);
 
     QHBoxLayout* buttons = ui::saveAndCancelButtons(this, m_ui, [this] { MemoButClick(); });
 
@@ -155,7 +111,7 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
             enter->watch(w);
     for (QWidget* w : {static_cast<QWidget*>(m_jud1), static_cast<QWidget*>(m_nume2),
                        static_cast<QWidget*>(m_tipPlata), static_cast<QWidget*>(m_dataCon),
-                       static_cast<QWidget*>(m_expira), static_cast<QWidget*>(m_dataInreg)})
+                       static_cast<QWidget*>(expira), static_cast<QWidget*>(m_dataInreg)})
         enter->watch(w);
 }
 
@@ -230,20 +186,11 @@ TAddCon::edit(const QString& id, const contracts::FieldValues& loaded, const QSt
 void TAddCon::MemoButClick() {
     contracts::FieldValues v = values();
     const contracts::SaveResult r = m_checks.save(v, m_id, m_header->text());
-    showCleaned(v);
-    if (r.outcome == contracts::SaveResult::Outcome::Refused) {
-        m_ui.problemHint(r.message, m_fields.widget(r.field));
-        return;
-    }
-    if (!r.isSaved())
+    if (!m_fields.takeChecked(r, v, m_ui))
         return;
     m_checked = v;
     m_saved = true;
     accept();
-}
-
-void TAddCon::showCleaned(const contracts::FieldValues& v) {
-    m_fields.showCleaned(v);
 }
 
 void TAddCon::Nume2Change(const QString& text) {

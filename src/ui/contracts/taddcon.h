@@ -15,7 +15,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 
 class TAddCon : public QDialog {
     Q_OBJECT
@@ -40,7 +39,6 @@ public:
 private:
     void Nume2Change(const QString& text);
     void setValues(const contracts::FieldValues& values);
-    void showCleaned(const contracts::FieldValues& values);
 
     contracts::ContractChecks& m_checks;
     store::Database& m_db;
@@ -56,26 +54,9 @@ private:
     QLineEdit* m_nrCon = nullptr;
     QLineEdit* m_nrCPer = nullptr;
     QDateEdit* m_dataCon = nullptr;
-    QDateEdit* m_expira = nullptr;
-    QLineEdit* m_nrInreg = nullptr;
-    QLineEdit* m_nrIPer = nullptr;
     QDateEdit* m_dataInreg = nullptr;
-    QLineEdit* m_nume1 = nullptr;
-    QLineEdit* m_cnp1 = nullptr;
-    QLineEdit* m_adresa1 = nullptr;
-    QLineEdit* m_loc1 = nullptr;
     QComboBox* m_jud1 = nullptr;
-    QLineEdit* m_mama = nullptr;
-    QLineEdit* m_tata = nullptr;
-    QLineEdit* m_ciSeria = nullptr;
-    QLineEdit* m_ciNr = nullptr;
-    QLineEdit* m_ciPol = nullptr;
-    QLineEdit* m_actP = nullptr;
-    QLineEdit* m_telefon = nullptr;
-    QLineEdit* m_email = nullptr;
     QComboBox* m_nume2 = nullptr;
     QLineEdit* m_cnp2 = nullptr;
-    QLineEdit* m_valoare = nullptr;
     QComboBox* m_tipPlata = nullptr;
-    QPlainTextEdit* m_obs = nullptr;
 };

@@ -62,88 +62,48 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
     m_dateL = captionValue(this, "DataConL");
     m_lessorL = captionValue(this, "ArendatorL");
     m_lesseeL = captionValue(this, "ArendasL");
-    captions->addWidget(new QLabel(u"CONTRACT Nr."_s, this), 0, 0);
-    captions->addWidget(m_contractL, 0, 1);
-    captions->addWidget(new QLabel(u"/"_s, this), 0, 2);
-    captions->addWidget(m_dateL, 0, 3);
-    captions->addWidget(new QLabel(u"Arendator"_s, this), 1, 0);
-    captions->addWidget(m_lessorL, 1, 1, 1, 3);
-    captions->addWidget(new QLabel(u"Arendas"_s, this), 2, 0);
-    captions->addWidget(m_lesseeL, 2, 1, 1, 3);
+    ui::addLabelled(captions, 0, 0, u"CONTRACT Nr."_s, m_contractL);
+    ui::addLabelled(captions, 0, 2, u"/"_s, m_dateL);
+    ui::addLabelled(captions, 1, 0, u"Arendator"_s, m_lessorL, 3);
+    ui::addLabelled(captions, 2, 0, u"Arendas"_s, m_lesseeL, 3);
     captions->setColumnStretch(3, 1);
 
     auto* ident = new QGroupBox(u"Identificarea Suprafetei"_s, this);
     auto* g = new QGridLayout(ident);
     // The fields, one line each: what they hold, their widget and rules (editorfields.h).
     // The surface comes before the usable surface: showing it also fills the usable one.
-    m_act = m_fields.text(f::ACT, ident, "Act", 32, Blank);
-    m_tarlaDen = m_fields.typed(f::TARLADEN, ident, "TarlaDen", 32);
-    m_tarlaNr = m_fields.text(f::TARLANR, ident, "TarlaNr", 32, Blank);
-    m_parcNr = m_fields.number(f::PARCNR, ident, "ParcNr", 10, 0, Zero);
-    m_parcDet = m_fields.text(f::PARCDET, ident, "ParcDet", 20, Blank);
-    m_supraf = m_fields.number(f::SUPRAF, ident, "Supraf", 6, 4, Zero | FieldRule::Signed);
-    m_supu = m_fields.number(f::SUPU, ident, "Supu", 6, 4, Zero);
-    m_blocF = m_fields.number(f::BLOCF, ident, "BlocF", 10, 0, Zero);
-    m_categ = m_fields.pick(f::CATEG, ident, "Categ", 32, FieldRule::MixedCase);
+    m_act = m_fields.text(f::ACT, {g, 0, 0, u"Act de proprietate"_s, 3}, "Act", 32, Blank);
+    m_tarlaDen = m_fields.typed(f::TARLADEN, {g, 1, 0, u"Denumirea tarlalei"_s, 3}, "TarlaDen", 32);
+    m_fields.text(f::TARLANR, {g, 2, 0, u"Tarlaua numarul"_s}, "TarlaNr", 32, Blank);
+    m_fields.number(f::PARCNR, {g, 3, 0, u"Parcela numarul"_s}, "ParcNr", 10, 0, Zero);
+    m_fields.text(f::PARCDET, {g, 3, 2, {}, 2}, "ParcDet", 20, Blank);
+    m_supraf = m_fields.number(f::SUPRAF, {g, 4, 0, u"Suprafata - HA"_s}, "Supraf", 6, 4,
+                               Zero | FieldRule::Signed);
+    m_supu = m_fields.number(f::SUPU, {g, 4, 2, u"Suprafata utila - HA"_s}, "Supu", 6, 4, Zero);
+    m_fields.number(f::BLOCF, {g, 5, 0, u"Bloc Fizic"_s}, "BlocF", 10, 0, Zero);
+    m_categ = m_fields.pick(f::CATEG, {g, 6, 0, u"Categoria de folosinta"_s, 3}, "Categ", 32,
+                            FieldRule::MixedCase);
     m_categ->addItems(contracts::ParcelChecks::categories());
-    m_cultura = m_fields.typed(f::CULTURA, ident, "Cultura", 32);
-    m_nrCad = m_fields.text(f::NRCAD, ident, "NrCad", 30, Blank);
-    m_localit = m_fields.typed(f::LOCALIT, ident, "Localit", 32);
-    m_siruta = m_fields.typed(f::SIRUTA, ident, "Siruta", 6);
+    m_cultura = m_fields.typed(f::CULTURA, {g, 7, 0, u"Cultura"_s, 3}, "Cultura", 32);
+    m_fields.text(f::NRCAD, {g, 5, 2, u"Numar cadastral"_s}, "NrCad", 30, Blank);
+    m_localit = m_fields.typed(f::LOCALIT, {g, 8, 0, u"Localitatea"_s}, "Localit", 32);
+    m_siruta = m_fields.typed(f::SIRUTA, {g, 8, 2, u"Cod SIRUTA"_s}, "Siruta", 6);
     m_siruta->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), m_siruta));
-    int r = 0;
-    g->addWidget(new QLabel(u"Act de proprietate"_s, ident), r, 0);
-    g->addWidget(m_act, r++, 1, 1, 3);
-    g->addWidget(new QLabel(u"Denumirea tarlalei"_s, ident), r, 0);
-    g->addWidget(m_tarlaDen, r++, 1, 1, 3);
-    g->addWidget(new QLabel(u"Tarlaua numarul"_s, ident), r, 0);
-    g->addWidget(m_tarlaNr, r++, 1);
-    g->addWidget(new QLabel(u"Parcela numarul"_s, ident), r, 0);
-    g->addWidget(m_parcNr, r, 1);
-    g->addWidget(m_parcDet, r++, 2, 1, 2);
-    g->addWidget(new QLabel(u"Suprafata - HA"_s, ident), r, 0);
-    g->addWidget(m_supraf, r, 1);
-    g->addWidget(new QLabel(u"Suprafata utila - HA"_s, ident), r, 2);
-    g->addWidget(m_supu, r++, 3);
-    g->addWidget(new QLabel(u"Bloc Fizic"_s, ident), r, 0);
-    g->addWidget(m_blocF, r, 1);
-    g->addWidget(new QLabel(u"Numar cadastral"_s, ident), r, 2);
-    g->addWidget(m_nrCad, r++, 3);
-    g->addWidget(new QLabel(u"Categoria de folosinta"_s, ident), r, 0);
-    g->addWidget(m_categ, r++, 1, 1, 3);
-    g->addWidget(new QLabel(u"Cultura"_s, ident), r, 0);
-    g->addWidget(m_cultura, r++, 1, 1, 3);
-    g->addWidget(new QLabel(u"Localitatea"_s, ident), r, 0);
-    g->addWidget(m_localit, r, 1);
-    g->addWidget(new QLabel(u"Cod SIRUTA"_s, ident), r, 2);
-    g->addWidget(m_siruta, r++, 3);
 
     auto* neighbours = new QGroupBox(u"Vecini"_s, this);
     auto* ng = new QGridLayout(neighbours);
-    m_vecinN = m_fields.text(f::VECINN, neighbours, "VecinN", 100, Blank);
-    m_vecinE = m_fields.text(f::VECINE, neighbours, "VecinE", 100, Blank);
-    m_vecinS = m_fields.text(f::VECINS, neighbours, "VecinS", 100, Blank);
-    m_vecinV = m_fields.text(f::VECINV, neighbours, "VecinV", 100, Blank);
-    ng->addWidget(new QLabel(u"Nord"_s, neighbours), 0, 0);
-    ng->addWidget(m_vecinN, 0, 1);
-    ng->addWidget(new QLabel(u"Est"_s, neighbours), 1, 0);
-    ng->addWidget(m_vecinE, 1, 1);
-    ng->addWidget(new QLabel(u"Sud"_s, neighbours), 2, 0);
-    ng->addWidget(m_vecinS, 2, 1);
-    ng->addWidget(new QLabel(u"Vest"_s, neighbours), 3, 0);
-    ng->addWidget(m_vecinV, 3, 1);
+    m_fields.text(f::VECINN, {ng, 0, 0, u"Nord"_s}, "VecinN", 100, Blank);
+    m_fields.text(f::VECINE, {ng, 1, 0, u"Est"_s}, "VecinE", 100, Blank);
+    m_fields.text(f::VECINS, {ng, 2, 0, u"Sud"_s}, "VecinS", 100, Blank);
+    m_fields.text(f::VECINV, {ng, 3, 0, u"Vest"_s}, "VecinV", 100, Blank);
 
     auto* apia = new QGroupBox(u"Identificare A.P.I.A."_s, this);
     auto* ag = new QGridLayout(apia);
-    m_aparcNr = m_fields.number(f::APARCNR, apia, "APARCNR", 6, 0, Zero);
-    m_acultNr = m_fields.pick(f::ACULTNR, apia, "ACultNr", 4);
+    m_fields.number(f::APARCNR, {ag, 0, 0, u"Numar parcela"_s}, "APARCNR", 6, 0, Zero);
+    m_acultNr = m_fields.pick(f::ACULTNR, {ag, 0, 2, u"Numar cultura"_s}, "ACultNr", 4);
     m_acultNr->setCompleter(nullptr);
     m_acultNr->setMaxVisibleItems(12);
-    ag->addWidget(new QLabel(u"Numar parcela"_s, apia), 0, 0);
-    ag->addWidget(m_aparcNr, 0, 1);
-    ag->addWidget(new QLabel(u"Numar cultura"_s, apia), 0, 2);
-    ag->addWidget(m_acultNr, 0, 3);
 
     connect(m_supraf, &QLineEdit::textChanged, this, &TAddParc::SuprafChange);
 
@@ -225,12 +185,7 @@ std::optional<contracts::FieldValues> TAddParc::edit(const QString& id,
 void TAddParc::MemoButClick() {
     contracts::FieldValues v = values();
     const contracts::SaveResult r = m_checks.save(v, m_id, m_contractDate, m_expiryDate);
-    m_fields.showCleaned(v); // the cleaned texts go back into their fields
-    if (r.outcome == contracts::SaveResult::Outcome::Refused) {
-        m_ui.problemHint(r.message, m_fields.widget(r.field));
-        return;
-    }
-    if (!r.isSaved())
+    if (!m_fields.takeChecked(r, v, m_ui))
         return;
     m_checked = v;
     m_saved = true;

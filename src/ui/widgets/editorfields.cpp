@@ -1,11 +1,14 @@
 #include "ui/widgets/editorfields.h"
 
+#include "contracts/editorchecks.h"
 #include "contracts/rowsmodel.h"
+#include "platform/interaction.h"
 #include "ui/widgets/comboboxes.h"
 #include "ui/widgets/fieldhelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -14,44 +17,58 @@ namespace ui {
 
 using namespace Qt::Literals::StringLiterals;
 
+FieldPlace::FieldPlace(QGridLayout* grid, int row, int column, const QString& caption, int span)
+    : parent(grid->parentWidget())
+    , grid(grid)
+    , row(row)
+    , column(column)
+    , caption(caption)
+    , span(span) {}
+
 template <class W>
-W* EditorFields::add(QLatin1StringView field, W* widget, Kind kind, FieldRules rules) {
+W* EditorFields::add(QLatin1StringView field, const FieldPlace& place, W* widget, Kind kind,
+                     FieldRules rules) {
+    if (place.grid && place.caption.isEmpty())
+        place.grid->addWidget(widget, place.row, place.column, 1, place.span);
+    else if (place.grid)
+        addLabelled(place.grid, place.row, place.column, place.caption, widget, place.span);
     m_entries.append({field, widget, kind, rules});
     return widget;
 }
 
-QLineEdit* EditorFields::text(QLatin1StringView field, QWidget* parent, const char* name, int limit,
-                              FieldRules rules) {
-    return add(field, textField(parent, name, limit, !(rules & FieldRule::MixedCase)), Kind::Text,
-               rules);
+QLineEdit* EditorFields::text(QLatin1StringView field, const FieldPlace& place, const char* name,
+                              int limit, FieldRules rules) {
+    return add(field, place, textField(place.parent, name, limit, !(rules & FieldRule::MixedCase)),
+               Kind::Text, rules);
 }
 
-QLineEdit* EditorFields::number(QLatin1StringView field, QWidget* parent, const char* name,
+QLineEdit* EditorFields::number(QLatin1StringView field, const FieldPlace& place, const char* name,
                                 int digits, int decimals, FieldRules rules) {
-    return add(field, numberField(parent, name, digits, decimals, rules & FieldRule::Signed),
+    return add(field, place,
+               numberField(place.parent, name, digits, decimals, rules & FieldRule::Signed),
                Kind::Number, rules);
 }
 
-QDateEdit* EditorFields::date(QLatin1StringView field, QWidget* parent, const char* name,
+QDateEdit* EditorFields::date(QLatin1StringView field, const FieldPlace& place, const char* name,
                               FieldRules rules) {
-    return add(field, dateField(parent, name), Kind::Date, rules);
+    return add(field, place, dateField(place.parent, name), Kind::Date, rules);
 }
 
-QComboBox* EditorFields::pick(QLatin1StringView field, QWidget* parent, const char* name, int limit,
-                              FieldRules rules) {
-    return add(field, comboField(parent, name, limit, !(rules & FieldRule::MixedCase)), Kind::Pick,
-               rules);
+QComboBox* EditorFields::pick(QLatin1StringView field, const FieldPlace& place, const char* name,
+                              int limit, FieldRules rules) {
+    return add(field, place, comboField(place.parent, name, limit, !(rules & FieldRule::MixedCase)),
+               Kind::Pick, rules);
 }
 
-QComboBox* EditorFields::typed(QLatin1StringView field, QWidget* parent, const char* name,
+QComboBox* EditorFields::typed(QLatin1StringView field, const FieldPlace& place, const char* name,
                                int limit, FieldRules rules) {
-    return add(field, comboField(parent, name, limit, !(rules & FieldRule::MixedCase)), Kind::Typed,
-               rules);
+    return add(field, place, comboField(place.parent, name, limit, !(rules & FieldRule::MixedCase)),
+               Kind::Typed, rules);
 }
 
-QPlainTextEdit* EditorFields::memo(QLatin1StringView field, QWidget* parent, const char* name,
-                                   int limit, FieldRules rules) {
-    return add(field, memoField(parent, name, limit), Kind::Memo, rules);
+QPlainTextEdit* EditorFields::memo(QLatin1StringView field, const FieldPlace& place,
+                                   const char* name, int limit, FieldRules rules) {
+    return add(field, place, memoField(place.parent, name, limit), Kind::Memo, rules);
 }
 
 void EditorFields::showValue(const Entry& e, const QVariant& value, bool cleaned) {
@@ -126,6 +143,14 @@ QVariantMap EditorFields::values() const {
         v.insert(QString(e.field), value);
     }
     return v;
+}
+
+bool EditorFields::takeChecked(const contracts::SaveResult& result, const QVariantMap& values,
+                               platform::Interaction& ui) const {
+    showCleaned(values);
+    if (result.outcome == contracts::SaveResult::Outcome::Refused)
+        ui.problemHint(result.message, widget(result.field));
+    return result.isSaved();
 }
 
 void EditorFields::clear() const {

@@ -11,8 +11,16 @@
 #include <QList>
 #include <QVariantMap>
 
+namespace contracts {
+struct SaveResult;
+}
+namespace platform {
+class Interaction;
+}
+
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -29,30 +37,45 @@ enum class FieldRule {
 };
 Q_DECLARE_FLAGS(FieldRules, FieldRule)
 
+// Where a field's widget goes: under a parent widget that the editor lays out itself, or into a
+// cell of a grid, right of a label reading `caption` (without a caption, in the cell itself).
+struct FieldPlace {
+    FieldPlace(QWidget* parent) // implicit: a plain parent is a place
+        : parent(parent) {}
+    FieldPlace(QGridLayout* grid, int row, int column, const QString& caption, int span = 1);
+
+    QWidget* parent = nullptr;
+    QGridLayout* grid = nullptr;
+    int row = 0;
+    int column = 0;
+    QString caption;
+    int span = 1;
+};
+
 class EditorFields {
 public:
     // Each call adds one field, creates its widget with the object name `name` (tests and hints
-    // find it by that name) under `parent` and returns it for the layout.
+    // find it by that name) at `place` and returns it.
     // A text limited to `limit` characters of the tables' code page.
-    QLineEdit* text(QLatin1StringView field, QWidget* parent, const char* name, int limit,
+    QLineEdit* text(QLatin1StringView field, const FieldPlace& place, const char* name, int limit,
                     FieldRules rules = {});
     // A number of up to `digits` integer digits and `decimals` decimals; shown as the grids
     // show it (at most four decimals, no trailing zeros).
-    QLineEdit* number(QLatin1StringView field, QWidget* parent, const char* name, int digits,
-                      int decimals = 0, FieldRules rules = {});
+    QLineEdit* number(QLatin1StringView field, const FieldPlace& place, const char* name,
+                      int digits, int decimals = 0, FieldRules rules = {});
     // A date; values that are not valid dates leave the widget as it was.
-    QDateEdit* date(QLatin1StringView field, QWidget* parent, const char* name,
+    QDateEdit* date(QLatin1StringView field, const FieldPlace& place, const char* name,
                     FieldRules rules = {});
     // An editable list showing the item equal to the value (letter case counts), or nothing.
-    QComboBox* pick(QLatin1StringView field, QWidget* parent, const char* name, int limit,
+    QComboBox* pick(QLatin1StringView field, const FieldPlace& place, const char* name, int limit,
                     FieldRules rules = {});
     // An editable list showing the value as typed text; its change signals stay quiet while a
     // value is shown, so what the editor does on a change happens only when the user types.
-    QComboBox* typed(QLatin1StringView field, QWidget* parent, const char* name, int limit,
+    QComboBox* typed(QLatin1StringView field, const FieldPlace& place, const char* name, int limit,
                      FieldRules rules = {});
     // A text of several lines, cut at `limit` characters.
-    QPlainTextEdit* memo(QLatin1StringView field, QWidget* parent, const char* name, int limit,
-                         FieldRules rules = {});
+    QPlainTextEdit* memo(QLatin1StringView field, const FieldPlace& place, const char* name,
+                         int limit, FieldRules rules = {});
 
     // Shows the values present in `values`, in the order the fields were added; the others keep
     // what they show.
@@ -61,6 +84,10 @@ public:
     QVariantMap values() const;
     // Writes back the values of the Cleaned fields present in `values` (lists as typed text).
     void showCleaned(const QVariantMap& values) const;
+    // After the save checks of an editor: writes back what they cleaned in `values` and, when
+    // they refused, points a hint at the field they named. True when the checks let it save.
+    bool takeChecked(const contracts::SaveResult& result, const QVariantMap& values,
+                     platform::Interaction& ui) const;
     // Empties the ClearEmpty fields and writes "0" into the ClearZero ones.
     void clear() const;
     // The widget of `field`, or null when the table has no such field.
@@ -75,7 +102,8 @@ private:
         FieldRules rules;
     };
     template <class W>
-    W* add(QLatin1StringView field, W* widget, Kind kind, FieldRules rules);
+    W* add(QLatin1StringView field, const FieldPlace& place, W* widget, Kind kind,
+           FieldRules rules);
     static void showValue(const Entry& e, const QVariant& value, bool cleaned);
 
     QList<Entry> m_entries;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -116,6 +117,12 @@ QPlainTextEdit* memoField(QWidget* parent, const char* name, int limit) {
         }
     });
     return m;
+}
+
+void addLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
+                 int span) {
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, column);
+    grid->addWidget(field, row, column + 1, 1, span);
 }
 
 QLabel* editorHeading(const QString& text, QWidget* parent) {

@@ -9,6 +9,7 @@
 class QComboBox;
 class QDateEdit;
 class QDialog;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,11 @@ QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper =
 QDateEdit* dateField(QWidget* parent, const char* name);
 // Text of several lines cut at `limit` characters; Tab moves on instead of typing a tab.
 QPlainTextEdit* memoField(QWidget* parent, const char* name, int limit);
+
+// Puts a label reading `caption` at (row, column) of `grid` and `field` right of it, `span`
+// columns wide.
+void addLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
+                 int span = 1);
 
 // The large heading of an editor ("Adaugare Contract").
 QLabel* editorHeading(const QString& text, QWidget* parent);
