@@ -22,6 +22,7 @@
 #include "ui/contracts/taddpret.h"
 #include "ui/contracts/tevidente.h"
 #include "ui/contracts/tlistasuprafete.h"
+#include "ui/reports/reportwindows.h"
 #include "ui/safety/tform21.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ struct ProgramWindows::Session {
     TEvidente registerWindow;
     TListaSuprafete surfacesWindow;
     reports::TRTFReplace rtf;
+    ReportWindows reportWindows;
 
     Session(ProgramWindows& w)
         : db(w.m_env.dataFolder)
@@ -65,7 +67,8 @@ struct ProgramWindows::Session {
         , priceDialog(w.m_ui)
         , registerWindow(reg, contractEditor, parcelEditor, w.m_ui)
         , surfacesWindow(surfaces, parcelEditor, w.m_ui)
-        , rtf(w.m_ui) {}
+        , rtf(w.m_ui)
+        , reportWindows(db, w.m_env, w.m_settings, w.m_admin, w.m_ui) {}
 };
 
 ProgramWindows::ProgramWindows(store::Environment& env, platform::Interaction& ui)
@@ -126,6 +129,11 @@ void ProgramWindows::buildSession() {
     };
     m_mainController.setMenuAction(u"ListaSup"_s, [&s] { s.surfacesWindow.ListaSupClick(); });
     m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
+    m_mainController.setMenuAction(u"Listediverse1"_s,
+                                   [&s] { s.reportWindows.Listediverse1Click(); });
+    m_mainController.setMenuAction(u"APIARapoarte1"_s, [&s] { s.reportWindows.RapAPIA(); });
+    m_mainController.setMenuAction(u"StatisticaRaport1"_s,
+                                   [&s] { s.reportWindows.StatisticaRaport1Click(); });
 
     // The register, its documents and the surfaces list.
     s.reg.addLogEntry = log;
