@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -58,12 +59,16 @@ Folder& folder(int contracts) {
     return *f;
 }
 
-std::map<std::string, double> g_seconds;
+// Wall and processor seconds per run, by report and size. The processor time leaves out waits
+// for the disk (the tables and workbooks are flushed when written), which a busy machine
+// stretches.
+std::map<std::string, double> g_seconds, g_cpu;
 
 void record(benchmark::State& state, const std::string& name,
-            std::chrono::steady_clock::duration elapsed) {
-    g_seconds[name + "/" + std::to_string(state.range(0))] =
-        std::chrono::duration<double>(elapsed).count() / double(state.iterations());
+            std::chrono::steady_clock::duration elapsed, std::clock_t cpu) {
+    const std::string key = name + "/" + std::to_string(state.range(0));
+    g_seconds[key] = std::chrono::duration<double>(elapsed).count() / double(state.iterations());
+    g_cpu[key] = double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
 }
 
 // Five conditions on the parcel list: contract numbers, contract dates, value, parcel surface and
@@ -82,9 +87,10 @@ reports::FilterChoices fiveConditions() {
 template <class F>
 void timed(benchmark::State& state, const std::string& name, F&& f) {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu = std::clock();
     for (auto _ : state)
         f();
-    record(state, name, std::chrono::steady_clock::now() - start);
+    record(state, name, std::chrono::steady_clock::now() - start, std::clock() - cpu);
 }
 
 void BM_ListStatement(benchmark::State& state) {
@@ -158,10 +164,12 @@ int main(int argc, char** argv) {
         const std::string sql = std::string(report) + "-sql/20000";
         if (!g_seconds.count(small) || !g_seconds.count(large) || !g_seconds.count(sql))
             continue;
-        std::printf("%-10s 20,000 contracts: %.3f s, %.2fx its statements alone; "
-                    "20,000 / 5,000 contracts: %.2fx (linear: 4x)\n",
-                    report, g_seconds[large], g_seconds[large] / g_seconds[sql],
-                    g_seconds[large] / g_seconds[small]);
+        std::printf("%-10s 20,000 contracts: %.3f s wall, %.3f s processor; %.2fx its statements "
+                    "alone (processor %.2fx); 20,000 / 5,000 contracts: %.2fx (processor %.2fx, "
+                    "linear: 4x)\n",
+                    report, g_seconds[large], g_cpu[large], g_seconds[large] / g_seconds[sql],
+                    g_cpu[large] / g_cpu[sql], g_seconds[large] / g_seconds[small],
+                    g_cpu[large] / g_cpu[small]);
     }
     return 0;
 }
