@@ -69,7 +69,10 @@ private Q_SLOTS:
 
     void filterDialog_parcelPanelFollowsTheKindAndListsStartIndifferent() {
         TFiltrare& d = windows->filterDialog();
+        const int steps = ui.progressSteps;
         d.fillLists(*db);
+        QCOMPARE(ui.progressSteps - steps, 8);
+        QCOMPARE(ui.progressDepth, 0);
         d.show();
         auto* baza = d.findChild<QComboBox*>(u"Baza"_s);
         auto* panel = d.findChild<QFrame*>(u"SuprPan"_s);
