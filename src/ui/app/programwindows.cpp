@@ -32,6 +32,7 @@
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"
 #include "ui/payments/tplatif.h"
+#include "ui/reports/reportwindows.h"
 #include "ui/safety/tform21.h"
 #include "ui/safety/tnetf.h"
 
@@ -71,6 +72,7 @@ struct ProgramWindows::Session {
     TPlatiF paymentsWindow;
     reports::TExportXLSModel xls;
     reports::TExpXLSOLE dualXls;
+    ReportWindows reportWindows;
 
     Session(ProgramWindows& w)
         : db(w.m_env.dataFolder)
@@ -98,9 +100,11 @@ struct ProgramWindows::Session {
         , paymentEditor(paymentChecks, w.m_ui)
         , paymentsWindow(paymentsReg, amountDueEditor, paymentEditor, w.m_ui)
         , xls(w.m_ui, w.m_env.programFolder)
-        , dualXls(w.m_ui, [&env = w.m_env](const QString& base, const QString& extension) {
-            return store::MakeTempFileName(env, base, extension);
-        }) {}
+        , dualXls(w.m_ui,
+                  [&env = w.m_env](const QString& base, const QString& extension) {
+                      return store::MakeTempFileName(env, base, extension);
+                  })
+        , reportWindows(db, w.m_env, w.m_settings, w.m_admin, w.m_ui) {}
 };
 
 ProgramWindows::ProgramWindows(store::Environment& env, platform::Interaction& ui)
@@ -168,6 +172,11 @@ void ProgramWindows::buildSession() {
     m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
     m_mainController.setMenuAction(u"Condicadesugestii1"_s,
                                    [&s] { s.suggestionsWindow.Execute(); });
+    m_mainController.setMenuAction(u"Listediverse1"_s,
+                                   [&s] { s.reportWindows.Listediverse1Click(); });
+    m_mainController.setMenuAction(u"APIARapoarte1"_s, [&s] { s.reportWindows.RapAPIA(); });
+    m_mainController.setMenuAction(u"StatisticaRaport1"_s,
+                                   [&s] { s.reportWindows.StatisticaRaport1Click(); });
 
     // The register, its documents and the surfaces list.
     s.reg.addLogEntry = log;
