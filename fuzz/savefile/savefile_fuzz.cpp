@@ -1,6 +1,8 @@
 // Fuzzes the save-file reader. Every input is unpacked into a fresh folder inside a parent folder
 // of its own; afterwards the parent must hold only that folder, the folder only plain files, and
-// those files must be exactly the entries reported. Listing must agree with unpacking.
+// those files must be exactly the entries reported. Listing must agree with unpacking. Unpacking
+// runs under small bounds: a refused file writes nothing, and an accepted one never writes more
+// than the bounds allow.
 #include "safety/savefile.h"
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             failure("cannot write", input);
     }
 
-    const safety::UnpackResult unpacked = safety::UnpackSaveFile(input, target);
+    safety::UnpackBounds bounds;
+    bounds.limit = qint64{1} << 20;
+    bounds.freeSpace = [](const QString&) { return qint64{256} << 10; };
+    const safety::UnpackResult unpacked = safety::UnpackSaveFile(input, target, {}, bounds);
 
     if (everything(root.path()) !=
         QStringList{QStringLiteral("input.tgs"), QStringLiteral("parent")})
@@ -77,6 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (QFileInfo(target + QLatin1Char('/') + entry.name).size() != last)
             failure("a file of another size than its entry:", entry.name);
     }
+
+    if (unpacked.refusal != safety::Refusal::None && !everything(target).isEmpty())
+        failure("a refused save file wrote:", everything(target).join(u' '));
+    qint64 written = 0;
+    for (const QString& name : everything(target))
+        written += QFileInfo(target + QLatin1Char('/') + name).size();
+    if (written > std::min(bounds.limit, bounds.freeSpace(target)))
+        failure("more was written than the bounds allow");
 
     const safety::UnpackResult listed = safety::ListSaveFile(input);
     // Listing writes nothing, so it can only get further than unpacking (a name the file system

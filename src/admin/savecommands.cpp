@@ -38,9 +38,8 @@ int saveCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
     if (!staging.isValid())
         return fail(err,
                     QStringLiteral("cannot make a staging folder: %1").arg(staging.errorString()));
-    if (!safety::CopyFolderFiles(folder, staging.path()))
-        return fail(err,
-                    QStringLiteral("%1 holds no file to save, or one cannot be read").arg(folder));
+    if (const QString problem = safety::CopyFolderFiles(folder, staging.path()); !problem.isEmpty())
+        return fail(err, problem);
     safety::DetachStagedTables(staging.path());
     try {
         safety::PackSaveFile(staging.path(), file, {}, 0);

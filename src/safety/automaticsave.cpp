@@ -37,6 +37,7 @@ AutomaticSave::Result AutomaticSave::run(const QString& backupFolder, const QDat
     if (!result.destination.isEmpty() && !temporary.isEmpty()) {
         Backup backup(m_env, m_ui);
         backup.setCompressionThreads(m_threads);
+        backup.setLockPatience(m_lockPatience);
         result.saved =
             backup.SaveDataToFile(temporary) && replaceFileByCopy(temporary, result.destination);
         QFile::remove(temporary);

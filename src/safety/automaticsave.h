@@ -4,11 +4,14 @@
 // goes back into that save file. The main window decides whether to save and opens the remote
 // backup window when asked to; this class only packs, moves and reports.
 
+#include "dbf/locks.h"
 #include "platform/interaction.h"
 #include "store/environment.h"
 
 #include <QDate>
 #include <QString>
+
+#include <chrono>
 
 namespace safety {
 
@@ -25,6 +28,7 @@ public:
         , m_ui(ui) {}
 
     void setCompressionThreads(int threads) { m_threads = threads; }
+    void setLockPatience(std::chrono::milliseconds patience) { m_lockPatience = patience; }
 
     // backupFolder + "/" + ddMMyyyy + "_" + n + ".tgs" for the smallest n from 0 whose file does
     // not exist; the folder is created when missing. Empty when it cannot be created.
@@ -45,6 +49,7 @@ private:
     const store::Environment& m_env;
     platform::Interaction& m_ui;
     int m_threads = 0;
+    std::chrono::milliseconds m_lockPatience = dbf::locks::kOpenWait;
 };
 
 } // namespace safety

@@ -3,10 +3,13 @@
 #include "safety/folderfiles.h"
 #include "safety/replacefile.h"
 #include "store/files.h"
+#include "store/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace safety {
 
@@ -30,6 +33,11 @@ private:
     platform::Interaction& m_ui;
 };
 
+// Bytes as whole MB for the messages: what is needed rounded up, what is free rounded down.
+qint64 megabytesUp(qint64 bytes) {
+    return (bytes + (qint64{1} << 20) - 1) >> 20;
+}
+
 bool copyReplacing(const QString& source, const QString& target) {
     const QFileInfo info(target);
     if ((info.exists() || info.isSymLink()) && !QFile::remove(target))
@@ -44,7 +52,7 @@ QString Backup::CopyToStaging(const QString& folder) {
     const QString staging = store::MakeTempFolder(m_env, QStringLiteral("SaveRA"));
     if (staging.isEmpty())
         return {};
-    if (!CopyFolderFiles(folder, staging)) {
+    if (!CopyFolderFiles(folder, staging, m_lockPatience).isEmpty()) {
         store::DeleteFolderTree(staging);
         return {};
     }
@@ -73,9 +81,40 @@ bool Backup::SaveDataToFile(const QString& target) {
     return written;
 }
 
+UnpackBounds Backup::unpackBounds() const {
+    UnpackBounds bounds;
+    bool whole = false;
+    const qint64 megabytes = store::Settings(m_env)
+                                 .ReadMachineSetting(QLatin1String(RestoreLimitKey))
+                                 .toLongLong(&whole);
+    if (whole && megabytes > 0 && megabytes <= (std::numeric_limits<qint64>::max() >> 20))
+        bounds.limit = megabytes << 20;
+    bounds.freeSpace = m_freeSpace;
+    return bounds;
+}
+
+void Backup::reportRefusal(const QString& caption, const UnpackResult& refused,
+                           const UnpackBounds& bounds) {
+    const QString text =
+        refused.refusal == Refusal::OverLimit
+            ? QStringLiteral("Salvarea depaseste limita de %1 MB a unei restaurari!\n"
+                             "Nu o pot desface.")
+                  .arg(bounds.limit >> 20)
+            : QStringLiteral("Nu este loc pe disc pentru restaurare!\n"
+                             "Sunt necesari %1 MB, liberi doar %2 MB.")
+                  .arg(megabytesUp(refused.declared))
+                  .arg(refused.available >> 20);
+    m_ui.message(caption, CarriageReturn + text, platform::buttons::Ok, platform::kind::Error);
+}
+
 void Backup::OpenSaveFileInto(const QString& saveFile, const QString& folder) {
-    // The result is not examined: whatever unpacked is worked on, as the program always did.
-    UnpackSaveFile(saveFile, folder, {&m_ui, QStringLiteral("Deschid baza de date...")});
+    // Otherwise the result is not examined: whatever unpacked is worked on, as the program always
+    // did.
+    const UnpackBounds bounds = unpackBounds();
+    const UnpackResult result = UnpackSaveFile(
+        saveFile, folder, {&m_ui, QStringLiteral("Deschid baza de date...")}, bounds);
+    if (result.refusal != Refusal::None)
+        reportRefusal(QStringLiteral("Incarcare date"), result, bounds);
 }
 
 QString Backup::backupOfDataFolder() const {
@@ -90,8 +129,20 @@ bool Backup::RestoreFromSaveFile(const QString& saveFile) {
                      platform::buttons::Ok, platform::kind::Error);
         return false;
     }
-    const UnpackResult unpacked =
-        UnpackSaveFile(saveFile, staging, {&m_ui, QStringLiteral("Desfac baza de date...")});
+    const UnpackBounds bounds = unpackBounds();
+    UnpackResult unpacked = UnpackSaveFile(
+        saveFile, staging, {&m_ui, QStringLiteral("Desfac baza de date...")}, bounds);
+    if (unpacked.refusal == Refusal::None && !unpacked.failed && bounds.freeSpace) {
+        // The staging copy is there until the end, so the data folder needs room for all of it.
+        unpacked.available = bounds.freeSpace(m_env.dataFolder);
+        if (unpacked.available >= 0 && unpacked.declared > unpacked.available)
+            unpacked.refusal = Refusal::NoRoom;
+    }
+    if (unpacked.refusal != Refusal::None) {
+        store::DeleteFolderTree(staging);
+        reportRefusal(QStringLiteral("Restaurare date"), unpacked, bounds);
+        return false;
+    }
     const QStringList restored = ListFolderFiles(staging);
     // Without a folder for the previous files the data folder is not touched either.
     const QString keep = backupOfDataFolder();

@@ -1,6 +1,7 @@
 #include "safety/folderfiles.h"
 
 #include "dbf/table.h"
+#include "dbf/tablecopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,17 +37,32 @@ QStringList ListFolderFiles(const QString& folder) {
     return files;
 }
 
-bool CopyFolderFiles(const QString& source, const QString& staging) {
-    const QStringList files = ListFolderFiles(source);
+QString CopyFolderFiles(const QString& source, const QString& staging,
+                        std::chrono::milliseconds patience) {
+    QStringList files = ListFolderFiles(source);
+    files.removeIf([](const QString& file) {
+        return dbf::isTableWorkFile(QFile::encodeName(QFileInfo(file).fileName()).toStdString());
+    });
+    if (files.isEmpty())
+        return QStringLiteral("%1 holds no file to save").arg(source);
     for (const QString& file : files) {
-        const QString target = staging + QLatin1Char('/') + QFileInfo(file).fileName();
+        const QString name = QFileInfo(file).fileName();
+        const QString target = staging + QLatin1Char('/') + name;
         const QFileInfo existing(target);
         if ((existing.exists() || existing.isSymLink()) && !QFile::remove(target))
-            return false;
-        if (!QFile::copy(file, target))
-            return false;
+            return QStringLiteral("cannot replace %1").arg(target);
+        if (hasSuffix(name, QLatin1String(".dbf"))) {
+            try {
+                dbf::copyCommittedTable(QFile::encodeName(file).toStdString(),
+                                        QFile::encodeName(target).toStdString(), patience);
+            } catch (const dbf::DbError& error) {
+                return QString::fromStdString(error.what());
+            }
+        } else if (QFile from(file); !from.copy(target)) {
+            return QStringLiteral("cannot copy %1: %2").arg(file, from.errorString());
+        }
     }
-    return !files.isEmpty();
+    return {};
 }
 
 bool ClearFolderFiles(const QString& folder) {

@@ -3,8 +3,12 @@
 // the folder that keeps the previous data, and detaching the index files of staged tables.
 // They work on plain files directly inside one folder and never descend into subfolders.
 
+#include "dbf/locks.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <chrono>
 
 namespace safety {
 
@@ -13,8 +17,14 @@ namespace safety {
 QStringList ListFolderFiles(const QString& folder);
 
 // Copies every file that ListFolderFiles lists in `source` into the existing folder `staging`
-// under its own name, replacing what is there. False when there is none or one cannot be copied.
-bool CopyFolderFiles(const QString& source, const QString& staging);
+// under its own name, replacing what is there. Tables (".dbf", any letter case) are copied under
+// their read lock, each as one committed state, waiting up to `patience` for their writers
+// (dbf/tablecopy.h); the engine's work files beside them (a batch's journal, the copy of a
+// restructure) are left out. Returns why the copy failed, naming the file: no file to copy, a
+// table that could not be locked in time, a file that cannot be read or written. Empty when every
+// file was copied.
+QString CopyFolderFiles(const QString& source, const QString& staging,
+                        std::chrono::milliseconds patience = dbf::locks::kOpenWait);
 
 // Deletes the files directly inside `folder` (of any size), keeping its subfolders. False when
 // one could not be deleted.

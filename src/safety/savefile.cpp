@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <zlib.h>
 
@@ -320,7 +321,10 @@ QString inflateEntry(Source& source, qint64 size, Sink& sink) {
     return problem;
 }
 
-UnpackResult readSaveFile(const QString& saveFile, Sink& sink, const Progress& progress) {
+// Reads the entries into the sink; with a `limit`, refuses (before inflating it) the entry whose
+// declared size takes the running total above it.
+UnpackResult readSaveFile(const QString& saveFile, Sink& sink, const Progress& progress,
+                          qint64 limit = std::numeric_limits<qint64>::max()) {
     UnpackResult result;
     const auto fail = [&result](const QString& problem) {
         result.failed = true;
@@ -359,6 +363,13 @@ UnpackResult readSaveFile(const QString& saveFile, Sink& sink, const Progress& p
             return fail(named + QStringLiteral(": the file ends before the size"));
         if (size <= 0)
             return fail(named + QStringLiteral(": the size %1 is not above 0").arg(size));
+        result.declared += size;
+        if (result.declared > limit) {
+            result.refusal = Refusal::OverLimit;
+            return fail(named + QStringLiteral(": the entries declare more than %1 bytes in all, "
+                                               "the most a save file may restore")
+                                    .arg(limit));
+        }
         if (source.remaining() == 0)
             return fail(named + QStringLiteral(": the file ends before the compressed data"));
 
@@ -448,10 +459,38 @@ void PackSaveFile(const QString& folder, const QString& target, const Progress& 
             QStringLiteral("cannot write %1: %2").arg(target, out.errorString()).toStdString());
 }
 
+qint64 UnpackBounds::FreeSpaceOf(const QString& folder) {
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
+}
+
 UnpackResult UnpackSaveFile(const QString& saveFile, const QString& folder,
-                            const Progress& progress) {
+                            const Progress& progress, const UnpackBounds& bounds) {
+    DiscardSink discard;
+    UnpackResult listed = readSaveFile(saveFile, discard, progress, bounds.limit);
+    if (listed.refusal != Refusal::None) {
+        listed.entries.clear();
+        return listed;
+    }
+    const qint64 available = bounds.freeSpace ? bounds.freeSpace(folder) : -1;
+    if (available >= 0 && listed.declared > available) {
+        UnpackResult refused;
+        refused.failed = true;
+        refused.refusal = Refusal::NoRoom;
+        refused.declared = listed.declared;
+        refused.available = available;
+        refused.problem = QStringLiteral("the entries declare %1 bytes, %2 has %3 bytes free")
+                              .arg(listed.declared)
+                              .arg(folder)
+                              .arg(available);
+        return refused;
+    }
+    // A damaged entry found by the first pass stops the second one at the same place, after the
+    // entries before it were written, as always.
     FolderSink sink(folder);
-    return readSaveFile(saveFile, sink, progress);
+    UnpackResult result = readSaveFile(saveFile, sink, progress, bounds.limit);
+    result.available = available;
+    return result;
 }
 
 UnpackResult ListSaveFile(const QString& saveFile) {

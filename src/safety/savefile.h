@@ -21,7 +21,7 @@
 **
 ** Limits: files of 2 GiB and above cannot be stored. Only files above 0 bytes are stored.
 **
-** Reading. UnpackSaveFile reads front to back once, never seeks, and stops at the first entry
+** Reading. UnpackSaveFile reads front to back, never seeks, and stops at the first entry
 ** that is not sound: a name that is not a plain file name (entryname.h), a length or size that
 ** runs past the end of the file, a stream that is damaged, cut short, or inflates to another size
 ** than S. A name that passes the checks is joined to the target folder as a plain file name. Each
@@ -29,6 +29,13 @@
 ** so an existing link of that name is replaced, never followed, and nothing is written outside
 ** the folder. The entry being read when a problem is found leaves nothing behind (an earlier entry
 ** of the same name stays); the entries before it stay.
+**
+** Bounds. The sizes of the entries are known only by reading the whole file (no compressed
+** length is stored), so unpacking reads it twice: first writing nothing, to add up the sizes the
+** entries declare, then writing. It refuses the file before writing anything when the declared
+** sizes add up to more than the limit (the first pass stops at the entry that crosses it) or to
+** more than the free space of the target folder. Each entry inflates to at most its declared
+** size, so what is written never exceeds what was checked.
 **
 ** Writing. Each file is compressed into memory on its own (the same code for one thread or
 ** many), and the streams are appended in order, so the file does not depend on how many threads
@@ -41,6 +48,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace platform {
@@ -61,10 +69,31 @@ struct SaveFileEntry {
     qint64 size = 0;
 };
 
+// Why a save file was refused before anything was written.
+enum class Refusal {
+    None,
+    OverLimit, // its entries declare more bytes in all than the limit allows
+    NoRoom     // they declare more than the target folder has free
+};
+
 struct UnpackResult {
-    bool failed = false;          // an entry was not sound; reading stopped there
+    bool failed = false;          // an entry was not sound, or the file was refused
     QString problem;              // why, naming the entry; empty when not failed
     QList<SaveFileEntry> entries; // the entries read without fault, in file order
+    Refusal refusal = Refusal::None;
+    qint64 declared = 0;   // the sizes the entries read declare, added up
+    qint64 available = -1; // free bytes of the target folder when it was checked; -1 unknown
+};
+
+// What a restore may write: the declared sizes of all entries together stay at or below
+// `limit`, and within the free space of the target folder that `freeSpace` reports (-1 when it
+// cannot tell: then only the limit applies).
+struct UnpackBounds {
+    static constexpr qint64 DefaultLimit = qint64{4} << 30; // 4 GiB
+    qint64 limit = DefaultLimit;
+    std::function<qint64(const QString& folder)> freeSpace = FreeSpaceOf;
+
+    static qint64 FreeSpaceOf(const QString& folder); // from the file system
 };
 
 // Progress reporting of the two long operations: a caption for the progress window, whose
@@ -80,9 +109,10 @@ struct Progress {
 void PackSaveFile(const QString& folder, const QString& target, const Progress& progress = {},
                   int threads = 1);
 
-// Unpacks `saveFile` into `folder` (which must exist). See the block comment for what stops it.
+// Unpacks `saveFile` into `folder` (which must exist). See the block comment for what stops it
+// and for what it refuses before writing.
 UnpackResult UnpackSaveFile(const QString& saveFile, const QString& folder,
-                            const Progress& progress = {});
+                            const Progress& progress = {}, const UnpackBounds& bounds = {});
 
 // Reads and checks every entry of `saveFile` as UnpackSaveFile does, writing nothing.
 UnpackResult ListSaveFile(const QString& saveFile);

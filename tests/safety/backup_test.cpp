@@ -5,6 +5,7 @@
 #include "platform/scriptedinteraction.h"
 #include "safety/savefile.h"
 #include "safetyfixture.h"
+#include "store/settings.h"
 
 #include <QProcess>
 
@@ -55,12 +56,10 @@ TEST_F(BackupTest, saveOfDataFolder_holdsTablesAndMemosWithoutIndexOrEmptyFiles)
     QDir().mkpath(out);
     const auto result = safety::UnpackSaveFile(save, out);
     ASSERT_FALSE(result.failed) << result.problem.toStdString();
-    QStringList names;
-    for (const auto& e : result.entries)
-        names << e.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Contract.DBF"), QStringLiteral("Contract.DBT"),
-                                  QStringLiteral("Parcele.dbf"), QStringLiteral("Plati2.dbf"),
-                                  QStringLiteral("Plati2.dbt")}));
+    EXPECT_EQ(entryNames(result),
+              (QStringList{QStringLiteral("Contract.DBF"), QStringLiteral("Contract.DBT"),
+                           QStringLiteral("Parcele.dbf"), QStringLiteral("Plati2.dbf"),
+                           QStringLiteral("Plati2.dbt")}));
     for (const QString& table : {QStringLiteral("Contract.DBF"), QStringLiteral("Parcele.dbf"),
                                  QStringLiteral("Plati2.dbf")}) {
         const QByteArray bytes = readFile(out + QLatin1Char('/') + table);
@@ -195,6 +194,79 @@ TEST_F(BackupTest, openSaveFileInto_unpacksForWorkInside) {
                                          {QStringLiteral("b"), "c"}}));
     EXPECT_EQ(ui.progressDepth, 0);
     EXPECT_GE(ui.progressShown, 1);
+}
+
+// A restore that would not fit, where the save is unpacked or in the data folder, or that goes
+// past the limit of the machine settings, changes nothing and says why in the program's words.
+TEST_F(BackupTest, restoreThatDoesNotFit_isRefusedBeforeWritingAnything) {
+    fillDataFolder();
+    QDir().mkpath(dataBak());
+    writeFile(dataBak() + QStringLiteral("/older.dbf"), "from an older restore");
+    program.env.windowsFolder = program.path(QStringLiteral("Windows"));
+    QDir().mkpath(program.env.windowsFolder);
+    // 3 MB that compress to a few kilobytes.
+    const QString save = otherSave({{QStringLiteral("Contract.DBF"), QByteArray(2 << 20, ' ')},
+                                    {QStringLiteral("Lista.xls"), QByteArray(1 << 20, 'l')}});
+    const auto data = folderContents(program.env.dataFolder);
+    const auto bak = folderContents(dataBak());
+    const qint64 plenty = qint64{1} << 40;
+    struct Case {
+        const char* what;
+        QString limitMb; // of the machine settings
+        qint64 tempFree;
+        qint64 dataFree;
+        QString text;
+    } const cases[] = {
+        {"no room to unpack",
+         {},
+         (3 << 20) - 1,
+         plenty,
+         QStringLiteral(
+             "\rNu este loc pe disc pentru restaurare!\nSunt necesari 3 MB, liberi doar 2 MB.")},
+        {"no room in the data folder",
+         {},
+         plenty,
+         1 << 20,
+         QStringLiteral(
+             "\rNu este loc pe disc pentru restaurare!\nSunt necesari 3 MB, liberi doar 1 MB.")},
+        {"over the limit of this machine", QStringLiteral("2"), plenty, plenty,
+         QStringLiteral(
+             "\rSalvarea depaseste limita de 2 MB a unei restaurari!\nNu o pot desface.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store::Settings(program.env)
+            .WriteMachineSetting(QLatin1String(safety::Backup::RestoreLimitKey), c.limitMb);
+        backup.setFreeSpaceQuery([&](const QString& folder) {
+            return folder == program.env.dataFolder ? c.dataFree : c.tempFree;
+        });
+        ui.messages.clear();
+        EXPECT_FALSE(backup.RestoreFromSaveFile(save));
+        EXPECT_EQ(folderContents(program.env.dataFolder), data);
+        EXPECT_EQ(folderContents(dataBak()), bak);
+        EXPECT_TRUE(QDir(program.env.tempFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Restaurare date"));
+        EXPECT_EQ(ui.messages[0].text, c.text);
+        EXPECT_EQ(ui.messages[0].kind, platform::kind::Error);
+        EXPECT_EQ(ui.progressDepth, 0);
+    }
+    // The same save restores where it fits; a limit that is not a number is the default.
+    store::Settings(program.env)
+        .WriteMachineSetting(QLatin1String(safety::Backup::RestoreLimitKey),
+                             QStringLiteral("mult"));
+    backup.setFreeSpaceQuery([](const QString&) { return qint64{3} << 20; });
+    EXPECT_TRUE(backup.RestoreFromSaveFile(save));
+
+    // Opening a save file to work inside it is bounded the same way.
+    const QString work = program.path(QStringLiteral("DIR0/Data"));
+    QDir().mkpath(work);
+    backup.setFreeSpaceQuery([](const QString&) { return qint64{1} << 20; });
+    ui.messages.clear();
+    backup.OpenSaveFileInto(save, work);
+    EXPECT_TRUE(folderContents(work).isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Incarcare date"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // minimal dBASE table, and save files written by hand (also broken ones).
 
 #include "platform/scriptedinteraction.h"
+#include "safety/savefile.h"
 #include "store/environment.h"
 
 #include <QByteArray>
@@ -36,6 +37,14 @@ inline QMap<QString, QByteArray> folderContents(const QString& folder) {
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         contents.insert(name, readFile(folder + QLatin1Char('/') + name));
     return contents;
+}
+
+// The names of the entries read, in file order.
+inline QStringList entryNames(const safety::UnpackResult& result) {
+    QStringList names;
+    for (const auto& e : result.entries)
+        names << e.name;
+    return names;
 }
 
 // A dBASE IV table header with one C(10) field, no records, the production-index flag set.

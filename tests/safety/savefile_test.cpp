@@ -289,4 +289,66 @@ TEST(SaveFileEntries, aLaterEntryOfTheSameNameReplacesTheFirst) {
     EXPECT_EQ(readFile(target + QStringLiteral("/a.txt")), "second");
 }
 
+// Restores are bounded by what the entries declare, before a byte is written: a save file of a
+// few kilobytes may declare gigabytes.
+TEST(SaveFileBounds, entriesDeclaringMoreThanTheLimitOrTheFreeSpace_writeNothing) {
+    const QByteArray a(3000, 'a');
+    const QByteArray b(5000, 'b');
+    QByteArray damagedB = entry("b", b);
+    damagedB.chop(20);
+    struct Case {
+        const char* what;
+        QByteArray file;
+        qint64 limit;
+        qint64 free;
+        safety::Refusal refusal;
+        qint64 declared;
+    } const cases[] = {
+        {"within both", int32(2) + entry("a", a) + entry("b", b), 8000, 8000, safety::Refusal::None,
+         8000},
+        {"free space unknown", int32(2) + entry("a", a) + entry("b", b), 8000, -1,
+         safety::Refusal::None, 8000},
+        {"one byte over the limit", int32(2) + entry("a", a) + entry("b", b), 7999, 1 << 20,
+         safety::Refusal::OverLimit, 8000},
+        {"one byte over the free space", int32(2) + entry("a", a) + entry("b", b), 1 << 20, 7999,
+         safety::Refusal::NoRoom, 8000},
+        // The claim is refused before its data are inflated, so the damage is never reached.
+        {"a claim over the limit with damaged data", int32(2) + entry("a", a) + damagedB, 7999,
+         1 << 20, safety::Refusal::OverLimit, 8000},
+        {"the limit stops the first pass", int32(3) + entry("a", a) + entry("b", b) + "garbage",
+         4000, 1 << 20, safety::Refusal::OverLimit, 8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString save = dir.path() + QStringLiteral("/b.tgs");
+        const QString target = dir.path() + QStringLiteral("/t");
+        QDir().mkpath(target);
+        writeFile(save, c.file);
+        QStringList asked;
+        safety::UnpackBounds bounds;
+        bounds.limit = c.limit;
+        bounds.freeSpace = [&](const QString& folder) {
+            asked << folder;
+            EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                             QDir::NoDotAndDotDot))
+                << "written before the free space was known";
+            return c.free;
+        };
+        const auto result = UnpackSaveFile(save, target, {}, bounds);
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_EQ(result.declared, c.declared);
+        EXPECT_EQ(result.failed, c.refusal != safety::Refusal::None);
+        EXPECT_EQ(result.failed, result.entries.isEmpty());
+        EXPECT_EQ(asked,
+                  c.refusal == safety::Refusal::OverLimit ? QStringList{} : QStringList{target});
+        if (c.refusal == safety::Refusal::None) {
+            EXPECT_EQ(readFile(target + QStringLiteral("/b")), b);
+        } else {
+            EXPECT_TRUE(folderContents(target).isEmpty());
+            EXPECT_FALSE(result.problem.isEmpty());
+        }
+    }
+}
+
 } // namespace

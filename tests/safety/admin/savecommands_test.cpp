@@ -2,6 +2,7 @@
 // in use leaves nothing behind.
 #include "admin/savecommands.h"
 
+#include "generations.h"
 #include "safetyfixture.h"
 
 #include <sstream>
@@ -82,6 +83,23 @@ TEST_F(SaveCommandsTest, badSaveFile_restoresNothingAndSaysWhere) {
     const Outcome listed = run(admin::listCommand, {save});
     EXPECT_EQ(listed.code, 1);
     EXPECT_EQ(listed.out, "         3  a.txt\n");
+}
+
+// The command saves as the program does: a batch left by a writer that died is undone first, and
+// neither its journal nor a half-written table goes into the save file.
+TEST_F(SaveCommandsTest, save_takesTablesAsCommittedStatesOnly) {
+    const QString table = data + QStringLiteral("/Plati2.DBF");
+    createGenerations(table);
+    ASSERT_TRUE(killWriterInMidBatch(table, 1)) << "no writer was caught in the middle of a batch";
+    const Outcome saved = run(admin::saveCommand, {data, save});
+    ASSERT_EQ(saved.code, 0) << saved.err;
+    EXPECT_EQ(saved.out, save.toStdString() + ": 3 files\n");
+    const QString out = dir.path() + QStringLiteral("/new");
+    ASSERT_EQ(run(admin::restoreCommand, {save, out}).code, 0);
+    EXPECT_EQ(folderContents(out).keys(),
+              (QStringList{QStringLiteral("Contract.DBF"), QStringLiteral("Lista.xls"),
+                           QStringLiteral("Plati2.DBF")}));
+    EXPECT_TRUE(generationOf(out + QStringLiteral("/Plati2.DBF")).has_value());
 }
 
 TEST_F(SaveCommandsTest, wrongCommandLines_giveUsage) {
