@@ -65,7 +65,7 @@ TEST_P(LibreOffice, recalculatedTotalsCoverExactlyTheFilledRows) {
     double area = 0, value = 0, product = 0;
     for (int i = 0; i < records; ++i) {
         const int r = 3 + i;
-        const double a = 0.25 * (i % 17), v = 10.0 + i;
+        const double a = (i % 1700) / 100.0, v = 10.0 + i; // amounts with cents
         s.setNumber(r, 1, i + 1);
         s.setText(r, 2, "Proprietar " + std::to_string(i + 1));
         s.setNumber(r, 3, a);
@@ -145,7 +145,15 @@ TEST(LibreOfficeRanges, commentsMoveWithTheirCellAndBox) {
     EXPECT_NE(comments.find("ref=\"A7\""), std::string::npos) << comments;
     // the comment box was drawn over rows 1..2; it moved with them
     std::string vml = partSeenByLibreOffice(dir, dir / "moved.xls", "xl/drawings/vmlDrawing1.vml");
-    EXPECT_NE(vml.find("<x:Anchor>1, 23, 3, 0, 2, 47, 4, 5"), std::string::npos) << vml;
+    // (columns and rows only: the offsets inside the cells follow the fonts of the machine)
+    const auto anchor = vml.find("<x:Anchor>");
+    ASSERT_NE(anchor, std::string::npos) << vml;
+    std::istringstream fields(vml.substr(anchor + 10));
+    std::vector<int> cells;
+    for (int k = 0, value = 0; k < 8 && fields >> value; ++k, fields.ignore(1, ','))
+        if (k % 2 == 0)
+            cells.push_back(value);
+    EXPECT_EQ(cells, (std::vector<int>{1, 3, 2, 4})) << vml;
 }
 
 TEST(LibreOfficeRanges, conditionalFormatsValidationsAndBreaksMoveWithRows) {
