@@ -48,7 +48,7 @@ void appendAttrs(std::string& out, const XlsxSheet::Attributes& a) {
         out += ' ';
         out += k;
         out += "=\"";
-        out += escapeXml(v, true);
+        appendEscapedXml(out, v, true);
         out += '"';
     }
 }
@@ -183,9 +183,44 @@ XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
     m_sheetData.append_child(pugi::node_comment).set_value(kPlaceholder);
 }
 
-std::string XlsxSheet::serialize() {
+// The sheet part: the document before <sheetData>'s rows, the rows a batch at a time, the rest.
+class XlsxSheet::RowStream final : public PartStream {
+public:
+    RowStream(const XlsxSheet& sheet, std::string head, std::string tail)
+        : m_sheet(sheet)
+        , m_head(std::move(head))
+        , m_tail(std::move(tail)) {}
+    void rewind() override { m_step = 0; }
+    bool next(std::string& out) override {
+        constexpr std::size_t kRowsPerPiece = 512;
+        const std::size_t rows = m_sheet.m_rows.size();
+        if (m_step == 0) {
+            out += m_head;
+            m_row = 0;
+            m_step = 1;
+        } else if (m_row < rows) {
+            const std::size_t end = std::min(rows, m_row + kRowsPerPiece);
+            for (; m_row < end; ++m_row)
+                m_sheet.writeRow(out, m_row);
+        } else if (m_step == 1) {
+            out += m_tail;
+            m_step = 2;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const XlsxSheet& m_sheet;
+    std::string m_head, m_tail;
+    int m_step = 0;
+    std::size_t m_row = 0;
+};
+
+std::unique_ptr<PartStream> XlsxSheet::serialize() {
     if (!m_worksheet)
-        return printXml(m_doc);
+        return std::make_unique<WholePart>(printXml(m_doc));
     pugi::xml_node ws = m_doc.child("worksheet");
     // <dimension>
     int last = lastRow();
@@ -233,54 +268,62 @@ std::string XlsxSheet::serialize() {
             ws.remove_child(merges);
     }
 
-    std::string rows;
-    rows.reserve(m_rows.size() * 64);
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        const XRow& row = m_rows[r];
-        if (!row.present && row.cells.empty())
-            continue;
-        const std::string rowNumber = std::to_string(r + 1);
-        rows += "<row r=\"" + rowNumber + '"';
-        appendAttrs(rows, row.attributes);
-        rows += '>';
-        for (const XCell& c : row.cells) {
-            rows += "<c r=\"";
-            rows += xlsxformula::columnName(c.column);
-            rows += rowNumber;
-            rows += '"';
-            if (!c.style.empty())
-                rows += " s=\"" + escapeXml(c.style, true) + '"';
-            if (!c.type.empty())
-                rows += " t=\"" + escapeXml(c.type, true) + '"';
-            appendAttrs(rows, c.extra);
-            rows += '>';
-            if (c.hasFormula) {
-                rows += "<f";
-                appendAttrs(rows, c.formulaAttributes);
-                rows += '>';
-                rows += escapeXml(c.formula, false);
-                rows += "</f>";
-            }
-            if (c.type == "inlineStr") {
-                rows += "<is><t xml:space=\"preserve\">";
-                rows += escapeXml(c.inlineText, false);
-                rows += "</t></is>";
-            } else if (!c.value.empty() && !(c.hasFormula && c.formulaChanged)) {
-                rows += "<v>";
-                rows += escapeXml(c.value, false);
-                rows += "</v>";
-            }
-            rows += "</c>";
-        }
-        rows += "</row>";
-    }
     std::string xml = printXml(m_doc);
     const std::string marker = std::string("<!--") + kPlaceholder + "-->";
     auto at = xml.find(marker);
     if (at == std::string::npos)
         throw XlsError("internal error: the sheet data of \"" + m_name + "\" was lost");
-    xml.replace(at, marker.size(), rows);
-    return xml;
+    return std::make_unique<RowStream>(*this, xml.substr(0, at), xml.substr(at + marker.size()));
+}
+
+void XlsxSheet::writeRow(std::string& out, std::size_t r) const {
+    const XRow& row = m_rows[r];
+    if (!row.present && row.cells.empty())
+        return;
+    char number[16];
+    const auto digits = std::to_chars(number, number + sizeof number, r + 1);
+    const std::string_view rowNumber(number, static_cast<std::size_t>(digits.ptr - number));
+    out += "<row r=\"";
+    out += rowNumber;
+    out += '"';
+    appendAttrs(out, row.attributes);
+    out += '>';
+    for (const XCell& c : row.cells) {
+        out += "<c r=\"";
+        xlsxformula::appendColumnName(out, c.column);
+        out += rowNumber;
+        out += '"';
+        if (!c.style.empty()) {
+            out += " s=\"";
+            appendEscapedXml(out, c.style, true);
+            out += '"';
+        }
+        if (!c.type.empty()) {
+            out += " t=\"";
+            appendEscapedXml(out, c.type, true);
+            out += '"';
+        }
+        appendAttrs(out, c.extra);
+        out += '>';
+        if (c.hasFormula) {
+            out += "<f";
+            appendAttrs(out, c.formulaAttributes);
+            out += '>';
+            appendEscapedXml(out, c.formula, false);
+            out += "</f>";
+        }
+        if (c.type == "inlineStr") {
+            out += "<is><t xml:space=\"preserve\">";
+            appendEscapedXml(out, c.inlineText, false);
+            out += "</t></is>";
+        } else if (!c.value.empty() && !(c.hasFormula && c.formulaChanged)) {
+            out += "<v>";
+            appendEscapedXml(out, c.value, false);
+            out += "</v>";
+        }
+        out += "</c>";
+    }
+    out += "</row>";
 }
 
 std::string XlsxSheet::defaultStyle(int row, int column) const {

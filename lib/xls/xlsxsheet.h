@@ -11,8 +11,10 @@
 
 #include "xls/formula.h"
 #include "xls/gridsheet.h"
+#include "xls/xlsxpackage.h"
 
 #include <map>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
 #include <utility>
@@ -46,7 +48,9 @@ public:
     using XRow = XlsxRow;
 
     XlsxSheet(XlsxBook& book, std::string name, const std::string& xml);
-    std::string serialize();
+    // The sheet part, streamed: its rows are written as the package compresses them, so the
+    // whole text is never held; the sheet must stay unchanged until the package is written.
+    std::unique_ptr<PartStream> serialize();
     // Rewrites this sheet's formulas for an edit of sheet `edited` (another sheet).
     void applyForeignEdit(const std::string& edited, const formula::Edit& edit);
 
@@ -68,6 +72,8 @@ private:
     void placeCopy(XCell& cell, int rows, int columns, const formula::Edit& edit) override;
     void copyColumnFormats(const BlockCopy& copy) override;
     std::string defaultStyle(int row, int column) const;
+    class RowStream;
+    void writeRow(std::string& out, std::size_t row) const;
     bool ownSheet(std::string_view prefix) const;
 
     XlsxBook& m_book;
