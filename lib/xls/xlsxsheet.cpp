@@ -55,6 +55,42 @@ void appendAttrs(std::string& out, const XlsxSheet::Attributes& a) {
 
 } // namespace
 
+XlsxCell& XlsxCell::operator=(const XlsxCell& other) {
+    if (this == &other)
+        return *this;
+    column = other.column;
+    formulaMaxRow = other.formulaMaxRow;
+    hasFormula = other.hasFormula;
+    formulaChanged = other.formulaChanged;
+    style = other.style;
+    type = other.type;
+    value = other.value;
+    m_more = other.m_more ? std::make_unique<XlsxCellMore>(*other.m_more) : nullptr;
+    return *this;
+}
+
+const XlsxCellMore& XlsxCell::more() const {
+    static const XlsxCellMore none;
+    return m_more ? *m_more : none;
+}
+
+XlsxCellMore& XlsxCell::setMore() {
+    if (!m_more)
+        m_more = std::make_unique<XlsxCellMore>();
+    return *m_more;
+}
+
+void XlsxCell::clearFormulaAndText() {
+    hasFormula = false;
+    if (!m_more)
+        return;
+    m_more->formula.clear();
+    m_more->inlineText.clear();
+    m_more->formulaAttributes.clear();
+    if (m_more->extra.empty())
+        m_more.reset();
+}
+
 XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
     : GridSheet(std::move(name), GridLimits{xlsxformula::kMaxRow, xlsxformula::kMaxColumn,
                                             255 * 256, "an .xlsx sheet", "XFD"})
@@ -133,35 +169,36 @@ XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
                 else if (!std::strcmp(a.name(), "t"))
                     cell.type = a.value();
                 else
-                    cell.extra.emplace_back(a.name(), a.value());
+                    cell.setMore().extra.emplace_back(a.name(), a.value());
             }
             if (pugi::xml_node f = c.child("f")) {
                 cell.hasFormula = true;
-                cell.formula = f.text().get();
+                XlsxCellMore& more = cell.setMore();
+                more.formula = f.text().get();
                 for (pugi::xml_attribute a : f.attributes())
-                    cell.formulaAttributes.emplace_back(a.name(), a.value());
-                if (attr(cell.formulaAttributes, "t") == "shared") {
-                    std::string si = attr(cell.formulaAttributes, "si");
-                    if (!cell.formula.empty()) {
-                        shared[si] = Master{cell.formula, r, cc};
+                    more.formulaAttributes.emplace_back(a.name(), a.value());
+                if (attr(more.formulaAttributes, "t") == "shared") {
+                    std::string si = attr(more.formulaAttributes, "si");
+                    if (!more.formula.empty()) {
+                        shared[si] = Master{more.formula, r, cc};
                     } else if (auto it = shared.find(si); it != shared.end()) {
                         xlsxformula::Change move;
                         move.rows = r - it->second.row;
                         move.columns = cc - it->second.column;
-                        cell.formula = xlsxformula::rewrite(it->second.text, move);
+                        more.formula = xlsxformula::rewrite(it->second.text, move);
                     }
-                    eraseAttr(cell.formulaAttributes, "t");
-                    eraseAttr(cell.formulaAttributes, "si");
-                    eraseAttr(cell.formulaAttributes, "ref");
+                    eraseAttr(more.formulaAttributes, "t");
+                    eraseAttr(more.formulaAttributes, "si");
+                    eraseAttr(more.formulaAttributes, "ref");
                 }
             }
             cell.value = c.child("v").text().get();
             if (pugi::xml_node is = c.child("is")) {
                 for (pugi::xml_node t : is.children()) {
                     if (!std::strcmp(t.name(), "t"))
-                        cell.inlineText += t.text().get();
+                        cell.setMore().inlineText += t.text().get();
                     else if (!std::strcmp(t.name(), "r"))
-                        cell.inlineText += t.child("t").text().get();
+                        cell.setMore().inlineText += t.child("t").text().get();
                 }
             }
             auto& cells = row.cells;
@@ -303,18 +340,19 @@ void XlsxSheet::writeRow(std::string& out, std::size_t r) const {
             appendEscapedXml(out, c.type, true);
             out += '"';
         }
-        appendAttrs(out, c.extra);
+        const XlsxCellMore& more = c.more();
+        appendAttrs(out, more.extra);
         out += '>';
         if (c.hasFormula) {
             out += "<f";
-            appendAttrs(out, c.formulaAttributes);
+            appendAttrs(out, more.formulaAttributes);
             out += '>';
-            appendEscapedXml(out, c.formula, false);
+            appendEscapedXml(out, more.formula, false);
             out += "</f>";
         }
         if (c.type == "inlineStr") {
             out += "<is><t xml:space=\"preserve\">";
-            appendEscapedXml(out, c.inlineText, false);
+            appendEscapedXml(out, more.inlineText, false);
             out += "</t></is>";
         } else if (!c.value.empty() && !(c.hasFormula && c.formulaChanged)) {
             out += "<v>";
@@ -352,7 +390,7 @@ Cell XlsxSheet::cell(int row, int column) const {
     out.formula = c->hasFormula;
     if (c->type == "inlineStr") {
         out.kind = CellKind::Text;
-        out.text = c->inlineText;
+        out.text = c->more().inlineText;
     } else if (c->value.empty()) {
         return out;
     } else if (c->type == "s") {
@@ -376,7 +414,7 @@ Cell XlsxSheet::cell(int row, int column) const {
 
 std::string XlsxSheet::formula(int row, int column) const {
     const XCell* c = row >= 1 && column >= 1 ? find(row - 1, column - 1) : nullptr;
-    return c && c->hasFormula ? c->formula : std::string();
+    return c && c->hasFormula ? c->more().formula : std::string();
 }
 
 std::optional<int> XlsxSheet::ownWidth(int column) const {

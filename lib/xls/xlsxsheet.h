@@ -26,13 +26,35 @@ class XlsxBook;
 
 using XlsxAttributes = std::vector<std::pair<std::string, std::string>>;
 
+// What only some cells carry: a formula, an inline text, attributes this library does not read.
+struct XlsxCellMore {
+    std::string formula, inlineText;
+    XlsxAttributes formulaAttributes, extra;
+};
+
+// A cell in about 120 bytes: the common parts in place (short strings stay inside them), the
+// rest on the heap only for the cells that have any. Copies copy that part too.
 struct XlsxCell {
     int column = 0;
-    std::string style, type, value, inlineText;
-    bool hasFormula = false, formulaChanged = false;
     int formulaMaxRow = -2; // largest row the formula names; -2 when not known yet
-    std::string formula;
-    XlsxAttributes formulaAttributes, extra;
+    bool hasFormula = false, formulaChanged = false;
+    std::string style, type, value;
+
+    XlsxCell() = default;
+    XlsxCell(const XlsxCell& other) { *this = other; }
+    XlsxCell(XlsxCell&&) noexcept = default;
+    XlsxCell& operator=(const XlsxCell& other);
+    XlsxCell& operator=(XlsxCell&&) noexcept = default;
+    ~XlsxCell() = default;
+
+    // The rarer parts to read (empty ones when the cell has none) and to change.
+    const XlsxCellMore& more() const;
+    XlsxCellMore& setMore();
+    // Drops the formula and the inline text; attributes the library does not read stay.
+    void clearFormulaAndText();
+
+private:
+    std::unique_ptr<XlsxCellMore> m_more;
 };
 
 struct XlsxRow {
