@@ -62,9 +62,9 @@ XlsxCell& XlsxCell::operator=(const XlsxCell& other) {
     formulaMaxRow = other.formulaMaxRow;
     hasFormula = other.hasFormula;
     formulaChanged = other.formulaChanged;
-    style = other.style;
-    type = other.type;
     value = other.value;
+    m_style = other.m_style;
+    m_type = other.m_type;
     m_more = other.m_more ? std::make_unique<XlsxCellMore>(*other.m_more) : nullptr;
     return *this;
 }
@@ -80,6 +80,82 @@ XlsxCellMore& XlsxCell::setMore() {
     return *m_more;
 }
 
+namespace {
+
+constexpr std::pair<XlsxCell::Type, std::string_view> kTypes[] = {
+    {XlsxCell::Type::Shared, "s"},
+    {XlsxCell::Type::InlineString, "inlineStr"},
+    {XlsxCell::Type::String, "str"},
+    {XlsxCell::Type::Boolean, "b"},
+    {XlsxCell::Type::Error, "e"}};
+
+} // namespace
+
+void XlsxCell::setType(std::string_view spelled) {
+    if (m_type == Type::Other)
+        m_more->type.clear();
+    m_type = Type::None;
+    if (spelled.empty())
+        return;
+    for (const auto& [type, name] : kTypes)
+        if (spelled == name) {
+            m_type = type;
+            return;
+        }
+    m_type = Type::Other;
+    setMore().type = spelled;
+}
+
+void XlsxCell::setType(Type type) {
+    if (m_type == Type::Other)
+        m_more->type.clear();
+    m_type = type;
+}
+
+void XlsxCell::appendType(std::string& out) const {
+    if (m_type == Type::Other) {
+        out += m_more->type;
+        return;
+    }
+    for (const auto& [type, name] : kTypes)
+        if (type == m_type)
+            out += name;
+}
+
+void XlsxCell::setStyle(std::string_view spelled) {
+    if (m_style == kSpelledStyle)
+        m_more->style.clear();
+    m_style = kNoStyle;
+    if (spelled.empty())
+        return;
+    std::uint32_t index = 0;
+    const auto [end, ec] = std::from_chars(spelled.data(), spelled.data() + spelled.size(), index);
+    const bool canonical = ec == std::errc() && end == spelled.data() + spelled.size() &&
+                           (spelled.size() == 1 || spelled[0] != '0') && index < kSpelledStyle;
+    if (canonical) {
+        m_style = index;
+        return;
+    }
+    m_style = kSpelledStyle;
+    setMore().style = spelled;
+}
+
+void XlsxCell::appendStyle(std::string& out) const {
+    if (m_style == kSpelledStyle) {
+        out += m_more->style;
+    } else if (m_style != kNoStyle) {
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, m_style).ptr;
+        out.append(digits, end);
+    }
+}
+
+int XlsxCell::styleNumber() const {
+    if (m_style == kSpelledStyle)
+        return std::atoi(m_more->style.c_str());
+    return m_style == kNoStyle ? 0 : static_cast<int>(m_style);
+}
+
 void XlsxCell::clearFormulaAndText() {
     hasFormula = false;
     if (!m_more)
@@ -87,7 +163,7 @@ void XlsxCell::clearFormulaAndText() {
     m_more->formula.clear();
     m_more->inlineText.clear();
     m_more->formulaAttributes.clear();
-    if (m_more->extra.empty())
+    if (m_more->extra.empty() && m_more->style.empty() && m_more->type.empty())
         m_more.reset();
 }
 
@@ -165,9 +241,9 @@ XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
                 if (!std::strcmp(a.name(), "r"))
                     continue;
                 if (!std::strcmp(a.name(), "s"))
-                    cell.style = a.value();
+                    cell.setStyle(a.value());
                 else if (!std::strcmp(a.name(), "t"))
-                    cell.type = a.value();
+                    cell.setType(a.value());
                 else
                     cell.setMore().extra.emplace_back(a.name(), a.value());
             }
@@ -330,14 +406,21 @@ void XlsxSheet::writeRow(std::string& out, std::size_t r) const {
         xlsxformula::appendColumnName(out, c.column);
         out += rowNumber;
         out += '"';
-        if (!c.style.empty()) {
+        if (c.hasStyle()) {
             out += " s=\"";
-            appendEscapedXml(out, c.style, true);
+            if (c.more().style.empty())
+                c.appendStyle(out);
+            else
+                appendEscapedXml(out, c.more().style, true);
             out += '"';
         }
-        if (!c.type.empty()) {
+        if (c.type() == XCell::Type::Other) {
             out += " t=\"";
-            appendEscapedXml(out, c.type, true);
+            appendEscapedXml(out, c.more().type, true);
+            out += '"';
+        } else if (c.type() != XCell::Type::None) {
+            out += " t=\"";
+            c.appendType(out);
             out += '"';
         }
         const XlsxCellMore& more = c.more();
@@ -350,7 +433,7 @@ void XlsxSheet::writeRow(std::string& out, std::size_t r) const {
             appendEscapedXml(out, more.formula, false);
             out += "</f>";
         }
-        if (c.type == "inlineStr") {
+        if (c.type() == XCell::Type::InlineString) {
             out += "<is><t xml:space=\"preserve\">";
             appendEscapedXml(out, more.inlineText, false);
             out += "</t></is>";
@@ -377,7 +460,7 @@ std::string XlsxSheet::defaultStyle(int row, int column) const {
 XlsxSheet::XCell XlsxSheet::blankCell(int row, int column) const {
     XCell c;
     c.column = column;
-    c.style = defaultStyle(row, column);
+    c.setStyle(defaultStyle(row, column));
     return c;
 }
 
@@ -386,23 +469,23 @@ Cell XlsxSheet::cell(int row, int column) const {
     const XCell* c = row >= 1 && column >= 1 ? find(row - 1, column - 1) : nullptr;
     if (!c)
         return out;
-    out.format = std::atoi(c->style.c_str());
+    out.format = c->styleNumber();
     out.formula = c->hasFormula;
-    if (c->type == "inlineStr") {
+    if (c->type() == XCell::Type::InlineString) {
         out.kind = CellKind::Text;
         out.text = c->more().inlineText;
     } else if (c->value.empty()) {
         return out;
-    } else if (c->type == "s") {
+    } else if (c->type() == XCell::Type::Shared) {
         out.kind = CellKind::Text;
         out.text = m_book.sharedString(static_cast<std::size_t>(std::atol(c->value.c_str())));
-    } else if (c->type == "str") {
+    } else if (c->type() == XCell::Type::String) {
         out.kind = CellKind::Text;
         out.text = c->value;
-    } else if (c->type == "b") {
+    } else if (c->type() == XCell::Type::Boolean) {
         out.kind = CellKind::Boolean;
         out.boolean = c->value == "1" || c->value == "true";
-    } else if (c->type == "e") {
+    } else if (c->type() == XCell::Type::Error) {
         out.kind = CellKind::Error;
         out.errorCode = errorCode(c->value);
     } else {

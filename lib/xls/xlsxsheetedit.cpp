@@ -25,7 +25,7 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 void clearValue(XlsxSheet::XCell& c) {
-    c.type.clear();
+    c.setType(XlsxCell::Type::None);
     c.value.clear();
     c.clearFormulaAndText();
 }
@@ -77,7 +77,7 @@ void XlsxSheet::store(int row, int column, const Cell& value) {
     clearValue(c);
     switch (value.kind) {
     case CellKind::Text:
-        c.type = "inlineStr";
+        c.setType(XlsxCell::Type::InlineString);
         c.setMore().inlineText = value.text;
         break;
     case CellKind::Number: {
@@ -87,7 +87,7 @@ void XlsxSheet::store(int row, int column, const Cell& value) {
         break;
     }
     case CellKind::Boolean:
-        c.type = "b";
+        c.setType(XlsxCell::Type::Boolean);
         c.value = value.boolean ? "1" : "0";
         break;
     default:

@@ -490,10 +490,10 @@ void PackSaveFile(const QString& folder, const QString& target, const Progress& 
     ProgressScope scope(progress, static_cast<int>(jobs.size()));
     if (threads <= 0)
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    // Blocks are read in order and compressed ahead, at most a few per thread in memory; the
-    // writer takes them in the same order. One thread compresses on the writer's own.
+    // Blocks are read in order and compressed ahead, `threads` at once (so as many blocks in
+    // memory); the writer takes them in the same order. One thread compresses on the writer's.
     const auto policy = threads == 1 ? std::launch::deferred : std::launch::async;
-    const std::size_t window = threads == 1 ? 1 : static_cast<std::size_t>(threads) * 2;
+    const auto window = static_cast<std::size_t>(threads);
     std::deque<Pending> pending;
     uLong adler = adler32(0, nullptr, 0);
     const auto writeFront = [&] {
