@@ -39,9 +39,7 @@ int fillCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
         engine.saveAs(output);
         out << rows.rowCount() << " rows written to " << output.toStdString() << '\n';
         return 0;
-    } catch (const store::DbError& e) {
-        err << e.message().toStdString() << '\n';
-    } catch (const reports::ReportError& e) {
+    } catch (const store::UserError& e) {
         err << e.message().toStdString() << '\n';
     } catch (const std::exception& e) {
         err << e.what() << '\n';

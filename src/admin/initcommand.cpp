@@ -1,4 +1,5 @@
 #include "admin/initcommand.h"
+#include "store/schema.h"
 
 #include "store/database.h"
 #include "store/environment.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 
 #include <exception>
+
+namespace f = store::schema::f;
 
 namespace admin {
 
@@ -34,8 +37,8 @@ int initCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
         out << (store::WeeklyPack(db, settings, QDateTime::currentDateTime()) ? "packed\n"
                                                                               : "pack not due\n");
         store::ResyncIdCounters(db, settings);
-        for (const char* key : {"IDCON", "IDPARC", "IDPLATA", "IDLOG"})
-            out << key << '=' << settings.PeekId(QLatin1String(key)).toStdString() << '\n';
+        for (const QLatin1StringView key : {f::IDCON, f::IDPARC, f::IDPLATA, f::IDLOG})
+            out << QString(key).toStdString() << '=' << settings.PeekId(key).toStdString() << '\n';
         return 0;
     } catch (const std::exception& e) {
         err << e.what() << '\n';

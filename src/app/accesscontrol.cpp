@@ -56,8 +56,8 @@ AccessControl::Step AccessControl::administrationStep() {
 
     if (!hasPassword()) {
         m_ui.message(QStringLiteral("Administrare"),
-                     QStringLiteral("        ATENTIE!\nNu aveti nici o parola!"), buttons::Ok,
-                     kind::Warning);
+                     QStringLiteral("        ATENTIE!\nNu aveti nici o parola!"), Button::Ok,
+                     MessageKind::Warning);
         unlock(false);
         return Step::UnlockedFull;
     }
@@ -68,16 +68,16 @@ AccessControl::Step AccessControl::administrationStep() {
     if (typed->isEmpty()) {
         unlock(true);
         m_ui.message(QStringLiteral("Bine ati venit!"),
-                     QStringLiteral("Nu aveti dreptul sa modificati datele!"), buttons::Ok,
-                     kind::Warning);
+                     QStringLiteral("Nu aveti dreptul sa modificati datele!"), Button::Ok,
+                     MessageKind::Warning);
         return Step::UnlockedReadOnly;
     }
     if (checkPassword(*typed)) {
         unlock(false);
         return Step::UnlockedFull;
     }
-    m_ui.message(QStringLiteral("Greseala!"), QStringLiteral("PAROLA INCORECTA !"), buttons::Ok,
-                 kind::Error);
+    m_ui.message(QStringLiteral("Greseala!"), QStringLiteral("PAROLA INCORECTA !"), Button::Ok,
+                 MessageKind::Error);
     return Step::WrongPassword;
 }
 
@@ -87,22 +87,20 @@ AccessControl::Change AccessControl::changePassword(const QString& newPassword,
     if (newPassword != again) {
         m_ui.message(QStringLiteral("Eroare la completare"),
                      QStringLiteral("Nu ati scris parola noua la fel in cele doua casute !"),
-                     buttons::Ok, kind::Error);
+                     Button::Ok, MessageKind::Error);
         m_ui.beep();
         return Change::Mismatch;
     }
     if (!newPassword.isEmpty()) {
         setPassword(newPassword);
         m_ui.message(QStringLiteral("Confirmare"),
-                     QStringLiteral("Parola a fost schimbata cu succes!"), buttons::Ok,
-                     kind::Information);
+                     QStringLiteral("Parola a fost schimbata cu succes!"), Button::Ok,
+                     MessageKind::Information);
         return Change::Changed;
     }
-    const int answer =
-        m_ui.message(QStringLiteral("Eroare la completare"),
-                     QStringLiteral("ATENTIE !\nDoriti sa dezactivati parola de administrator?"),
-                     buttons::Da | buttons::Nu, kind::Warning);
-    if (answer != ResultDa)
+    if (!askYesNo(m_ui, QStringLiteral("Eroare la completare"),
+                  QStringLiteral("ATENTIE !\nDoriti sa dezactivati parola de administrator?"),
+                  MessageKind::Warning))
         return Change::Kept;
     clearPassword();
     return Change::Removed;

@@ -44,17 +44,17 @@ Administration::Administration(store::Environment& env, const store::Settings& s
     , m_removeFile(defaultRemove) {}
 
 qint64 Administration::readConstant(const QString& key, qint64 fallback) const {
-    bool ok = false;
-    const double v = m_settings.ReadSetting(Const, key).trimmed().toDouble(&ok);
-    return ok ? qRound64(v * 10000.0) : fallback;
+    return store::AdminSettings::fixedValue(m_settings.ReadSetting(Const, key)).value_or(fallback);
 }
 
 void Administration::load() {
     m_admin.commune = m_settings.ReadSetting(Const, u"COMUNA"_s).toUpper();
-    const int county = int(m_settings.ReadSettingNumber(Const, u"JUDET"_s) / 10000);
+    const int county = int(m_settings.ReadSettingNumber(Const, u"JUDET"_s) /
+                           store::AdminSettings::FixedPointScale);
     m_admin.countyIndex =
         county >= 0 && county < store::AdminSettings::counties().size() ? county : 0;
-    const int type = int(m_settings.ReadSettingNumber(Const, u"TIPLOC"_s) / 10000);
+    const int type = int(m_settings.ReadSettingNumber(Const, u"TIPLOC"_s) /
+                         store::AdminSettings::FixedPointScale);
     m_admin.localityTypeIndex =
         type >= 0 && type < store::AdminSettings::localityTypes().size() ? type : 0;
     m_admin.cassPercent = readConstant(u"CASSP"_s, store::AdminSettings::DefaultCassPercent);
@@ -87,8 +87,11 @@ QString Administration::chooseDefaultBackupFolder() const {
 }
 
 void Administration::save() {
-    m_settings.WriteSettingNumber(Const, u"TIPLOC"_s, qint64(m_admin.localityTypeIndex) * 10000);
-    m_settings.WriteSettingNumber(Const, u"JUDET"_s, qint64(m_admin.countyIndex) * 10000);
+    m_settings.WriteSettingNumber(Const, u"TIPLOC"_s,
+                                  qint64(m_admin.localityTypeIndex) *
+                                      store::AdminSettings::FixedPointScale);
+    m_settings.WriteSettingNumber(
+        Const, u"JUDET"_s, qint64(m_admin.countyIndex) * store::AdminSettings::FixedPointScale);
     m_settings.WriteSetting(Const, u"COMUNA"_s, m_admin.commune);
     m_settings.WriteSettingNumber(Const, u"CASSP"_s, m_admin.cassPercent);
     m_settings.WriteSettingNumber(Const, u"BAZAC"_s, m_admin.basePercent);
@@ -117,7 +120,7 @@ Administration::Outcome Administration::modifyServerPath() {
     folder = withoutTrailingSeparator(folder);
     if (samePath(folder, m_env.dataFolder) || samePath(folder, m_env.localDataFolder)) {
         m_ui.message(u"Selectare Cale salvari"_s, u"Baza de date nu poate fi cea locala!"_s,
-                     platform::buttons::Ok, platform::kind::Error);
+                     platform::Button::Ok, platform::MessageKind::Error);
         return Outcome::Stay;
     }
     const QDir dir(folder);
@@ -131,13 +134,13 @@ Administration::Outcome Administration::modifyServerPath() {
         m_settings.WriteMachineSetting(u"SERVER"_s, folder);
         m_ui.message(u"Conectat la server"_s,
                      u"Conectarea la server a reusit!"_s + Eol + u"Porniti programul din nou !"_s,
-                     platform::buttons::Ok, platform::kind::Information);
+                     platform::Button::Ok, platform::MessageKind::Information);
         return Outcome::EndProgram;
     }
     m_ui.message(u"Conectare server"_s,
                  u"Baza de date "_s + folder + Eol + u"NU este corecta!"_s + Eol +
                      u"Verificati ce-ati ales!"_s,
-                 platform::buttons::Ok, platform::kind::Error);
+                 platform::Button::Ok, platform::MessageKind::Error);
     return Outcome::Stay;
 }
 
@@ -146,23 +149,22 @@ Administration::Outcome Administration::clearServerPath(QObject* serverLabel) {
         m_ui.problemHint(u"Nu aveti ce sterge."_s, serverLabel);
         return Outcome::Stay;
     }
-    if (m_ui.message(u"Stergere cale server"_s, u"Doriti sa va deconectati de la server?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, u"Stergere cale server"_s,
+                            u"Doriti sa va deconectati de la server?"_s))
         return Outcome::Stay;
     m_serverLabel = u"  -"_s;
     m_admin.serverPath.clear();
     m_settings.WriteMachineSetting(u"SERVER"_s, QString());
     m_ui.message(u"Deconectat de la server"_s,
                  u"Sunteti deconectat de la server!"_s + Eol + u"Porniti programul din nou !"_s,
-                 platform::buttons::Ok, platform::kind::Information);
+                 platform::Button::Ok, platform::MessageKind::Information);
     return Outcome::EndProgram;
 }
 
 void Administration::modifyBackupFolder() {
     if (m_env.networkMode()) {
         m_ui.message(u"Salvare Automata"_s, u"Numai Serverul poate salva automat!"_s,
-                     platform::buttons::Ok, platform::kind::Error);
+                     platform::Button::Ok, platform::MessageKind::Error);
         return;
     }
     const QString start = m_admin.automaticSaveEnabled() ? m_admin.backupFolder : QString();
@@ -175,7 +177,7 @@ void Administration::modifyBackupFolder() {
         m_ui.message(u"Stabilire cale salvari"_s,
                      u"Nu pot scrie in "_s + folder + u" !"_s + Eol +
                          u"Alegeti alta cale, unde sa pot scrie!"_s,
-                     platform::buttons::Ok, platform::kind::Error);
+                     platform::Button::Ok, platform::MessageKind::Error);
         return;
     }
     test.close();
@@ -184,7 +186,7 @@ void Administration::modifyBackupFolder() {
     m_settings.WriteMachineSetting(u"CALESALVARI"_s, folder);
     m_ui.message(u"Salvari automate"_s,
                  u"Calea pentru Salvari Automate este acum "_s + Eol + folder + u"."_s,
-                 platform::buttons::Ok, platform::kind::Information);
+                 platform::Button::Ok, platform::MessageKind::Information);
 }
 
 void Administration::clearBackupFolder(QObject* backupLabel) {
@@ -192,14 +194,13 @@ void Administration::clearBackupFolder(QObject* backupLabel) {
         m_ui.problemHint(u"Salvarea automata este deja dezactivata."_s, backupLabel);
         return;
     }
-    if (m_ui.message(u"Stergere cale salvari"_s, u"Doriti sa dezactivati salvarea automata?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, u"Stergere cale salvari"_s,
+                            u"Doriti sa dezactivati salvarea automata?"_s))
         return;
     m_admin.backupFolder = u"-"_s;
     m_settings.WriteMachineSetting(u"CALESALVARI"_s, u"-"_s);
     m_ui.message(u"Salvare Automata"_s, u"Salvarea automata a fost dezactivata!"_s,
-                 platform::buttons::Ok, platform::kind::Information);
+                 platform::Button::Ok, platform::MessageKind::Information);
 }
 
 const QList<EditableModel>& Administration::editableModels() {
@@ -227,17 +228,16 @@ void Administration::editModel(const EditableModel& model) {
 }
 
 void Administration::restoreModel(const EditableModel& model) {
-    if (m_ui.message(u"Refacere model listare"_s,
-                     Eol + u"Doriti sa punem inapoi Modelul initial?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Warning) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, u"Refacere model listare"_s,
+                            Eol + u"Doriti sa punem inapoi Modelul initial?"_s,
+                            platform::MessageKind::Warning))
         return;
     const QString file = QDir(m_env.dataFolder).filePath(model.fileName);
     if (QFileInfo::exists(file) && !m_removeFile(file)) {
         m_ui.message(u"Refacere model initial"_s,
                      Eol + u"Modelul indicat este Deschis!"_s + Eol +
                          u"Inchideti-l si reincercati!"_s,
-                     platform::buttons::Ok, platform::kind::Error);
+                     platform::Button::Ok, platform::MessageKind::Error);
         return;
     }
     if (m_extractSupportFiles)

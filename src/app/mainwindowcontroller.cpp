@@ -100,12 +100,12 @@ void MainWindowController::contracteClicked() {
     if (!contractsVisible())
         return;
     if (m_admin.commune.trimmed().isEmpty()) {
-        const int answer = m_ui.message(QStringLiteral("Atentionare"),
-                                        QStringLiteral("Nu ati completat denumirea primariei la ") +
-                                            AdministrationCaption +
-                                            QStringLiteral("!\nDoriti sa o completati acum?"),
-                                        buttons::Da | buttons::Nu, kind::Warning);
-        if (answer == ResultDa && !m_env.readOnly && onAdministration)
+        const bool now =
+            askYesNo(m_ui, QStringLiteral("Atentionare"),
+                     QStringLiteral("Nu ati completat denumirea primariei la ") +
+                         AdministrationCaption + QStringLiteral("!\nDoriti sa o completati acum?"),
+                     MessageKind::Warning);
+        if (now && !m_env.readOnly && onAdministration)
             onAdministration();
     }
     if (onContracte)
@@ -160,15 +160,14 @@ void MainWindowController::closed() {
 void MainWindowController::prepareClose() {
     m_saveRequested = false;
     if (!m_env.saveFile.isEmpty() && contractsVisible()) {
-        m_saveRequested = m_ui.message(QStringLiteral("Salvare modificari"),
-                                       QStringLiteral("Doriti sa salvati modificarile ?"),
-                                       buttons::Da | buttons::Nu, kind::Confirmation) == ResultDa;
+        m_saveRequested = platform::askYesNo(m_ui, QStringLiteral("Salvare modificari"),
+                                             QStringLiteral("Doriti sa salvati modificarile ?"));
     }
     if (!m_saveRequested && contractsVisible() && !m_env.networkMode() &&
         m_admin.automaticSaveEnabled()) {
-        m_saveRequested = m_ui.message(QStringLiteral("Salvare Automata"),
-                                       QStringLiteral("Doriti sa facem o copie la datele de azi?"),
-                                       buttons::Da | buttons::Nu, kind::Confirmation) == ResultDa;
+        m_saveRequested =
+            platform::askYesNo(m_ui, QStringLiteral("Salvare Automata"),
+                               QStringLiteral("Doriti sa facem o copie la datele de azi?"));
     }
     const QDir program(m_env.programFolder);
     QStringList helpFiles = {QStringLiteral("Manual.pdf")};

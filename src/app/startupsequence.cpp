@@ -240,7 +240,7 @@ void StartupSequence::connectServer() {
     m_ui.message(QString(startup::ServerCaption),
                  startup::ServerLine1 + server + u'\n' + startup::ServerLine2 + u'\n' +
                      startup::ServerLine3,
-                 platform::buttons::Ok, platform::kind::Error);
+                 platform::Button::Ok, platform::MessageKind::Error);
 }
 
 void StartupSequence::prepareTables() {
@@ -296,7 +296,7 @@ void StartupSequence::startUpdater() {
 
 void StartupSequence::report(const std::exception& e) {
     m_ui.message(QLatin1String(store::ProgramTitle), QString::fromUtf8(e.what()),
-                 platform::buttons::Ok, platform::kind::Error);
+                 platform::Button::Ok, platform::MessageKind::Error);
 }
 
 } // namespace app

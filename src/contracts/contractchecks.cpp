@@ -1,7 +1,10 @@
 #include "contracts/contractchecks.h"
+#include "store/schema.h"
 
 #include "store/codes.h"
 #include "store/text.h"
+
+namespace f = store::schema::f;
 
 namespace contracts {
 
@@ -11,8 +14,8 @@ namespace {
 constexpr auto Temp = "TEMP"_L1;
 const QString DateFormat = u"dd.MM.yyyy"_s;
 
-QString cleaned(FieldValues& v, const char* field) {
-    const QString key = QLatin1String(field);
+QString cleaned(FieldValues& v, QLatin1StringView field) {
+    const QString key = field;
     const QString c = store::CleanText(v.value(key).toString());
     v.insert(key, c);
     return c;
@@ -31,11 +34,11 @@ ContractChecks::ContractChecks(store::Database& db, const store::Settings& setti
 
 FieldValues ContractChecks::rememberedValues() const {
     FieldValues v;
-    for (const char* key : {"DATACON", "EXPIRA"}) {
+    for (const QLatin1StringView key : {f::DATACON, f::EXPIRA}) {
         QDate d = QDate::fromString(m_settings.ReadSetting(Temp, QLatin1String(key)), DateFormat);
         v.insert(QLatin1String(key), d.isValid() ? d : today());
     }
-    for (const char* key : {"NUME1", "CNP1", "NUME2", "CNP2"})
+    for (const QLatin1StringView key : {f::NUME1, f::CNP1, f::NUME2, f::CNP2})
         v.insert(QLatin1String(key), m_settings.ReadSetting(Temp, QLatin1String(key)));
     return v;
 }
@@ -59,46 +62,46 @@ std::optional<QString> ContractChecks::codeOfLessee(const QString& name) const {
 }
 
 SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString& header) {
-    if (v.value(u"NRCON"_s).toString().trimmed().toLongLong() < 1)
-        return SaveResult::refused(u"NrCon"_s, u"Numar de contract incorect!"_s);
-    v.insert(u"NRCON"_s, v.value(u"NRCON"_s).toString().trimmed().toLongLong());
-    cleaned(v, "NRCPER");
-    const QDate dataCon = date(v, "DATACON"_L1), expira = date(v, "EXPIRA"_L1);
+    if (v.value(f::NRCON).toString().trimmed().toLongLong() < 1)
+        return SaveResult::refused(f::NRCON, u"Numar de contract incorect!"_s);
+    v.insert(f::NRCON, v.value(f::NRCON).toString().trimmed().toLongLong());
+    cleaned(v, f::NRCPER);
+    const QDate dataCon = date(v, f::DATACON), expira = date(v, f::EXPIRA);
     if (dataCon >= expira)
-        return SaveResult::refused(u"Expira"_s, u"Data Expirarii incorecta!"_s);
-    v.insert(u"NRINREG"_s, normalisedNumber(v.value(u"NRINREG"_s).toString(), 0));
-    v.insert(u"VALOARE"_s, normalisedNumber(v.value(u"VALOARE"_s).toString(), 4));
-    for (const char* f :
-         {"NRIPER", "TIPCON", "NUME1", "TELEFON", "EMAIL", "CNP1", "NUME2", "CNP2", "ACTP"})
-        cleaned(v, f);
+        return SaveResult::refused(f::EXPIRA, u"Data Expirarii incorecta!"_s);
+    v.insert(f::NRINREG, normalisedNumber(v.value(f::NRINREG).toString(), 0));
+    v.insert(f::VALOARE, normalisedNumber(v.value(f::VALOARE).toString(), 4));
+    for (const QLatin1StringView field : {f::NRIPER, f::TIPCON, f::NUME1, f::TELEFON, f::EMAIL,
+                                          f::CNP1, f::NUME2, f::CNP2, f::ACTP})
+        cleaned(v, field);
 
-    if (text(v, "TIPCON"_L1).isEmpty())
-        return SaveResult::refused(u"TipCon"_s, u"Nu ati scris Tipul de contract !"_s);
-    if (text(v, "NUME1"_L1).size() <= 2)
-        return SaveResult::refused(u"Nume1"_s, u"Nume incorect!"_s);
-    if (text(v, "NUME2"_L1).size() <= 2)
-        return SaveResult::refused(u"Nume2"_s, u"Nume incorect!"_s);
-    if (!codeAccepted(text(v, "CNP1"_L1)))
-        return SaveResult::refused(u"CNP1"_s, u"CNP/Cod Fiscal incorect!"_s);
-    if (!codeAccepted(text(v, "CNP2"_L1)))
-        return SaveResult::refused(u"CNP2"_s, u"CNP/Cod Fiscal incorect!"_s);
-    const double value = v.value(u"VALOARE"_s).toString().toDouble();
-    if (text(v, "TIPPLATA"_L1) == "PROCENT"_L1 && value > 100)
-        return SaveResult::refused(u"Valoare"_s, u"Ce avioane mi-ati scris aici ?!"_s);
-    const QString email = text(v, "EMAIL"_L1);
+    if (text(v, f::TIPCON).isEmpty())
+        return SaveResult::refused(f::TIPCON, u"Nu ati scris Tipul de contract !"_s);
+    if (text(v, f::NUME1).size() <= 2)
+        return SaveResult::refused(f::NUME1, u"Nume incorect!"_s);
+    if (text(v, f::NUME2).size() <= 2)
+        return SaveResult::refused(f::NUME2, u"Nume incorect!"_s);
+    if (!codeAccepted(text(v, f::CNP1)))
+        return SaveResult::refused(f::CNP1, u"CNP/Cod Fiscal incorect!"_s);
+    if (!codeAccepted(text(v, f::CNP2)))
+        return SaveResult::refused(f::CNP2, u"CNP/Cod Fiscal incorect!"_s);
+    const double value = v.value(f::VALOARE).toString().toDouble();
+    if (text(v, f::TIPPLATA) == "PROCENT"_L1 && value > 100)
+        return SaveResult::refused(f::VALOARE, u"Ce avioane mi-ati scris aici ?!"_s);
+    const QString email = text(v, f::EMAIL);
     if (!email.isEmpty() && !store::CheckEmailAddress(email))
-        return SaveResult::refused(u"Email"_s, u"E-mail incorect!"_s);
-    cleaned(v, "OBS");
+        return SaveResult::refused(f::EMAIL, u"E-mail incorect!"_s);
+    cleaned(v, f::OBS);
 
     const qint64 self = id.toLongLong();
     const QVariant duplicate = m_db.scalar(
         u"SELECT COUNT(*) FROM Contract WHERE IDCON <> ? AND EXPIRA >= ? AND DATACON = ? "
         "AND NRCON = ? AND NRCPER = ? AND NUME1 = ?"_s,
-        {self, today(), dataCon, v.value(u"NRCON"_s), text(v, "NRCPER"_L1), text(v, "NUME1"_L1)});
+        {self, today(), dataCon, v.value(f::NRCON), text(v, f::NRCPER), text(v, f::NUME1)});
     if (duplicate.toLongLong() > 0)
-        return SaveResult::refused(u"NrCon"_s, u"Mai exista un contract activ cu acelasi numar!"_s);
+        return SaveResult::refused(f::NRCON, u"Mai exista un contract activ cu acelasi numar!"_s);
 
-    const QString actp = text(v, "ACTP"_L1);
+    const QString actp = text(v, f::ACTP);
     if (!actp.isEmpty()) {
         const store::ResultSet same = m_db.query(
             u"SELECT NRCON FROM Contract WHERE IDCON <> ? AND DATACON < ? AND ACTP = ?"_s,
@@ -107,9 +110,8 @@ SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString
             const QString message = u"\nActul de proprietate "_s + actp +
                                     u"\nmai exista la Contractul nr."_s +
                                     same.rows[0][0].toString() + u" !\nContinuati asa?"_s;
-            if (m_ui.message(u"Verificare Contract"_s, message,
-                             platform::buttons::Da | platform::buttons::Nu,
-                             platform::kind::Warning) != platform::ResultDa)
+            if (!platform::askYesNo(m_ui, u"Verificare Contract"_s, message,
+                                    platform::MessageKind::Warning))
                 return SaveResult::declined();
         }
     }
@@ -117,23 +119,22 @@ SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString
     const QVariant overlap = m_db.scalar(
         u"SELECT COUNT(*) FROM Contract WHERE IDCON <> ? AND EXPIRA > ? AND DATACON < ? "
         "AND CNP1 = ? AND CNP2 = ?"_s,
-        {self, dataCon, expira, text(v, "CNP1"_L1), text(v, "CNP2"_L1)});
+        {self, dataCon, expira, text(v, f::CNP1), text(v, f::CNP2)});
     if (overlap.toLongLong() > 0 &&
-        m_ui.message(header,
-                     u"Mai exista acest CNP arendas la un contract activ!\nContinuam asa?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Warning) != platform::ResultDa)
+        !platform::askYesNo(m_ui, header,
+                            u"Mai exista acest CNP arendas la un contract activ!\nContinuam asa?"_s,
+                            platform::MessageKind::Warning))
         return SaveResult::declined();
 
-    if (id == "-1"_L1) {
-        m_settings.WriteSetting(Temp, u"DATACON"_s, dataCon.toString(DateFormat));
-        m_settings.WriteSetting(Temp, u"EXPIRA"_s, expira.toString(DateFormat));
-        for (const char* key : {"NUME1", "CNP1", "NUME2", "CNP2"})
+    if (id == store::schema::NewRecordId) {
+        m_settings.WriteSetting(Temp, f::DATACON, dataCon.toString(DateFormat));
+        m_settings.WriteSetting(Temp, f::EXPIRA, expira.toString(DateFormat));
+        for (const QLatin1StringView key : {f::NUME1, f::CNP1, f::NUME2, f::CNP2})
             m_settings.WriteSetting(Temp, QLatin1String(key), text(v, QLatin1String(key)));
     }
     // The register writes numbers as numbers.
-    v.insert(u"NRINREG"_s, v.value(u"NRINREG"_s).toString().toLongLong());
-    v.insert(u"VALOARE"_s, value);
+    v.insert(f::NRINREG, v.value(f::NRINREG).toString().toLongLong());
+    v.insert(f::VALOARE, value);
     return SaveResult::saved();
 }
 

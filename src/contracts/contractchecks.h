@@ -37,7 +37,7 @@ public:
     std::optional<QString> codeOfLessee(const QString& name) const;
 
     // The save handler. `values` is cleaned and normalised in place (as the fields show them
-    // afterwards); `id` is "-1" for a new contract; `header` is "Adaugare Contract" or
+    // afterwards); `id` is NewRecordId for a new contract; `header` is "Adaugare Contract" or
     // "Modificare Contract". A new contract that is saved becomes the remembered one.
     SaveResult save(FieldValues& values, const QString& id, const QString& header);
 

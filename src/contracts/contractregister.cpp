@@ -1,10 +1,13 @@
 #include "contracts/contractregister.h"
+#include "store/schema.h"
 
 #include "contracts/registerstatements.h"
 #include "store/lookup.h"
 
 #include <QDir>
 #include <QFile>
+
+namespace f = store::schema::f;
 
 namespace contracts {
 
@@ -30,16 +33,16 @@ ContractRegister::ContractRegister(store::Database& db, const store::Environment
     , m_parcelModel(parcelGridColumns()) {}
 
 void ContractRegister::loadContracts() {
-    m_contracts = m_db.readTable(u"Contract"_s, contractListFields(), m_contractOrder);
+    m_contracts = m_db.readTable(store::schema::Contract, contractListFields(), m_contractOrder);
     m_index.build(m_contracts);
     m_visibleContracts = m_index.filter(m_filter, today());
     m_contractModel.reset(&m_contracts, m_visibleContracts);
 }
 
 void ContractRegister::loadParcels() {
-    m_parcels = m_db.readTable(u"Parcele"_s, parcelListFields(), m_parcelOrder);
+    m_parcels = m_db.readTable(store::schema::Parcele, parcelListFields(), m_parcelOrder);
     m_parcelsOfContract.clear();
-    const int idcon = m_parcels.indexOf(u"IDCON"_s);
+    const int idcon = m_parcels.indexOf(f::IDCON);
     const auto& rows = std::as_const(m_parcels.rows);
     m_parcelsOfContract.reserve(rows.size() / 2 + 1);
     for (int i = 0; i < rows.size(); ++i)
@@ -55,7 +58,7 @@ void ContractRegister::ShowRegister() {
 }
 
 void ContractRegister::RefreshRegister() {
-    const QVariant id = contract(u"IDCON"_s);
+    const QVariant id = contract(f::IDCON);
     loadParcels();
     loadContracts();
     if (!id.isValid() || !selectContractById(id.toLongLong()))
@@ -64,9 +67,9 @@ void ContractRegister::RefreshRegister() {
 
 FilterLists ContractRegister::filterLists() {
     FilterLists lists;
-    lists.lessors = store::DistinctValues(m_db, u"Contract"_s, {}, u"NUME1"_s);
-    lists.lessees = store::DistinctValues(m_db, u"Contract"_s, {}, u"NUME2"_s);
-    lists.types = store::DistinctValues(m_db, u"Contract"_s, {}, u"TIPCON"_s);
+    lists.lessors = store::DistinctValues(m_db, store::schema::Contract, {}, f::NUME1);
+    lists.lessees = store::DistinctValues(m_db, store::schema::Contract, {}, f::NUME2);
+    lists.types = store::DistinctValues(m_db, store::schema::Contract, {}, f::TIPCON);
     return lists;
 }
 
@@ -85,7 +88,7 @@ void ContractRegister::Filtru(const RegisterFilter& filter) {
 void ContractRegister::sortContractsBy(const QString& field) {
     if (m_visibleContracts.size() <= 1)
         return;
-    const QVariant id = contract(u"IDCON"_s);
+    const QVariant id = contract(f::IDCON);
     m_contractOrder = contractOrderFor(field);
     loadContracts();
     if (!id.isValid() || !selectContractById(id.toLongLong()))
@@ -93,7 +96,7 @@ void ContractRegister::sortContractsBy(const QString& field) {
 }
 
 void ContractRegister::sortParcelsBy(const QString& field) {
-    const QVariant id = parcel(u"IDPARC"_s);
+    const QVariant id = parcel(f::IDPARC);
     m_parcelOrder = u"ORDER BY "_s + field.toUpper();
     loadParcels();
     showParcelsOfCurrent(id.isValid() ? id.toLongLong() : -1);
@@ -129,7 +132,7 @@ void ContractRegister::setCurrentResultRow(int resultRow) {
 
 void ContractRegister::showParcelsOfCurrent(qint64 preferredParcel) {
     const QList<int> rows =
-        m_current < 0 ? QList<int>() : m_parcelsOfContract.value(contract(u"IDCON"_s).toLongLong());
+        m_current < 0 ? QList<int>() : m_parcelsOfContract.value(contract(f::IDCON).toLongLong());
     m_parcelModel.reset(&m_parcels, rows);
     m_currentParcel = rows.isEmpty() ? -1 : rows.first();
     if (preferredParcel >= 0)
@@ -138,7 +141,7 @@ void ContractRegister::showParcelsOfCurrent(qint64 preferredParcel) {
 }
 
 bool ContractRegister::selectContractById(qint64 idcon) {
-    const int field = m_contracts.indexOf(u"IDCON"_s);
+    const int field = m_contracts.indexOf(f::IDCON);
     for (int row : m_visibleContracts) {
         if (m_contracts.rows[row][field].toLongLong() == idcon) {
             setCurrentResultRow(row);
@@ -149,7 +152,7 @@ bool ContractRegister::selectContractById(qint64 idcon) {
 }
 
 bool ContractRegister::selectParcelById(qint64 idparc) {
-    const int field = m_parcels.indexOf(u"IDPARC"_s);
+    const int field = m_parcels.indexOf(f::IDPARC);
     for (int i = 0; i < m_parcelModel.rowCount(); ++i) {
         const int row = m_parcelModel.resultRow(i);
         if (m_parcels.rows[row][field].toLongLong() == idparc) {
@@ -217,31 +220,31 @@ RegisterButtons ContractRegister::buttons() const {
 }
 
 QString ContractRegister::attachedFile() const {
-    return contract(u"FISIER"_s).toString();
+    return contract(f::FISIER).toString();
 }
 
 QString ContractRegister::contractDocumentFile() const {
-    const QVariant id = contract(u"IDCON"_s);
+    const QVariant id = contract(f::IDCON);
     return id.isValid() ? QDir(m_env.dataFolder).filePath(u"C%1.rtf"_s.arg(id.toLongLong()))
                         : QString();
 }
 
 QString ContractRegister::contractLabel(bool withSuffix) const {
-    QString label = contract(u"NRCON"_s).toString();
-    const QString suffix = contract(u"NRCPER"_s).toString().trimmed();
+    QString label = contract(f::NRCON).toString();
+    const QString suffix = contract(f::NRCPER).toString().trimmed();
     if (withSuffix && !suffix.isEmpty())
         label += u"/"_s + suffix;
     return label;
 }
 
 QString ContractRegister::paymentsTitle() const {
-    return contract(u"NUME1"_s).toString() + u": Contract "_s + contractLabel(true) + u"/"_s +
-           dateText(contract(u"DATACON"_s));
+    return contract(f::NUME1).toString() + u": Contract "_s + contractLabel(true) + u"/"_s +
+           dateText(contract(f::DATACON));
 }
 
 ParcelHeader ContractRegister::parcelHeader() const {
-    return {contractLabel(true), dateText(contract(u"DATACON"_s)), contract(u"NUME1"_s).toString(),
-            contract(u"NUME2"_s).toString()};
+    return {contractLabel(true), dateText(contract(f::DATACON)), contract(f::NUME1).toString(),
+            contract(f::NUME2).toString()};
 }
 
 void ContractRegister::log(const QString& text) {
@@ -253,9 +256,7 @@ bool ContractRegister::askRedoDocument(const QString& heading) {
     const QString file = contractDocumentFile();
     if (file.isEmpty() || !QFile::exists(file))
         return false;
-    if (m_ui.message(heading, u"Doriti sa refaceti vechiul contract scris?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, heading, u"Doriti sa refaceti vechiul contract scris?"_s))
         return false;
     QFile::remove(file);
     return true;
@@ -275,12 +276,13 @@ void ContractRegister::reopenAfterChange(bool parcelsChanged, qint64 idcon, qint
 }
 
 void ContractRegister::addContract(const ContractEditor& editor) {
-    const std::optional<FieldValues> values = editor(u"-1"_s, {}, filterLists().types);
+    const std::optional<FieldValues> values =
+        editor(store::schema::NewRecordId, {}, filterLists().types);
     if (!values)
         return;
-    const qint64 id = m_settings.NextId(u"IDCON"_s).toLongLong();
-    log(u"Adaugare Contract Nr."_s + text(*values, "NRCON"_L1) + u" / "_s +
-        dateText(values->value(u"DATACON"_s)) + u", "_s + text(*values, "NUME1"_L1) + u"."_s);
+    const qint64 id = m_settings.NextId(f::IDCON).toLongLong();
+    log(u"Adaugare Contract Nr."_s + text(*values, f::NRCON) + u" / "_s +
+        dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
     const auto [sql, params] = insertContract(id, *values);
     m_db.execute(sql, params);
     reopenAfterChange(false, id);
@@ -289,14 +291,14 @@ void ContractRegister::addContract(const ContractEditor& editor) {
 void ContractRegister::changeContract(const ContractEditor& editor) {
     if (m_current < 0)
         return;
-    const qint64 id = contract(u"IDCON"_s).toLongLong();
+    const qint64 id = contract(f::IDCON).toLongLong();
     const std::optional<FieldValues> values =
         editor(QString::number(id), currentContractValues(), filterLists().types);
     if (!values)
         return;
     askRedoDocument(u"Modificare Contract"_s);
-    log(u"Modificare Contract Nr."_s + text(*values, "NRCON"_L1) + u" / "_s +
-        dateText(values->value(u"DATACON"_s)) + u", "_s + text(*values, "NUME1"_L1) + u"."_s);
+    log(u"Modificare Contract Nr."_s + text(*values, f::NRCON) + u" / "_s +
+        dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
     const auto [sql, params] = updateContract(id, *values);
     m_db.execute(sql, params);
     reopenAfterChange(false, id);
@@ -305,20 +307,19 @@ void ContractRegister::changeContract(const ContractEditor& editor) {
 void ContractRegister::deleteContract() {
     if (m_current < 0)
         return;
-    if (m_ui.message(u"Stergere Contract"_s, u"Doriti sa stergeti contractul selectat?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, u"Stergere Contract"_s,
+                            u"Doriti sa stergeti contractul selectat?"_s))
         return;
-    const qint64 id = contract(u"IDCON"_s).toLongLong();
-    log(u"Stergere Contract Nr."_s + contract(u"NRCON"_s).toString() + u" / "_s +
-        dateText(contract(u"DATACON"_s)) + u", "_s + contract(u"NUME1"_s).toString() + u"."_s);
+    const qint64 id = contract(f::IDCON).toLongLong();
+    log(u"Stergere Contract Nr."_s + contract(f::NRCON).toString() + u" / "_s +
+        dateText(contract(f::DATACON)) + u", "_s + contract(f::NUME1).toString() + u"."_s);
     const QString document = contractDocumentFile();
     if (QFile::exists(document))
         QFile::remove(document);
     // The contract to select afterwards: the next one, or the one before the last.
     qint64 next = -1;
     const qsizetype at = m_visibleContracts.indexOf(m_current);
-    const int idField = m_contracts.indexOf(u"IDCON"_s);
+    const int idField = m_contracts.indexOf(f::IDCON);
     if (m_visibleContracts.size() > 1) {
         const int row = at + 1 < m_visibleContracts.size() ? m_visibleContracts[at + 1]
                                                            : m_visibleContracts[at - 1];
@@ -332,16 +333,16 @@ void ContractRegister::deleteContract() {
 void ContractRegister::addParcel(const ParcelEditor& editor) {
     if (m_current < 0)
         return;
-    const qint64 idcon = contract(u"IDCON"_s).toLongLong();
+    const qint64 idcon = contract(f::IDCON).toLongLong();
     const std::optional<FieldValues> values =
-        editor(u"-1"_s, {}, parcelHeader(), contract(u"DATACON"_s).toDate(),
-               contract(u"EXPIRA"_s).toDate());
+        editor(store::schema::NewRecordId, {}, parcelHeader(), contract(f::DATACON).toDate(),
+               contract(f::EXPIRA).toDate());
     if (!values)
         return;
     log(u"Adaugare parcela la Contract Nr."_s + contractLabel(true) + u" / "_s +
-        dateText(contract(u"DATACON"_s)) + u", "_s + contract(u"NUME1"_s).toString() + u"."_s);
+        dateText(contract(f::DATACON)) + u", "_s + contract(f::NUME1).toString() + u"."_s);
     askRedoDocument(u"Adaugare Suprafata"_s);
-    const qint64 idparc = m_settings.NextId(u"IDPARC"_s).toLongLong();
+    const qint64 idparc = m_settings.NextId(f::IDPARC).toLongLong();
     const auto [sql, params] = insertParcel(idcon, idparc, *values);
     m_db.execute(sql, params);
     RecomputeContractSurface(idcon);
@@ -351,15 +352,15 @@ void ContractRegister::addParcel(const ParcelEditor& editor) {
 void ContractRegister::changeParcel(const ParcelEditor& editor) {
     if (m_currentParcel < 0)
         return;
-    const qint64 idcon = contract(u"IDCON"_s).toLongLong();
-    const qint64 idparc = parcel(u"IDPARC"_s).toLongLong();
+    const qint64 idcon = contract(f::IDCON).toLongLong();
+    const qint64 idparc = parcel(f::IDPARC).toLongLong();
     const std::optional<FieldValues> values =
         editor(QString::number(idparc), currentParcelValues(), parcelHeader(),
-               contract(u"DATACON"_s).toDate(), contract(u"EXPIRA"_s).toDate());
+               contract(f::DATACON).toDate(), contract(f::EXPIRA).toDate());
     if (!values)
         return;
     log(u"Modificare parcela la Contract Nr."_s + contractLabel(false) + u" / "_s +
-        dateText(contract(u"DATACON"_s)) + u", "_s + contract(u"NUME1"_s).toString() + u"."_s);
+        dateText(contract(f::DATACON)) + u", "_s + contract(f::NUME1).toString() + u"."_s);
     askRedoDocument(u"Modificare Suprafata"_s);
     const auto [sql, params] = updateParcel(idparc, *values);
     m_db.execute(sql, params);
@@ -374,21 +375,19 @@ void ContractRegister::deleteParcel(QObject* parcelGrid) {
         m_ui.problemHint(u"Nu aveti ce sterge!"_s, parcelGrid);
         return;
     }
-    if (m_ui.message(u"Stergere Suprafata"_s, u"Stergeti suprafata selectata?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, u"Stergere Suprafata"_s, u"Stergeti suprafata selectata?"_s))
         return;
-    const qint64 idcon = contract(u"IDCON"_s).toLongLong();
-    const qint64 idparc = parcel(u"IDPARC"_s).toLongLong();
+    const qint64 idcon = contract(f::IDCON).toLongLong();
+    const qint64 idparc = parcel(f::IDPARC).toLongLong();
     log(u"Stergere parcela la Contract Nr."_s + contractLabel(false) + u" / "_s +
-        dateText(contract(u"DATACON"_s)) + u", "_s + contract(u"NUME1"_s).toString() + u"."_s);
+        dateText(contract(f::DATACON)) + u", "_s + contract(f::NUME1).toString() + u"."_s);
     askRedoDocument(u"Stergere Suprafata"_s);
     qint64 next = -1;
     const int at = currentParcelRow();
     const int count = m_parcelModel.rowCount();
     if (count > 1) {
         const int row = m_parcelModel.resultRow(at + 1 < count ? at + 1 : at - 1);
-        next = m_parcels.rows[row][m_parcels.indexOf(u"IDPARC"_s)].toLongLong();
+        next = m_parcels.rows[row][m_parcels.indexOf(f::IDPARC)].toLongLong();
     }
     m_db.execute(u"DELETE FROM Parcele WHERE IDPARC = ?"_s, {idparc});
     RecomputeContractSurface(idcon);

@@ -45,11 +45,12 @@ struct FilterLists {
 class ContractRegister : public QObject {
     Q_OBJECT
 public:
-    // The contract editor: given "-1" (a new contract) or the IDCON and the loaded values, and
-    // the contract types already used, returns the saved values or nothing when not saved.
+    // The contract editor: given NewRecordId (a new contract) or the IDCON and the loaded values,
+    // and the contract types already used, returns the saved values or nothing when not saved.
     using ContractEditor = std::function<std::optional<FieldValues>(
         const QString& id, const FieldValues& loaded, const QStringList& types)>;
-    // The parcel editor: "-1" or IDPARC, the loaded values, the header, the contract's dates.
+    // The parcel editor: NewRecordId or IDPARC, the loaded values, the header, the contract's
+    // dates.
     using ParcelEditor = std::function<std::optional<FieldValues>(
         const QString& id, const FieldValues& loaded, const ParcelHeader& header,
         const QDate& contractDate, const QDate& expiryDate)>;

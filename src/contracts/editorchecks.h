@@ -1,5 +1,5 @@
 #pragma once
-// What the checks of an editor's save handler decided: saved, refused with a hint at a control
+// What the checks of an editor's save handler decided: saved, refused with a hint at a field
 // (the editor stays open), or declined by the user at a question (the editor stays open).
 
 #include <QString>
@@ -9,12 +9,12 @@ namespace contracts {
 struct SaveResult {
     enum class Outcome { Saved, Refused, Declined };
     Outcome outcome = Outcome::Saved;
-    QString control; // object name of the control to point at, when refused
+    QString field; // when refused: the field to point at, by its name in store/schema.h
     QString message;
 
     static SaveResult saved() { return {}; }
-    static SaveResult refused(const QString& control, const QString& message) {
-        return {Outcome::Refused, control, message};
+    static SaveResult refused(QLatin1StringView field, const QString& message) {
+        return {Outcome::Refused, field, message};
     }
     static SaveResult declined() { return {Outcome::Declined, {}, {}}; }
     bool isSaved() const { return outcome == Outcome::Saved; }

@@ -21,7 +21,8 @@ public:
 
     // `values` holds the fields' texts (numbers as typed); afterwards PARCNR, APARCNR and BLOCF
     // are integers, SUPRAF and SUPU numbers, SIRUTA an integer or empty, the rest cleaned text.
-    // `id` is "-1" for a new parcel; the contract's dates bound the overlap check.
+    // `id` is NewRecordId (store/schema.h) for a new parcel; the contract's dates bound the overlap
+    // check.
     SaveResult save(FieldValues& values, const QString& id, const QDate& contractDate,
                     const QDate& expiryDate);
 

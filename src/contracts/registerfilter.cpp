@@ -1,4 +1,7 @@
 #include "contracts/registerfilter.h"
+#include "store/schema.h"
+
+namespace f = store::schema::f;
 
 namespace contracts {
 
@@ -11,10 +14,10 @@ bool RegisterFilter::any() const {
 }
 
 void ContractIndex::build(const store::ResultSet& contracts) {
-    const int n1 = contracts.indexOf(u"NUME1"_s), n2 = contracts.indexOf(u"NUME2"_s),
-              tc = contracts.indexOf(u"TIPCON"_s), cp = contracts.indexOf(u"NRCPER"_s),
-              ip = contracts.indexOf(u"NRIPER"_s), nc = contracts.indexOf(u"NRCON"_s),
-              ni = contracts.indexOf(u"NRINREG"_s), ex = contracts.indexOf(u"EXPIRA"_s);
+    const int n1 = contracts.indexOf(f::NUME1), n2 = contracts.indexOf(f::NUME2),
+              tc = contracts.indexOf(f::TIPCON), cp = contracts.indexOf(f::NRCPER),
+              ip = contracts.indexOf(f::NRIPER), nc = contracts.indexOf(f::NRCON),
+              ni = contracts.indexOf(f::NRINREG), ex = contracts.indexOf(f::EXPIRA);
     m_rows.clear();
     m_rows.reserve(size_t(contracts.rowCount()));
     const auto at = [](const QVariantList& row, int i) { return i < 0 ? QVariant() : row[i]; };

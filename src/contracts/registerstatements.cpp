@@ -1,4 +1,7 @@
 #include "contracts/registerstatements.h"
+#include "store/schema.h"
+
+namespace f = store::schema::f;
 
 namespace contracts {
 
@@ -35,7 +38,7 @@ QString marks(qsizetype n) {
 // An empty SIRUTA text stores no code.
 QVariant boundValue(const QString& field, const FieldValues& values) {
     const QVariant v = values.value(field);
-    if (field == "SIRUTA"_L1 && v.toString().trimmed().isEmpty())
+    if (field == f::SIRUTA && v.toString().trimmed().isEmpty())
         return QVariant();
     return v;
 }
@@ -81,9 +84,9 @@ QString parcelQuery(const QString& order) {
 
 QString contractOrderFor(const QString& field) {
     const QString f = field.toUpper();
-    if (f == "NRCON"_L1 || f == "NRCPER"_L1)
+    if (f == f::NRCON || f == f::NRCPER)
         return u"ORDER BY NRCON, NRCPER"_s;
-    if (f == "NRINREG"_L1 || f == "NRIPER"_L1)
+    if (f == f::NRINREG || f == f::NRIPER)
         return u"ORDER BY NRINREG, NRIPER"_s;
     return u"ORDER BY "_s + f;
 }

@@ -1,9 +1,12 @@
 #include "contracts/surfaceslist.h"
+#include "store/schema.h"
 
 #include "contracts/registerstatements.h"
 #include "store/lookup.h"
 
 #include <cmath>
+
+namespace f = store::schema::f;
 
 namespace contracts {
 
@@ -31,7 +34,7 @@ SurfacesList::SurfacesList(store::Database& db, const store::Environment& env,
     , m_model(surfacesGridColumns()) {}
 
 QStringList SurfacesList::tarlaNumbers() {
-    return store::DistinctValues(m_db, u"Parcele"_s, {}, u"TARLANR"_s);
+    return store::DistinctValues(m_db, store::schema::Parcele, {}, f::TARLANR);
 }
 
 void SurfacesList::load() {
@@ -41,9 +44,9 @@ void SurfacesList::load() {
 
 void SurfacesList::Filtru(const SurfacesFilter& f) {
     m_filter = f;
-    const int tarla = m_rows.indexOf(u"TARLANR"_s), parc = m_rows.indexOf(u"PARCNR"_s),
-              det = m_rows.indexOf(u"PARCDET"_s), bloc = m_rows.indexOf(u"BLOCF"_s),
-              apia = m_rows.indexOf(u"APARCNR"_s), supraf = m_rows.indexOf(u"SUPRAF"_s);
+    const int tarla = m_rows.indexOf(f::TARLANR), parc = m_rows.indexOf(f::PARCNR),
+              det = m_rows.indexOf(f::PARCDET), bloc = m_rows.indexOf(f::BLOCF),
+              apia = m_rows.indexOf(f::APARCNR), supraf = m_rows.indexOf(f::SUPRAF);
     const QString parcDet = f.parcDet.trimmed();
     QList<int> shown;
     m_total = 0;
@@ -82,7 +85,7 @@ QVariant SurfacesList::value(const QString& field) const {
 }
 
 bool SurfacesList::selectParcelNumber(qint64 parcnr) {
-    const int c = m_rows.indexOf(u"PARCNR"_s);
+    const int c = m_rows.indexOf(f::PARCNR);
     for (int i = 0; i < m_model.rowCount(); ++i) {
         if (m_rows.rows[m_model.resultRow(i)][c].toLongLong() == parcnr) {
             m_current = i;
@@ -93,7 +96,7 @@ bool SurfacesList::selectParcelNumber(qint64 parcnr) {
 }
 
 bool SurfacesList::selectParcelById(qint64 idparc) {
-    const int c = m_rows.indexOf(u"IDPARC"_s);
+    const int c = m_rows.indexOf(f::IDPARC);
     for (int i = 0; i < m_model.rowCount(); ++i) {
         if (m_rows.rows[m_model.resultRow(i)][c].toLongLong() == idparc) {
             m_current = i;
@@ -106,25 +109,25 @@ bool SurfacesList::selectParcelById(qint64 idparc) {
 void SurfacesList::changeParcel(const ContractRegister::ParcelEditor& editor) {
     if (m_current < 0)
         return;
-    const qint64 idcon = value(u"IDCON"_s).toLongLong();
-    const qint64 idparc = value(u"IDPARC"_s).toLongLong();
+    const qint64 idcon = value(f::IDCON).toLongLong();
+    const qint64 idparc = value(f::IDPARC).toLongLong();
     FieldValues loaded;
     for (const QString& f : parcelListFields())
         loaded.insert(f, value(f));
-    QString number = value(u"NRCON"_s).toString();
-    if (!value(u"NRCPER"_s).toString().trimmed().isEmpty())
-        number += u"/"_s + value(u"NRCPER"_s).toString().trimmed();
-    const ParcelHeader header{number, dateText(value(u"DATACON"_s)), value(u"NUME1"_s).toString(),
-                              value(u"NUME2"_s).toString()};
+    QString number = value(f::NRCON).toString();
+    if (!value(f::NRCPER).toString().trimmed().isEmpty())
+        number += u"/"_s + value(f::NRCPER).toString().trimmed();
+    const ParcelHeader header{number, dateText(value(f::DATACON)), value(f::NUME1).toString(),
+                              value(f::NUME2).toString()};
     const std::optional<FieldValues> values =
-        editor(QString::number(idparc), loaded, header, value(u"DATACON"_s).toDate(),
-               value(u"EXPIRA"_s).toDate());
+        editor(QString::number(idparc), loaded, header, value(f::DATACON).toDate(),
+               value(f::EXPIRA).toDate());
     if (!values)
         return;
     if (addLogEntry)
-        addLogEntry(u"Modificare parcela la Contract Nr."_s + value(u"NRCON"_s).toString() +
-                    u" / "_s + dateText(value(u"DATACON"_s)) + u", "_s +
-                    value(u"NUME1"_s).toString() + u"."_s);
+        addLogEntry(u"Modificare parcela la Contract Nr."_s + value(f::NRCON).toString() +
+                    u" / "_s + dateText(value(f::DATACON)) + u", "_s + value(f::NUME1).toString() +
+                    u"."_s);
     const auto [sql, params] = updateParcel(idparc, *values);
     m_db.execute(sql, params);
     const auto [recompute, ids] = recomputeSurface(idcon);
@@ -139,22 +142,21 @@ void SurfacesList::changeParcel(const ContractRegister::ParcelEditor& editor) {
 void SurfacesList::deleteParcel() {
     if (m_current < 0)
         return;
-    if (m_ui.message(u"Stergere Suprafata"_s, u"\nDoriti sa stergeti Suprafata selectata?"_s,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Warning) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, u"Stergere Suprafata"_s,
+                            u"\nDoriti sa stergeti Suprafata selectata?"_s,
+                            platform::MessageKind::Warning))
         return;
-    const qint64 idcon = value(u"IDCON"_s).toLongLong();
-    const qint64 idparc = value(u"IDPARC"_s).toLongLong();
+    const qint64 idcon = value(f::IDCON).toLongLong();
+    const qint64 idparc = value(f::IDPARC).toLongLong();
     // The row to select afterwards: the one before, or the one after when this is the first.
     qint64 next = -1;
     if (m_model.rowCount() > 1) {
         const int row = m_current > 0 ? m_current - 1 : m_current + 1;
-        next = m_rows.rows[m_model.resultRow(row)][m_rows.indexOf(u"IDPARC"_s)].toLongLong();
+        next = m_rows.rows[m_model.resultRow(row)][m_rows.indexOf(f::IDPARC)].toLongLong();
     }
     if (addLogEntry)
-        addLogEntry(u"Stergere parcela la Contract Nr."_s + value(u"NRCON"_s).toString() +
-                    u" / "_s + dateText(value(u"DATACON"_s)) + u", "_s +
-                    value(u"NUME1"_s).toString() + u"."_s);
+        addLogEntry(u"Stergere parcela la Contract Nr."_s + value(f::NRCON).toString() + u" / "_s +
+                    dateText(value(f::DATACON)) + u", "_s + value(f::NUME1).toString() + u"."_s);
     m_db.execute(u"DELETE FROM Parcele WHERE IDPARC = ?"_s, {idparc});
     load();
     if (next >= 0)

@@ -2,17 +2,18 @@
 
 namespace platform {
 
-int ScriptedInteraction::message(const QString& heading, const QString& text, int b, int k) {
+Answer ScriptedInteraction::message(const QString& heading, const QString& text, Buttons b,
+                                    MessageKind k) {
     messages.append({heading, text, b, k});
     if (!answers.isEmpty())
         return answers.dequeue();
-    if (b & buttons::Da)
-        return ResultDa;
-    if (b & buttons::Ok)
-        return ResultOk;
-    if (b & buttons::Nu)
-        return ResultNu;
-    return ResultRenunt;
+    if (b & Button::Da)
+        return Answer::Da;
+    if (b & Button::Ok)
+        return Answer::Ok;
+    if (b & Button::Nu)
+        return Answer::Nu;
+    return Answer::Renunt;
 }
 
 void ScriptedInteraction::problemHint(const QString& text, QObject* control) {

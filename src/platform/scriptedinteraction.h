@@ -14,8 +14,8 @@ public:
     struct Shown {
         QString heading;
         QString text;
-        int buttons = 0;
-        int kind = 0;
+        Buttons buttons;
+        MessageKind kind = MessageKind::Warning;
     };
     struct Hint {
         QString text;
@@ -24,7 +24,7 @@ public:
 
     // Answers to the next message boxes, in order; when empty, the first button of the box
     // in the order Da, OK, Nu, Renunt is taken.
-    QQueue<int> answers;
+    QQueue<Answer> answers;
     // Answers of the next pickers, in order; when empty, the picker is cancelled ("").
     QQueue<QString> pickedFiles;
     // Documents whose opening should fail.
@@ -38,8 +38,8 @@ public:
     int progressShown = 0;
     int beeps = 0;
 
-    using Interaction::message;
-    int message(const QString& heading, const QString& text, int buttons, int kind) override;
+    Answer message(const QString& heading, const QString& text, Buttons buttons,
+                   MessageKind kind) override;
     void problemHint(const QString& text, QObject* control) override;
     void showProgress(const QString& caption, int maximum) override;
     void stepProgress(int by) override;

@@ -44,14 +44,12 @@ AutomaticSave::Result AutomaticSave::run(const QString& backupFolder, const QDat
     }
     if (!result.saved) {
         m_ui.message(QStringLiteral("Salvare automata"), QStringLiteral("\nEroare la salvare!"),
-                     platform::buttons::Ok, platform::kind::Error);
+                     platform::Button::Ok, platform::MessageKind::Error);
         return result;
     }
     result.sendToServer =
-        m_ui.message(QStringLiteral("Copie la Distanta"),
-                     QStringLiteral("\nDoriti sa transmiteti salvarea si pe Server?"),
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) == platform::ResultDa;
+        platform::askYesNo(m_ui, QStringLiteral("Copie la Distanta"),
+                           QStringLiteral("\nDoriti sa transmiteti salvarea si pe Server?"));
     return result;
 }
 

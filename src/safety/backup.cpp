@@ -64,7 +64,7 @@ bool Backup::SaveDataToFile(const QString& target) {
     const QString staging = CopyToStaging(m_env.dataFolder);
     if (staging.isEmpty()) {
         m_ui.message(QStringLiteral("Salvare"), QStringLiteral("Nu pot scrie pe harddisk!!"),
-                     platform::buttons::Ok, platform::kind::Error);
+                     platform::Button::Ok, platform::MessageKind::Error);
         return false;
     }
     DetachStagedTables(staging);
@@ -126,7 +126,7 @@ bool Backup::RestoreFromSaveFile(const QString& saveFile) {
     if (staging.isEmpty()) {
         m_ui.message(QStringLiteral("Incarcare date"),
                      CarriageReturn + QStringLiteral("Nu pot scrie pe harddisk!"),
-                     platform::buttons::Ok, platform::kind::Error);
+                     platform::Button::Ok, platform::MessageKind::Error);
         return false;
     }
     const UnpackBounds bounds = unpackBounds();
@@ -150,7 +150,7 @@ bool Backup::RestoreFromSaveFile(const QString& saveFile) {
     if (unpacked.failed || restored.isEmpty() || !QFileInfo(keep).isDir()) {
         store::DeleteFolderTree(staging);
         m_ui.message(QStringLiteral("Restaurare date"), QStringLiteral("Restaurare esuata!"),
-                     platform::buttons::Ok, platform::kind::Error);
+                     platform::Button::Ok, platform::MessageKind::Error);
         return false;
     }
 
@@ -171,12 +171,13 @@ bool Backup::RestoreFromSaveFile(const QString& saveFile) {
     m_ui.message(
         QStringLiteral("Informatie"),
         QStringLiteral("Restaurare incheiata cu succes !\nVa rog sa porniti programul din nou !"),
-        platform::buttons::Ok, platform::kind::Information);
+        platform::Button::Ok, platform::MessageKind::Information);
     return true;
 }
 
 void Backup::reportError(const QString& text) {
-    m_ui.message(QStringLiteral("Eroare"), text, platform::buttons::Ok, platform::kind::Error);
+    m_ui.message(QStringLiteral("Eroare"), text, platform::Button::Ok,
+                 platform::MessageKind::Error);
 }
 
 } // namespace safety

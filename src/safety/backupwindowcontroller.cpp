@@ -56,16 +56,15 @@ void BackupWindowController::SaveDate() {
         return;
     if (isDataFolder(QFileInfo(chosen).absolutePath())) {
         m_ui.message(QStringLiteral("Salvare date"),
-                     CarriageReturn + QStringLiteral("Nu puteti salva aici!"),
-                     platform::buttons::Ok, platform::kind::Error);
+                     CarriageReturn + QStringLiteral("Nu puteti salva aici!"), platform::Button::Ok,
+                     platform::MessageKind::Error);
         return;
     }
     if (QFileInfo::exists(chosen) &&
-        m_ui.message(QStringLiteral("Atentionare"),
-                     CarriageReturn + QStringLiteral("Vreti sa inlocuiti salvarea ") + chosen +
-                         QStringLiteral("?"),
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Warning) != platform::ResultDa)
+        !platform::askYesNo(m_ui, QStringLiteral("Atentionare"),
+                            CarriageReturn + QStringLiteral("Vreti sa inlocuiti salvarea ") +
+                                chosen + QStringLiteral("?"),
+                            platform::MessageKind::Warning))
         return;
 
     Q_EMIT closeRequested();
@@ -73,7 +72,7 @@ void BackupWindowController::SaveDate() {
     if (staging.isEmpty()) {
         m_ui.message(QStringLiteral("Salvare"),
                      CarriageReturn + QStringLiteral("Nu pot scrie pe harddisk!!"),
-                     platform::buttons::Ok, platform::kind::Error);
+                     platform::Button::Ok, platform::MessageKind::Error);
         return;
     }
     DetachStagedTables(staging);
@@ -99,12 +98,10 @@ void BackupWindowController::SaveDate() {
         return;
     m_ui.message(QStringLiteral("Informatie"),
                  CarriageReturn + QStringLiteral("Salvare incheiata cu succes !"),
-                 platform::buttons::Ok, platform::kind::Information);
-    if (m_ui.message(QStringLiteral("Copie la Distanta"),
-                     CarriageReturn +
-                         QStringLiteral("Doriti sa transmiteti salvarea si pe Server?"),
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Confirmation) == platform::ResultDa)
+                 platform::Button::Ok, platform::MessageKind::Information);
+    if (platform::askYesNo(m_ui, QStringLiteral("Copie la Distanta"),
+                           CarriageReturn +
+                               QStringLiteral("Doriti sa transmiteti salvarea si pe Server?")))
         Q_EMIT remoteBackupRequested(chosen);
 }
 
@@ -115,9 +112,8 @@ void BackupWindowController::LoadDate() {
         QStringLiteral("Prin preluarea datelor dintr-o salvare anterioara,") + CarriageReturn +
         QStringLiteral("se sterg datele curente si sunt inlocuite cu cele din salvare!") +
         CarriageReturn + QStringLiteral("Continuam operatiunea?");
-    if (m_ui.message(QStringLiteral("Incarcare date"), question,
-                     platform::buttons::Da | platform::buttons::Nu,
-                     platform::kind::Warning) != platform::ResultDa)
+    if (!platform::askYesNo(m_ui, QStringLiteral("Incarcare date"), question,
+                            platform::MessageKind::Warning))
         return;
     const QString chosen = m_ui.openFileName(openDialogTitle(), QString(), openDialogFilter());
     if (chosen.isEmpty())

@@ -2,6 +2,18 @@
 
 namespace store {
 
+QString AdminSettings::fixedText(qint64 value) {
+    return QString::number(double(value) / double(FixedPointScale), 'g', 15);
+}
+
+std::optional<qint64> AdminSettings::fixedValue(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return qRound64(v * double(FixedPointScale));
+}
+
 const QStringList& AdminSettings::counties() {
     static const QStringList list =
         QStringLiteral(

@@ -7,10 +7,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace store {
 
 struct AdminSettings {
-    // Window defaults of the five constants, fixed point with four decimals.
+    // The five constants are kept in fixed point: the value times FixedPointScale.
+    static constexpr qint64 FixedPointScale = 10000;
+    // The text of a fixed-point value: "5.5" for 55000, "2300" for 23000000.
+    static QString fixedText(qint64 value);
+    // The fixed-point value of a typed text, rounded to four decimals; none when the text is
+    // not a number.
+    static std::optional<qint64> fixedValue(const QString& text);
+
+    // Window defaults of the five constants.
     static constexpr qint64 DefaultCassPercent = 55000;    // 5.5
     static constexpr qint64 DefaultBasePercent = 600000;   // 60
     static constexpr qint64 DefaultTaxPercent = 100000;    // 10

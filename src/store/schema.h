@@ -25,6 +25,9 @@ inline constexpr auto LogFile = "LOG.DBF"_L1;
 inline constexpr auto LegacyContracte = "Contracte"_L1;
 inline constexpr auto LegacyPlati = "Plati"_L1;
 
+// The id an editor is given for a record it adds (the record gets its id when written).
+inline constexpr auto NewRecordId = "-1"_L1;
+
 namespace f {
 // Contract
 inline constexpr auto IDCON = "IDCON"_L1;

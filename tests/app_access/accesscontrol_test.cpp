@@ -53,8 +53,8 @@ TEST_F(AccessControlTest, noPassword_warnsAndUnlocksFully_thenOpensTheWindow) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Administrare"));
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("        ATENTIE!\nNu aveti nici o parola!"));
-    EXPECT_EQ(ui.messages[0].kind, platform::kind::Warning);
-    EXPECT_EQ(ui.messages[0].buttons, platform::buttons::Ok);
+    EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Warning);
+    EXPECT_EQ(ui.messages[0].buttons, platform::Button::Ok);
     EXPECT_TRUE(env.adminUnlocked);
     EXPECT_FALSE(env.readOnly);
 
@@ -92,7 +92,7 @@ TEST_F(AccessControlTest, wrongPassword_saysSo_andTheNextTryMayStillSucceed) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Greseala!"));
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("PAROLA INCORECTA !"));
-    EXPECT_EQ(ui.messages[0].kind, platform::kind::Error);
+    EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Error);
     EXPECT_FALSE(env.adminUnlocked);
 
     typed = QStringLiteral("SECRET");
@@ -146,10 +146,10 @@ TEST_F(AccessControlTest, changePassword_followsTheThreeCases) {
     struct Case {
         const char* name;
         QString first, second;
-        std::optional<int> answer;
+        std::optional<platform::Answer> answer;
         Change expected;
         QString heading;
-        int kind;
+        platform::MessageKind kind;
         int beeps;
         bool passwordAfter;
     };
@@ -160,7 +160,7 @@ TEST_F(AccessControlTest, changePassword_followsTheThreeCases) {
          {},
          Change::Mismatch,
          QStringLiteral("Eroare la completare"),
-         platform::kind::Error,
+         platform::MessageKind::Error,
          1,
          true},
         {"same text",
@@ -169,13 +169,13 @@ TEST_F(AccessControlTest, changePassword_followsTheThreeCases) {
          {},
          Change::Changed,
          QStringLiteral("Confirmare"),
-         platform::kind::Information,
+         platform::MessageKind::Information,
          0,
          true},
-        {"both empty, Da", QString(), QString(), platform::ResultDa, Change::Removed,
-         QStringLiteral("Eroare la completare"), platform::kind::Warning, 0, false},
-        {"both empty, Nu", QString(), QString(), platform::ResultNu, Change::Kept,
-         QStringLiteral("Eroare la completare"), platform::kind::Warning, 0, true},
+        {"both empty, Da", QString(), QString(), platform::Answer::Da, Change::Removed,
+         QStringLiteral("Eroare la completare"), platform::MessageKind::Warning, 0, false},
+        {"both empty, Nu", QString(), QString(), platform::Answer::Nu, Change::Kept,
+         QStringLiteral("Eroare la completare"), platform::MessageKind::Warning, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

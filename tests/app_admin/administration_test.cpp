@@ -146,7 +146,7 @@ TEST_F(Fixture, clearServerPath_withNothingToClearPointsAtTheLabel) {
 TEST_F(Fixture, clearServerPath_confirmedClearsTheKeyAndEndsTheProgram) {
     settings->WriteMachineSetting(u"SERVER"_s, u"/mnt/primarie/date"_s);
     controller->load();
-    ui.answers.enqueue(platform::ResultDa);
+    ui.answers.enqueue(platform::Answer::Da);
     EXPECT_EQ(controller->clearServerPath(nullptr), app::Administration::Outcome::EndProgram);
     EXPECT_TRUE(settings->ReadMachineSetting(u"SERVER"_s).isEmpty());
     EXPECT_EQ(controller->serverPathText(), u"  -"_s);
@@ -174,7 +174,7 @@ TEST_F(Fixture, modifyBackupFolder_unwritableFolderIsRefused) {
 
 TEST_F(Fixture, clearBackupFolder_turnsAutomaticSavingOff) {
     controller->load();
-    ui.answers.enqueue(platform::ResultDa);
+    ui.answers.enqueue(platform::Answer::Da);
     controller->clearBackupFolder(nullptr);
     EXPECT_EQ(admin.backupFolder, u"-"_s);
     EXPECT_EQ(settings->ReadMachineSetting(u"CALESALVARI"_s), u"-"_s);
@@ -192,7 +192,7 @@ TEST_F(Fixture, restoreModel_heldOpenByAnotherProgramIsReported) {
     int extracted = 0;
     controller->setExtractSupportFiles([&] { ++extracted; });
     controller->setRemoveFile([](const QString&) { return false; });
-    ui.answers.enqueue(platform::ResultDa);
+    ui.answers.enqueue(platform::Answer::Da);
     controller->restoreModel(model);
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(ui.lastText().contains(u"Modelul indicat este Deschis!"_s));
@@ -206,7 +206,7 @@ TEST_F(Fixture, restoreModel_officeLockFileMeansHeldOpen) {
         QFile f(QDir(env.dataFolder).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    ui.answers.enqueue(platform::ResultDa);
+    ui.answers.enqueue(platform::Answer::Da);
     controller->restoreModel(model);
     EXPECT_TRUE(ui.lastText().contains(u"Modelul indicat este Deschis!"_s));
     EXPECT_TRUE(QFileInfo::exists(QDir(env.dataFolder).filePath(model.fileName)));
@@ -220,7 +220,7 @@ TEST_F(Fixture, restoreModel_rewritesAndOpensTheModel) {
     f.close();
     int extracted = 0;
     controller->setExtractSupportFiles([&] { ++extracted; });
-    ui.answers.enqueue(platform::ResultDa);
+    ui.answers.enqueue(platform::Answer::Da);
     controller->restoreModel(model);
     EXPECT_EQ(extracted, 1);
     EXPECT_FALSE(QFileInfo::exists(file)); // the stub extractor writes nothing

@@ -1,6 +1,7 @@
 // The contracts register: search, sorting, reselection, parcels and the total surface, the
 // enabled states and the change-log texts, on a real data folder.
 #include "registerfixture.h"
+#include "store/schema.h"
 
 #include <QFile>
 
@@ -86,7 +87,7 @@ TEST_F(RegisterFixture, deletingTheLastSelectsThePreviousAndTheOnlyLeavesNothing
 TEST_F(RegisterFixture, declinedDeleteChangesNothing) {
     addContract(1, u"A"_s, {2024, 1, 1}, {2030, 1, 1});
     reg->ShowRegister();
-    ui.answers.enqueue(platform::ResultNu);
+    ui.answers.enqueue(platform::Answer::Nu);
     reg->deleteContract();
     EXPECT_EQ(reg->contractsShown(), 1);
     EXPECT_TRUE(logged.isEmpty());
@@ -115,12 +116,12 @@ TEST_F(RegisterFixture, documentQuestionAnsweredNoKeepsTheDocument) {
     QFile doc(reg->contractDocumentFile());
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.close();
-    ui.answers.enqueue(platform::ResultNu);
+    ui.answers.enqueue(platform::Answer::Nu);
     reg->addParcel(parcelEditor(1));
     EXPECT_TRUE(QFile::exists(doc.fileName()));
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ui.messages.last().heading, u"Adaugare Suprafata"_s);
-    ui.answers.enqueue(platform::ResultDa);
+    ui.answers.enqueue(platform::Answer::Da);
     reg->addParcel(parcelEditor(1));
     EXPECT_FALSE(QFile::exists(doc.fileName()));
 }
@@ -142,7 +143,7 @@ TEST_F(RegisterFixture, addContractWritesTheRowAndSelectsIt) {
     reg->ShowRegister();
     QStringList offeredTypes;
     reg->addContract([&](const QString& id, const contracts::FieldValues&, const QStringList& t) {
-        EXPECT_EQ(id, u"-1"_s);
+        EXPECT_EQ(id, store::schema::NewRecordId);
         offeredTypes = t;
         contracts::FieldValues v;
         v.insert(u"NRCON"_s, qint64(77));

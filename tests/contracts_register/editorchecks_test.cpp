@@ -3,6 +3,7 @@
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
 #include "registerfixture.h"
+#include "store/schema.h"
 
 using namespace Qt::Literals::StringLiterals;
 using contracts::FieldValues;
@@ -33,7 +34,7 @@ struct Refusal {
     const char* name;
     const char* field;
     QVariant value;
-    const char* control;
+    const char* pointsAt; // the field the hint points at
     const char* message;
 };
 
@@ -45,33 +46,33 @@ TEST_P(ContractRefusals, save_refusesWithAHintAtTheField) {
     checks.today = [this] { return today; };
     FieldValues v = goodContract();
     v.insert(QLatin1String(c.field), c.value);
-    const SaveResult r = checks.save(v, u"-1"_s, u"Adaugare Contract"_s);
+    const SaveResult r = checks.save(v, store::schema::NewRecordId, u"Adaugare Contract"_s);
     EXPECT_EQ(r.outcome, SaveResult::Outcome::Refused);
-    EXPECT_EQ(r.control, QLatin1String(c.control));
+    EXPECT_EQ(r.field, QLatin1String(c.pointsAt));
     EXPECT_EQ(r.message, QString::fromUtf8(c.message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContractRefusals,
     ::testing::Values(
-        Refusal{"numberZero", "NRCON", u"0"_s, "NrCon", "Numar de contract incorect!"},
-        Refusal{"numberEmpty", "NRCON", u""_s, "NrCon", "Numar de contract incorect!"},
-        Refusal{"dateEqualsExpiry", "EXPIRA", QDate(2025, 1, 10), "Expira",
+        Refusal{"numberZero", "NRCON", u"0"_s, "NRCON", "Numar de contract incorect!"},
+        Refusal{"numberEmpty", "NRCON", u""_s, "NRCON", "Numar de contract incorect!"},
+        Refusal{"dateEqualsExpiry", "EXPIRA", QDate(2025, 1, 10), "EXPIRA",
                 "Data Expirarii incorecta!"},
-        Refusal{"noType", "TIPCON", u"  "_s, "TipCon", "Nu ati scris Tipul de contract !"},
-        Refusal{"lessorTwoLetters", "NUME1", u"  AB "_s, "Nume1", "Nume incorect!"},
-        Refusal{"lesseeTwoLetters", "NUME2", u"XY"_s, "Nume2", "Nume incorect!"},
+        Refusal{"noType", "TIPCON", u"  "_s, "TIPCON", "Nu ati scris Tipul de contract !"},
+        Refusal{"lessorTwoLetters", "NUME1", u"  AB "_s, "NUME1", "Nume incorect!"},
+        Refusal{"lesseeTwoLetters", "NUME2", u"XY"_s, "NUME2", "Nume incorect!"},
         Refusal{"badCode", "CNP1", u"1234567890123"_s, "CNP1", "CNP/Cod Fiscal incorect!"},
-        Refusal{"percentAbove100", "VALOARE", u"100.5"_s, "Valoare",
+        Refusal{"percentAbove100", "VALOARE", u"100.5"_s, "VALOARE",
                 "Ce avioane mi-ati scris aici ?!"},
-        Refusal{"badEmail", "EMAIL", u"ion@"_s, "Email", "E-mail incorect!"}),
+        Refusal{"badEmail", "EMAIL", u"ion@"_s, "EMAIL", "E-mail incorect!"}),
     [](const ::testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
 
 TEST_F(RegisterFixture, contractSave_cleansAndRemembersANewContract) {
     contracts::ContractChecks checks(*db, *settings, ui);
     checks.today = [this] { return today; };
     FieldValues v = goodContract();
-    ASSERT_TRUE(checks.save(v, u"-1"_s, u"Adaugare Contract"_s).isSaved());
+    ASSERT_TRUE(checks.save(v, store::schema::NewRecordId, u"Adaugare Contract"_s).isSaved());
     EXPECT_EQ(v.value(u"NUME1"_s).toString(), u"POPESCU ION"_s);
     EXPECT_EQ(v.value(u"NRCPER"_s).toString(), u"A"_s);
     EXPECT_EQ(v.value(u"ADRESA1"_s).toString(), u"STR. \"MARE\" 1"_s); // not cleaned
@@ -89,10 +90,10 @@ TEST_F(RegisterFixture, contractSave_duplicateNumberOnlyAgainstActiveContracts) 
     checks.today = [this] { return today; };
     const qint64 expired = addContract(12, u"POPESCU ION"_s, {2025, 1, 10}, {2025, 5, 1}, u"A"_s);
     FieldValues v = goodContract();
-    EXPECT_TRUE(checks.save(v, u"-1"_s, u"Adaugare Contract"_s).isSaved());
+    EXPECT_TRUE(checks.save(v, store::schema::NewRecordId, u"Adaugare Contract"_s).isSaved());
     db->execute(u"UPDATE Contract SET EXPIRA = ? WHERE IDCON = ?"_s, {QDate(2031, 1, 1), expired});
     v = goodContract();
-    const SaveResult r = checks.save(v, u"-1"_s, u"Adaugare Contract"_s);
+    const SaveResult r = checks.save(v, store::schema::NewRecordId, u"Adaugare Contract"_s);
     EXPECT_EQ(r.message, u"Mai exista un contract activ cu acelasi numar!"_s);
     v = goodContract();
     EXPECT_TRUE(checks.save(v, QString::number(expired), u"Modificare Contract"_s).isSaved());
@@ -105,8 +106,8 @@ TEST_F(RegisterFixture, contractSave_sameTitleDeedAsks) {
     db->execute(u"UPDATE Contract SET ACTP = 'TP 123' WHERE IDCON = ?"_s, {other});
     FieldValues v = goodContract();
     v.insert(u"ACTP"_s, u"TP 123"_s);
-    ui.answers.enqueue(platform::ResultNu);
-    EXPECT_EQ(checks.save(v, u"-1"_s, u"Adaugare Contract"_s).outcome,
+    ui.answers.enqueue(platform::Answer::Nu);
+    EXPECT_EQ(checks.save(v, store::schema::NewRecordId, u"Adaugare Contract"_s).outcome,
               SaveResult::Outcome::Declined);
     EXPECT_EQ(
         ui.lastText(),
@@ -127,11 +128,11 @@ FieldValues goodParcel(const QString& supraf) {
 TEST_F(RegisterFixture, parcelSave_zeroSurfaceRefusedNegativeAccepted) {
     contracts::ParcelChecks checks(*db, ui);
     FieldValues v = goodParcel(u"0"_s);
-    const SaveResult r = checks.save(v, u"-1"_s, {2024, 1, 1}, {2030, 1, 1});
-    EXPECT_EQ(r.control, u"Supraf"_s);
+    const SaveResult r = checks.save(v, store::schema::NewRecordId, {2024, 1, 1}, {2030, 1, 1});
+    EXPECT_EQ(r.field, u"SUPRAF"_s);
     EXPECT_EQ(r.message, u"Mai trebuie o valoare aici!"_s);
     v = goodParcel(u"-0.5"_s);
-    EXPECT_TRUE(checks.save(v, u"-1"_s, {2024, 1, 1}, {2030, 1, 1}).isSaved());
+    EXPECT_TRUE(checks.save(v, store::schema::NewRecordId, {2024, 1, 1}, {2030, 1, 1}).isSaved());
     EXPECT_DOUBLE_EQ(v.value(u"SUPRAF"_s).toDouble(), -0.5);
 }
 
@@ -142,14 +143,14 @@ TEST_F(RegisterFixture, parcelSave_overlapWarningNamesTheOtherContract) {
                 {old});
     contracts::ParcelChecks checks(*db, ui);
     FieldValues v = goodParcel(u"2"_s);
-    ui.answers.enqueue(platform::ResultNu);
-    EXPECT_EQ(checks.save(v, u"-1"_s, {2015, 1, 1}, {2025, 1, 1}).outcome,
+    ui.answers.enqueue(platform::Answer::Nu);
+    EXPECT_EQ(checks.save(v, store::schema::NewRecordId, {2015, 1, 1}, {2025, 1, 1}).outcome,
               SaveResult::Outcome::Declined);
     EXPECT_EQ(ui.lastText(), u"Aceasta Parcela mai este arendata de VASILE ANA\ncu Contractul "
                              "9/01.03.2010 supraf.1.25ha !\nContinuati asa ?"_s);
     ui.messages.clear();
     v = goodParcel(u"2"_s); // a contract that ended before this one starts: no warning
-    EXPECT_TRUE(checks.save(v, u"-1"_s, {2021, 1, 1}, {2025, 1, 1}).isSaved());
+    EXPECT_TRUE(checks.save(v, store::schema::NewRecordId, {2021, 1, 1}, {2025, 1, 1}).isSaved());
     EXPECT_TRUE(ui.messages.isEmpty());
     v = goodParcel(u"2"_s); // the parcel itself is not a conflict
     EXPECT_TRUE(checks.save(v, u"5"_s, {2015, 1, 1}, {2025, 1, 1}).isSaved());
@@ -159,8 +160,8 @@ TEST_F(RegisterFixture, parcelSave_missingNumberIsAskedAbout) {
     contracts::ParcelChecks checks(*db, ui);
     FieldValues v = goodParcel(u"1"_s);
     v.insert(u"PARCNR"_s, u"0"_s);
-    ui.answers.enqueue(platform::ResultDa);
-    EXPECT_TRUE(checks.save(v, u"-1"_s, {2024, 1, 1}, {2030, 1, 1}).isSaved());
+    ui.answers.enqueue(platform::Answer::Da);
+    EXPECT_TRUE(checks.save(v, store::schema::NewRecordId, {2024, 1, 1}, {2030, 1, 1}).isSaved());
     EXPECT_EQ(ui.messages.value(0).text, u"Nu ati scris numarul parcelei!\nContinuam asa?"_s);
     EXPECT_EQ(v.value(u"PARCNR"_s).toLongLong(), 0);
 }

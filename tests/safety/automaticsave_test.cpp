@@ -22,7 +22,7 @@ protected:
 
 TEST_F(AutomaticSaveTest, twoSavesOnOneDay_areNumbered0And1) {
     const QString folder = program.path(QStringLiteral("Salvari_Terragest"));
-    answer(ui, {platform::ResultNu, platform::ResultDa});
+    answer(ui, {platform::Answer::Nu, platform::Answer::Da});
     const auto first = save.run(folder, day);
     const auto second = save.run(folder, day);
     EXPECT_TRUE(first.saved);
@@ -76,7 +76,7 @@ TEST_F(AutomaticSaveTest, failedSave_keepsTheOpenedSaveFileAndSaysSo) {
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_EQ(ui.messages.last().heading, QStringLiteral("Salvare automata"));
     EXPECT_EQ(ui.messages.last().text, QStringLiteral("\nEroare la salvare!"));
-    EXPECT_EQ(ui.messages.last().kind, platform::kind::Error);
+    EXPECT_EQ(ui.messages.last().kind, platform::MessageKind::Error);
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST_F(BackupTest, saveOfEmptyDataFolder_failsWithTheDiskMessage) {
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Salvare"));
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Nu pot scrie pe harddisk!!"));
-    EXPECT_EQ(ui.messages[0].kind, platform::kind::Error);
+    EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(ui.progressDepth, 0);
 }
 
@@ -120,7 +120,7 @@ TEST_F(BackupTest, restore_keepsThePreviousFilesInDataBakAndTheEmptyOnesInPlace)
     EXPECT_EQ(
         ui.messages[0].text,
         QStringLiteral("Restaurare incheiata cu succes !\nVa rog sa porniti programul din nou !"));
-    EXPECT_EQ(ui.messages[0].kind, platform::kind::Information);
+    EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Information);
     EXPECT_TRUE(QDir(program.env.tempFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
     EXPECT_EQ(ui.progressDepth, 0);
 }
@@ -157,7 +157,7 @@ TEST_F(BackupTest, brokenSaveFiles_restoreNothing) {
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Restaurare date"));
         EXPECT_EQ(ui.messages[0].text, QStringLiteral("Restaurare esuata!"));
-        EXPECT_EQ(ui.messages[0].kind, platform::kind::Error);
+        EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Error);
         EXPECT_TRUE(QDir(program.env.tempFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
         EXPECT_EQ(ui.progressDepth, 0);
     }

@@ -43,8 +43,8 @@ TEST_F(BackupWindowTest, savingIntoTheDataFolder_isRefusedInAnyLetterCase) {
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Salvare date"));
         EXPECT_EQ(ui.messages[0].text, QStringLiteral("\rNu puteti salva aici!"));
-        EXPECT_EQ(ui.messages[0].kind, platform::kind::Error);
-        EXPECT_EQ(ui.messages[0].buttons, platform::buttons::Ok);
+        EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Error);
+        EXPECT_EQ(ui.messages[0].buttons, platform::Button::Ok);
         EXPECT_EQ(closes, 0);
     }
     EXPECT_EQ(QDir(data).entryList(QDir::Files).size(), 2);
@@ -62,7 +62,7 @@ TEST_F(BackupWindowTest, savingIntoTheLocalDataFolderInNetworkMode_isRefused) {
 TEST_F(BackupWindowTest, save_writesTheFileThenOffersTheRemoteCopy) {
     const QString chosen = program.path(QStringLiteral("copie"));
     ui.pickedFiles.enqueue(chosen);
-    answer(ui, {platform::ResultOk, platform::ResultDa});
+    answer(ui, {platform::Answer::Ok, platform::Answer::Da});
     controller.SaveDate();
     const QString written = chosen + QStringLiteral(".tgs");
     const auto listed = safety::ListSaveFile(written);
@@ -75,7 +75,7 @@ TEST_F(BackupWindowTest, save_writesTheFileThenOffersTheRemoteCopy) {
     EXPECT_EQ(ui.messages[1].heading, QStringLiteral("Copie la Distanta"));
     EXPECT_EQ(ui.messages[1].text,
               QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"));
-    EXPECT_EQ(ui.messages[1].kind, platform::kind::Confirmation);
+    EXPECT_EQ(ui.messages[1].kind, platform::MessageKind::Confirmation);
     EXPECT_EQ(remote, QStringList{written});
     EXPECT_EQ(closes, 1);
     // The temporary save file and the staging folder are gone; the data folder keeps its index.
@@ -89,20 +89,20 @@ TEST_F(BackupWindowTest, overAnExistingSave_NuKeepsItAndDaReplacesIt) {
     writeFile(chosen, "earlier save");
 
     ui.pickedFiles.enqueue(chosen);
-    answer(ui, {platform::ResultNu});
+    answer(ui, {platform::Answer::Nu});
     controller.SaveDate();
     EXPECT_EQ(readFile(chosen), "earlier save");
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Atentionare"));
     EXPECT_EQ(ui.messages[0].text,
               QStringLiteral("\rVreti sa inlocuiti salvarea ") + chosen + QStringLiteral("?"));
-    EXPECT_EQ(ui.messages[0].buttons, platform::buttons::Da | platform::buttons::Nu);
-    EXPECT_EQ(ui.messages[0].kind, platform::kind::Warning);
+    EXPECT_EQ(ui.messages[0].buttons, platform::Button::Da | platform::Button::Nu);
+    EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Warning);
     EXPECT_EQ(closes, 0);
 
     ui.messages.clear();
     ui.pickedFiles.enqueue(chosen);
-    answer(ui, {platform::ResultDa, platform::ResultOk, platform::ResultNu});
+    answer(ui, {platform::Answer::Da, platform::Answer::Ok, platform::Answer::Nu});
     controller.SaveDate();
     EXPECT_FALSE(safety::ListSaveFile(chosen).failed);
     EXPECT_TRUE(remote.isEmpty());
@@ -122,7 +122,7 @@ TEST_F(BackupWindowTest, load_asksFirstAndSetsTheRestoreFlag) {
     const QString save = program.path(QStringLiteral("other.tgs"));
     safety::PackSaveFile(folder, save);
 
-    answer(ui, {platform::ResultNu});
+    answer(ui, {platform::Answer::Nu});
     ui.pickedFiles.enqueue(save);
     controller.LoadDate();
     EXPECT_FALSE(controller.restored());
@@ -132,9 +132,9 @@ TEST_F(BackupWindowTest, load_asksFirstAndSetsTheRestoreFlag) {
         ui.messages[0].text,
         QStringLiteral("Prin preluarea datelor dintr-o salvare anterioara,\rse sterg datele "
                        "curente si sunt inlocuite cu cele din salvare!\rContinuam operatiunea?"));
-    EXPECT_EQ(ui.messages[0].kind, platform::kind::Warning);
+    EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Warning);
 
-    answer(ui, {platform::ResultDa, platform::ResultOk});
+    answer(ui, {platform::Answer::Da, platform::Answer::Ok});
     controller.LoadDate();
     EXPECT_TRUE(controller.restored());
     EXPECT_EQ(closes, 1);

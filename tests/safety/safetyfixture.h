@@ -90,9 +90,10 @@ inline QByteArray entry(const QByteArray& name, const QByteArray& data) {
 }
 
 // The answers the next message boxes get, in order.
-inline void answer(platform::ScriptedInteraction& ui, std::initializer_list<int> answers) {
+inline void answer(platform::ScriptedInteraction& ui,
+                   std::initializer_list<platform::Answer> answers) {
     ui.answers.clear();
-    for (const int a : answers)
+    for (const platform::Answer a : answers)
         ui.answers.enqueue(a);
 }
 

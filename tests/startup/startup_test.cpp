@@ -148,8 +148,8 @@ TEST_F(StartupSequenceTest, serverWithoutPlati2_showsTheMessageOnce_andWorksLoca
     EXPECT_EQ(ui->messages[0].text, u"Baza de date "_s + server +
                                         u"\nNU este accesibila sau este incompleta!\n"
                                         "Verificati conexiunea si baza si reporniti programul!"_s);
-    EXPECT_EQ(ui->messages[0].buttons, platform::buttons::Ok);
-    EXPECT_EQ(ui->messages[0].kind, platform::kind::Error);
+    EXPECT_EQ(ui->messages[0].buttons, platform::Button::Ok);
+    EXPECT_EQ(ui->messages[0].kind, platform::MessageKind::Error);
     EXPECT_EQ(s.statusPanel(), u"Lucru local."_s);
     EXPECT_EQ(env.dataFolder, env.localDataFolder);
     EXPECT_FALSE(QFile::exists(server + u"/LOG.DBF"_s));
@@ -281,7 +281,7 @@ TEST_F(StartupSequenceTest, failureBeforeTheCaption_isShown_andTheSplashStays) {
     ASSERT_EQ(ui->messages.size(), 1);
     EXPECT_TRUE(ui->messages[0].text.startsWith(u"Nu pot crea dosarul"_s))
         << ui->messages[0].text.toStdString();
-    EXPECT_EQ(ui->messages[0].kind, platform::kind::Error);
+    EXPECT_EQ(ui->messages[0].kind, platform::MessageKind::Error);
     EXPECT_FALSE(splash.hidden);
     EXPECT_FALSE(mainWindowShown);
     EXPECT_TRUE(s.caption().isEmpty());

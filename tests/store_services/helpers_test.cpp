@@ -1,4 +1,5 @@
-// The text and file helpers every window uses.
+// The text and file helpers every window uses, and the fixed point of the administration constants.
+#include "store/adminsettings.h"
 #include "store/files.h"
 #include "store/text.h"
 
@@ -172,3 +173,25 @@ TEST_F(FileHelpers, deleteFolderTree) {
 }
 
 } // namespace
+
+TEST(AdminSettings, constantsAreFixedPointWithFourDecimals) {
+    struct Case {
+        const char* text;
+        std::optional<qint64> value;
+    };
+    const Case cases[] = {
+        {"5.5", 55000},   {"60", 600000},     {"2300", 23000000}, {"0.0001", 1},
+        {" 10 ", 100000}, {"1.23456", 12346}, {"", std::nullopt}, {"abc", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(store::AdminSettings::fixedValue(QString::fromLatin1(c.text)), c.value);
+    }
+    // Shown back as typed, without trailing zeros.
+    for (const qint64 v : {55000LL, 600000LL, 23000000LL, 1LL, 12346LL, 0LL}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(store::AdminSettings::fixedValue(store::AdminSettings::fixedText(v)), v);
+    }
+    EXPECT_EQ(store::AdminSettings::fixedText(55000), u"5.5"_s);
+    EXPECT_EQ(store::AdminSettings::fixedText(23000000), u"2300"_s);
+}

@@ -56,7 +56,7 @@ private Q_SLOTS:
             QVERIFY(!contracte->isVisible());
             main->findChild<QToolButton*>(u"MButAdm"_s)->click(); // no password: full rights
             QVERIFY(contracte->isVisible());
-            ui.answers.enqueue(platform::ResultNu); // the commune is not filled in: not now
+            ui.answers.enqueue(platform::Answer::Nu); // the commune is not filled in: not now
             contracte->click();
             QWidget* reg = topLevel(u"TEvidente"_s);
             registerOpened = reg && reg->isVisible();
@@ -64,7 +64,7 @@ private Q_SLOTS:
             if (reg)
                 reg->close();
             mainEnabledAgain = main->isEnabled();
-            ui.answers.enqueue(platform::ResultNu); // no copy of today's data
+            ui.answers.enqueue(platform::Answer::Nu); // no copy of today's data
             main->close();
         });
         // Should a check above fail, the main window still closes and the test ends.

@@ -7,12 +7,13 @@
 #include "datagen/generator.h"
 #include "platform/scriptedinteraction.h"
 #include "store/database.h"
+#include "store/schema.h"
 #include "store/tables.h"
-#include "ui/app/comboboxes.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
 #include "ui/contracts/tevidente.h"
 #include "ui/contracts/tlistasuprafete.h"
+#include "ui/widgets/comboboxes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,41 @@
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A record of `layout` with a value of its own in every field but `skipped`: numbers 1, 2, ...,
+// dates a day apart, short texts "V1", "V2", ...; the list fields take the values in `items`.
+contracts::FieldValues distinctRecord(const std::vector<dbf::FieldDescriptor>& layout,
+                                      const QStringList& skipped, const QVariantMap& items) {
+    contracts::FieldValues v;
+    int i = 0;
+    for (const dbf::FieldDescriptor& d : layout) {
+        const QString name = QString::fromStdString(d.name);
+        ++i;
+        if (skipped.contains(name))
+            continue;
+        if (items.contains(name))
+            v.insert(name, items.value(name));
+        else if (d.type == dbf::FieldType::Date)
+            v.insert(name, QDate(2020, 1, 1).addDays(i));
+        else if (d.type == dbf::FieldType::Numeric)
+            v.insert(name, double(i));
+        else
+            v.insert(name, u"V%1"_s.arg(i));
+    }
+    return v;
+}
+
+// What an editor hands back for a loaded record: numbers as the text they show.
+contracts::FieldValues asTyped(contracts::FieldValues v) {
+    for (QVariant& value : v)
+        if (value.typeId() == QMetaType::Double)
+            value = QString::number(value.toDouble());
+    return v;
+}
+
+} // namespace
 
 class RegisterWindowTest : public QObject {
     Q_OBJECT
@@ -130,10 +166,35 @@ private Q_SLOTS:
             dialog.findChild<QPushButton*>(u"MemoBut"_s)->click();
             dialog.reject();
         });
-        QVERIFY(!dialog.EditContract(u"-1"_s));
+        QVERIFY(!dialog.EditContract(store::schema::NewRecordId));
         QCOMPARE(ui.hints.size(), 1);
         QCOMPARE(ui.hints[0].text, u"Numar de contract incorect!"_s);
         QCOMPARE(ui.hints[0].controlName, u"NrCon"_s);
+    }
+
+    // Every field an editor loads comes back from it unchanged and from its own widget.
+    void contractEditorGivesBackEveryFieldItLoads() {
+        contracts::ContractChecks checks(*db, *settings, ui);
+        TAddCon dialog(checks, *db, admin, ui);
+        dialog.setTypes({u"ARENDA"_s, u"CONCESIUNE"_s});
+        dialog.ClearContractFields();
+        const contracts::FieldValues loaded = distinctRecord(
+            store::schema::contractFields(), {u"IDCON"_s, u"SUPRAFT"_s, u"FISIER"_s},
+            {{u"TIPCON"_s, u"CONCESIUNE"_s}, {u"JUD1"_s, u"IASI"_s}, {u"TIPPLATA"_s, u"EURO"_s}});
+        dialog.load(loaded);
+        QCOMPARE(dialog.values(), asTyped(loaded));
+    }
+
+    void parcelEditorGivesBackEveryFieldItLoads() {
+        contracts::ParcelChecks checks(*db, ui);
+        TAddParc dialog(checks, *db, ui);
+        dialog.ClearParcelFields();
+        dialog.findChild<QComboBox*>(u"ACultNr"_s)->addItem(u"7A"_s);
+        const contracts::FieldValues loaded = distinctRecord(
+            store::schema::parceleFields(), {u"IDCON"_s, u"IDPARC"_s},
+            {{u"CATEG"_s, contracts::ParcelChecks::categories().at(2)}, {u"ACULTNR"_s, u"7A"_s}});
+        dialog.load(loaded);
+        QCOMPARE(dialog.values(), asTyped(loaded));
     }
 
     void parcelEditorCopiesTheSurface() {

@@ -2,6 +2,7 @@
 // each one is shown as the error kind of the message box.
 #include "dbf/error.h"
 #include "platform/scriptedinteraction.h"
+#include "reports/reporterror.h"
 #include "store/dberror.h"
 #include "ui/app/application.h"
 #include "ui/app/guard.h"
@@ -34,7 +35,8 @@ private Q_SLOTS:
         QTest::newRow("std::exception") << 0 << u"disc plin"_s;
         QTest::newRow("store::DbError") << 1 << u"Tabela Contract lipseste"_s;
         QTest::newRow("dbf::DbError names the file") << 2 << u"LOG.DBF: antet deteriorat"_s;
-        QTest::newRow("anything else") << 3 << u"Eroare necunoscuta."_s;
+        QTest::newRow("reports::ReportError") << 3 << u"Modelul Plati.xls nu poate fi citit"_s;
+        QTest::newRow("anything else") << 4 << u"Eroare necunoscuta."_s;
     }
     void escapingErrorsBecomeErrorMessages() {
         QFETCH(int, which);
@@ -49,6 +51,8 @@ private Q_SLOTS:
                 throw store::DbError(QStringLiteral("Tabela Contract lipseste"));
             case 2:
                 throw dbf::DbError("LOG.DBF", "antet deteriorat");
+            case 3:
+                throw reports::ReportError(u"Modelul Plati.xls nu poate fi citit"_s);
             default:
                 throw 42;
             }
@@ -58,8 +62,8 @@ private Q_SLOTS:
         QVERIFY(!after);
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages[0].text, text);
-        QCOMPARE(ui.messages[0].kind, platform::kind::Error);
-        QCOMPARE(ui.messages[0].buttons, platform::buttons::Ok);
+        QCOMPARE(ui.messages[0].kind, platform::MessageKind::Error);
+        QCOMPARE(ui.messages[0].buttons, platform::Button::Ok);
     }
 
     void aHandlerThatSucceedsShowsNothing() {
@@ -81,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(app->escapedErrors(), 1);
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages[0].text, QStringLiteral("handler failed"));
-        QCOMPARE(ui.messages[0].kind, platform::kind::Error);
+        QCOMPARE(ui.messages[0].kind, platform::MessageKind::Error);
         app->setInteraction(nullptr);
     }
 };

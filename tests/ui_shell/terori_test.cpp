@@ -1,7 +1,10 @@
-// The message box: buttons by bits and their places, the kinds, focus, Esc and the beep.
+// The message box: buttons by bits and their places, the kinds, focus, Esc and the beep; and the
+// typed seam that shows it.
 #include "modal.h"
 #include "platform/interaction.h"
+#include "ui/app/tcontor.h"
 #include "ui/app/terori.h"
+#include "ui/app/widgetinteraction.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -98,8 +101,7 @@ private Q_SLOTS:
             seenTitle = w->windowTitle();
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        QCOMPARE(box.Mesaj(QStringLiteral("H"), QStringLiteral("T"), 4, kind),
-                 platform::ResultRenunt);
+        QCOMPARE(box.Mesaj(QStringLiteral("H"), QStringLiteral("T"), 4, kind), 2);
         QCOMPARE(seenTitle, title);
         QCOMPARE(beeped, beeps);
     }
@@ -142,6 +144,61 @@ private Q_SLOTS:
                 w->findChild<QPushButton*>(press)->click();
         });
         QCOMPARE(box.Mesaj(QStringLiteral("H"), QStringLiteral("T"), buttons, 3), result);
+    }
+
+    // The seam's typed buttons and kinds reach the box, and the button pressed comes back typed.
+    void seamShowsTheTypedButtonsAndAnswersTyped() {
+        using platform::Answer;
+        using platform::Button;
+        using platform::MessageKind;
+        struct Case {
+            platform::Buttons buttons;
+            MessageKind kind;
+            const char* press;
+            Answer answer;
+            QString title;
+            QStringList shown;
+        };
+        const Case cases[] = {
+            {Button::Da | Button::Nu,
+             MessageKind::Confirmation,
+             "BE2",
+             Answer::Nu,
+             u"Confirmare"_s,
+             {u"BE1"_s, u"BE2"_s}},
+            {Button::Da | Button::Nu,
+             MessageKind::Warning,
+             "BE1",
+             Answer::Da,
+             u"Atentie !"_s,
+             {u"BE1"_s, u"BE2"_s}},
+            {Button::Ok, MessageKind::Error, "BE4", Answer::Ok, u"Eroare"_s, {u"BE4"_s}},
+            {Button::Ok | Button::Renunt,
+             MessageKind::Information,
+             "BE3",
+             Answer::Renunt,
+             u"Informatie"_s,
+             {u"BE3"_s, u"BE4"_s}},
+        };
+        for (const Case& c : cases) {
+            TErori box;
+            ui::TContor progress;
+            ui::WidgetInteraction seam(box, progress);
+            seam.setBeep([] {});
+            QString title;
+            QStringList shown;
+            test::whenModal([&](QWidget* w) {
+                title = w->windowTitle();
+                for (QPushButton* b : w->findChildren<QPushButton*>())
+                    if (b->isVisible())
+                        shown.append(b->objectName());
+                w->findChild<QPushButton*>(QLatin1String(c.press))->click();
+            });
+            QCOMPARE(seam.message(u"H"_s, u"T"_s, c.buttons, c.kind), c.answer);
+            QCOMPARE(title, c.title);
+            shown.sort();
+            QCOMPARE(shown, c.shown);
+        }
     }
 
     void closeBoxReturns2() {

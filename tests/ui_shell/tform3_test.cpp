@@ -26,6 +26,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using platform::Answer::Da;
+using platform::Answer::Nu;
+using Answers = QList<platform::Answer>;
+
 // One main window over a temp data folder, with a scripted message box and the real password
 // prompt.
 struct Shell {
@@ -248,18 +252,18 @@ private Q_SLOTS:
     void contracte_asksForTheCommuneWhenItIsEmpty_data() {
         QTest::addColumn<QString>("commune");
         QTest::addColumn<bool>("readOnly");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<platform::Answer>("answer");
         QTest::addColumn<int>("questions");
         QTest::addColumn<int>("administration");
-        QTest::newRow("named commune: no question") << u"BUCIUMENI"_s << false << 6 << 0 << 0;
-        QTest::newRow("blank commune, Da") << u"   "_s << false << 6 << 1 << 1;
-        QTest::newRow("blank commune, Nu") << QString() << false << 7 << 1 << 0;
-        QTest::newRow("blank commune, Da, read-only") << QString() << true << 6 << 1 << 0;
+        QTest::newRow("named commune: no question") << u"BUCIUMENI"_s << false << Da << 0 << 0;
+        QTest::newRow("blank commune, Da") << u"   "_s << false << Da << 1 << 1;
+        QTest::newRow("blank commune, Nu") << QString() << false << Nu << 1 << 0;
+        QTest::newRow("blank commune, Da, read-only") << QString() << true << Da << 1 << 0;
     }
     void contracte_asksForTheCommuneWhenItIsEmpty() {
         QFETCH(QString, commune);
         QFETCH(bool, readOnly);
-        QFETCH(int, answer);
+        QFETCH(platform::Answer, answer);
         QFETCH(int, questions);
         QFETCH(int, administration);
         Shell s;
@@ -276,8 +280,8 @@ private Q_SLOTS:
             QCOMPARE(s.ui.messages[0].text,
                      u"Nu ati completat denumirea primariei la Administrare!\n"
                      u"Doriti sa o completati acum?"_s);
-            QCOMPARE(s.ui.messages[0].buttons, 3);
-            QCOMPARE(s.ui.messages[0].kind, 0);
+            QCOMPARE(s.ui.messages[0].buttons, platform::Button::Da | platform::Button::Nu);
+            QCOMPARE(s.ui.messages[0].kind, platform::MessageKind::Warning);
         }
         QCOMPARE(s.administrationOpened, administration);
         QCOMPARE(s.contracteOpened, 1); // whatever the answer
@@ -289,26 +293,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("insideSave");
         QTest::addColumn<bool>("network");
         QTest::addColumn<QString>("backup");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<Answers>("answers");
         QTest::addColumn<QStringList>("headings");
         QTest::addColumn<bool>("save");
         QTest::newRow("locked: nothing asked")
-            << false << false << false << u"/b"_s << QList<int>{} << QStringList{} << false;
-        QTest::newRow("local, Da") << true << false << false << u"/b"_s << QList<int>{6}
+            << false << false << false << u"/b"_s << Answers{} << QStringList{} << false;
+        QTest::newRow("local, Da") << true << false << false << u"/b"_s << Answers{Da}
                                    << QStringList{u"Salvare Automata"_s} << true;
-        QTest::newRow("local, Nu") << true << false << false << u"/b"_s << QList<int>{7}
+        QTest::newRow("local, Nu") << true << false << false << u"/b"_s << Answers{Nu}
                                    << QStringList{u"Salvare Automata"_s} << false;
         QTest::newRow("backup off")
-            << true << false << false << u"-"_s << QList<int>{} << QStringList{} << false;
+            << true << false << false << u"-"_s << Answers{} << QStringList{} << false;
         QTest::newRow("network mode")
-            << true << false << true << u"/b"_s << QList<int>{} << QStringList{} << false;
-        QTest::newRow("inside a save, Da") << true << true << false << u"/b"_s << QList<int>{6}
+            << true << false << true << u"/b"_s << Answers{} << QStringList{} << false;
+        QTest::newRow("inside a save, Da") << true << true << false << u"/b"_s << Answers{Da}
                                            << QStringList{u"Salvare modificari"_s} << true;
         QTest::newRow("inside a save, Nu then Da")
-            << true << true << false << u"/b"_s << QList<int>{7, 6}
+            << true << true << false << u"/b"_s << Answers{Nu, Da}
             << QStringList{u"Salvare modificari"_s, u"Salvare Automata"_s} << true;
         QTest::newRow("inside a save, backup off, Nu")
-            << true << true << false << u"-"_s << QList<int>{7}
+            << true << true << false << u"-"_s << Answers{Nu}
             << QStringList{u"Salvare modificari"_s} << false;
     }
     void closing_asksTheRightQuestions() {
@@ -316,7 +320,7 @@ private Q_SLOTS:
         QFETCH(bool, insideSave);
         QFETCH(bool, network);
         QFETCH(QString, backup);
-        QFETCH(QList<int>, answers);
+        QFETCH(Answers, answers);
         QFETCH(QStringList, headings);
         QFETCH(bool, save);
         Shell s;
@@ -327,7 +331,7 @@ private Q_SLOTS:
             s.env.dataFolder = s.dir.filePath(u"server"_s);
         s.admin.backupFolder = backup;
         s.form->refresh();
-        for (int a : answers)
+        for (const platform::Answer a : answers)
             s.ui.answers.enqueue(a);
         int saves = 0;
         s.controller->onAutomaticSave = [&] { ++saves; };

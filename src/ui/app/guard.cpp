@@ -1,7 +1,7 @@
 #include "ui/app/guard.h"
 
 #include "dbf/error.h"
-#include "store/dberror.h"
+#include "store/usererror.h"
 
 #include <new>
 
@@ -10,7 +10,7 @@ namespace ui {
 QString describeCurrentException() {
     try {
         throw;
-    } catch (const store::DbError& e) {
+    } catch (const store::UserError& e) {
         return e.message();
     } catch (const dbf::DbError& e) {
         return QString::fromStdString(e.what());
@@ -25,7 +25,8 @@ QString describeCurrentException() {
 
 void reportError(platform::Interaction& ui, const QString& text) {
     try {
-        ui.message(QStringLiteral("Eroare"), text, platform::buttons::Ok, platform::kind::Error);
+        ui.message(QStringLiteral("Eroare"), text, platform::Button::Ok,
+                   platform::MessageKind::Error);
     } catch (...) {
         // Showing the error failed as well; there is nothing left to tell the user with.
     }

@@ -22,6 +22,12 @@ constexpr int ButtonWidth = 72;
 constexpr int ButtonHeight = 25;
 constexpr int ButtonTop = 138;
 
+// The box works on the numbers the seam's kinds, buttons and answers are made of.
+template <class E>
+constexpr int number(E value) {
+    return static_cast<int>(value);
+}
+
 struct KindLook {
     QColor from;
     QColor to;
@@ -29,11 +35,11 @@ struct KindLook {
 
 KindLook lookForKind(int kind) {
     switch (kind) {
-    case platform::kind::Warning:
+    case number(platform::MessageKind::Warning):
         return {QColor(183, 177, 138), QColor(56, 54, 35)};
-    case platform::kind::Information:
+    case number(platform::MessageKind::Information):
         return {QColor(225, 222, 250), QColor(0, 0, 187)};
-    case platform::kind::Confirmation:
+    case number(platform::MessageKind::Confirmation):
         return {QColor(129, 162, 211), QColor(54, 95, 156)};
     default:
         return {QColor(255, 213, 213), QColor(255, 0, 0)};
@@ -87,14 +93,14 @@ TErori::TErori(QWidget* parent)
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
 
-    m_buttons[0] = makeButton("BE1", QStringLiteral("&Da"), platform::ResultDa);
-    m_buttons[1] = makeButton("BE2", QStringLiteral("&Nu"), platform::ResultNu);
-    m_buttons[2] = makeButton("BE3", QStringLiteral("&Renunt"), platform::ResultRenunt);
-    m_buttons[3] = makeButton("BE4", QStringLiteral("&OK"), platform::ResultOk);
+    m_buttons[0] = makeButton("BE1", QStringLiteral("&Da"), number(platform::Answer::Da));
+    m_buttons[1] = makeButton("BE2", QStringLiteral("&Nu"), number(platform::Answer::Nu));
+    m_buttons[2] = makeButton("BE3", QStringLiteral("&Renunt"), number(platform::Answer::Renunt));
+    m_buttons[3] = makeButton("BE4", QStringLiteral("&OK"), number(platform::Answer::Ok));
     for (int i = 0; i + 1 < 4; ++i)
         setTabOrder(m_buttons[i], m_buttons[i + 1]);
 
-    applyKind(platform::kind::Warning);
+    applyKind(number(platform::MessageKind::Warning));
 }
 
 QPushButton* TErori::makeButton(const char* name, const QString& caption, int result) {
@@ -111,11 +117,11 @@ QPushButton* TErori::makeButton(const char* name, const QString& caption, int re
 
 QString TErori::titleForKind(int kind) {
     switch (kind) {
-    case platform::kind::Warning:
+    case number(platform::MessageKind::Warning):
         return QStringLiteral("Atentie !");
-    case platform::kind::Information:
+    case number(platform::MessageKind::Information):
         return QStringLiteral("Informatie");
-    case platform::kind::Confirmation:
+    case number(platform::MessageKind::Confirmation):
         return QStringLiteral("Confirmare");
     default:
         return QStringLiteral("Eroare");
@@ -137,8 +143,9 @@ int TErori::prepare(const QString& heading, const QString& text, int buttons, in
     applyKind(kind);
 
     // Bit 4 is OK (the fourth button), bit 8 is Renunt (the third).
-    static constexpr int bitOf[4] = {platform::buttons::Da, platform::buttons::Nu,
-                                     platform::buttons::Renunt, platform::buttons::Ok};
+    static constexpr int bitOf[4] = {number(platform::Button::Da), number(platform::Button::Nu),
+                                     number(platform::Button::Renunt),
+                                     number(platform::Button::Ok)};
     int shown = 0;
     for (int i = 0; i < 4; ++i) {
         const bool on = (buttons & bitOf[i]) != 0;
@@ -166,16 +173,17 @@ int TErori::prepare(const QString& heading, const QString& text, int buttons, in
 
 int TErori::Mesaj(const QString& heading, const QString& text, int buttons, int kind) {
     if (prepare(heading, text, buttons, kind) == 0)
-        return platform::ResultRenunt;
-    if (kind != platform::kind::Warning && kind != platform::kind::Information &&
-        kind != platform::kind::Confirmation && m_beep)
+        return number(platform::Answer::Renunt);
+    if (kind != number(platform::MessageKind::Warning) &&
+        kind != number(platform::MessageKind::Information) &&
+        kind != number(platform::MessageKind::Confirmation) && m_beep)
         m_beep();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     const int result = exec();
-    return result == QDialog::Rejected ? platform::ResultRenunt : result;
+    return result == QDialog::Rejected ? number(platform::Answer::Renunt) : result;
 }
 
 void TErori::showEvent(QShowEvent* event) {
@@ -185,7 +193,7 @@ void TErori::showEvent(QShowEvent* event) {
 }
 
 void TErori::reject() {
-    done(platform::ResultRenunt);
+    done(number(platform::Answer::Renunt));
 }
 
 } // namespace ui

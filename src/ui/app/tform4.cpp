@@ -1,5 +1,7 @@
 #include "ui/app/tform4.h"
 
+#include "ui/widgets/fieldhelpers.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -10,33 +12,25 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A numeric field taking `integers` digits and `decimals` decimals, "." as separator.
-QLineEdit* numberField(const char* name, int integers, int decimals, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    const QString pattern = decimals > 0 ? u"\\d{0,%1}(\\.\\d{0,%2})?"_s.arg(integers).arg(decimals)
-                                         : u"\\d{0,%1}"_s.arg(integers);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
-    e->setAlignment(Qt::AlignRight);
+// A numeric field of the constants, fixed point as the settings keep them.
+QLineEdit* constantField(const char* name, int integers, int decimals, QWidget* parent) {
+    QLineEdit* e = ui::numberField(parent, name, integers, decimals);
     e->setMaximumWidth(110);
     return e;
 }
 
-QString fixedText(qint64 v) {
-    return QString::number(double(v) / 10000.0, 'g', 15);
+void showFixed(QLineEdit* e, qint64 value) {
+    e->setText(store::AdminSettings::fixedText(value));
 }
 
-qint64 fixedValue(const QLineEdit* e, qint64 fallback) {
-    bool ok = false;
-    const double v = e->text().toDouble(&ok);
-    return ok ? qRound64(v * 10000.0) : fallback;
+void takeFixed(const QLineEdit* e, qint64& value) {
+    value = store::AdminSettings::fixedValue(e->text()).value_or(value);
 }
 
 QPushButton* smallButton(const char* name, const QString& text, const QString& hint,
@@ -85,11 +79,11 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
 
     auto* constants = new QGroupBox(u"Constante de calcul"_s, this);
     auto* constForm = new QFormLayout(constants);
-    m_cass = numberField("CASSP", 3, 2, constants);
-    m_baza = numberField("BazaC", 3, 2, constants);
-    m_impozit = numberField("Impozit", 3, 2, constants);
-    m_salar = numberField("SalarMin", 6, 0, constants);
-    m_pret = numberField("PretGrau", 5, 2, constants);
+    m_cass = constantField("CASSP", 3, 2, constants);
+    m_baza = constantField("BazaC", 3, 2, constants);
+    m_impozit = constantField("Impozit", 3, 2, constants);
+    m_salar = constantField("SalarMin", 6, 0, constants);
+    m_pret = constantField("PretGrau", 5, 2, constants);
     constForm->addRow(u"Procent C.A.S.S. (%)"_s, m_cass);
     constForm->addRow(u"Baza de calcul (%)"_s, m_baza);
     constForm->addRow(u"Impozit (%)"_s, m_impozit);
@@ -205,11 +199,11 @@ void TForm4::showSettings() {
     m_comuna->setText(m_admin.commune);
     m_judet->setCurrentIndex(m_admin.countyIndex);
     m_tipLoc->setCurrentIndex(m_admin.localityTypeIndex);
-    m_cass->setText(fixedText(m_admin.cassPercent));
-    m_baza->setText(fixedText(m_admin.basePercent));
-    m_impozit->setText(fixedText(m_admin.taxPercent));
-    m_salar->setText(fixedText(m_admin.minimumWage));
-    m_pret->setText(fixedText(m_admin.wheatPrice));
+    showFixed(m_cass, m_admin.cassPercent);
+    showFixed(m_baza, m_admin.basePercent);
+    showFixed(m_impozit, m_admin.taxPercent);
+    showFixed(m_salar, m_admin.minimumWage);
+    showFixed(m_pret, m_admin.wheatPrice);
     m_caleServer->setText(m_controller.serverPathText());
     m_caleSalvari->setText(m_controller.backupFolderText());
 }
@@ -226,11 +220,11 @@ void TForm4::takeEditedValues() {
     m_admin.commune = m_comuna->text().toUpper();
     m_admin.countyIndex = std::max(0, m_judet->currentIndex());
     m_admin.localityTypeIndex = std::max(0, m_tipLoc->currentIndex());
-    m_admin.cassPercent = fixedValue(m_cass, m_admin.cassPercent);
-    m_admin.basePercent = fixedValue(m_baza, m_admin.basePercent);
-    m_admin.taxPercent = fixedValue(m_impozit, m_admin.taxPercent);
-    m_admin.minimumWage = fixedValue(m_salar, m_admin.minimumWage);
-    m_admin.wheatPrice = fixedValue(m_pret, m_admin.wheatPrice);
+    takeFixed(m_cass, m_admin.cassPercent);
+    takeFixed(m_baza, m_admin.basePercent);
+    takeFixed(m_impozit, m_admin.taxPercent);
+    takeFixed(m_salar, m_admin.minimumWage);
+    takeFixed(m_pret, m_admin.wheatPrice);
 }
 
 void TForm4::done(int result) {

@@ -3,7 +3,7 @@
 #include "store/database.h"
 #include "store/schema.h"
 #include "ui/app/logmodel.h"
-#include "ui/contracts/bandedheader.h"
+#include "ui/widgets/bandedheader.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -25,8 +25,11 @@ void WidgetInteraction::setBeep(std::function<void()> beep) {
     m_beep = std::move(beep);
 }
 
-int WidgetInteraction::message(const QString& heading, const QString& text, int buttons, int kind) {
-    return m_box.Mesaj(heading, text, buttons, kind);
+platform::Answer WidgetInteraction::message(const QString& heading, const QString& text,
+                                            platform::Buttons buttons, platform::MessageKind kind) {
+    // The box answers with the numbers Answer is made of.
+    return static_cast<platform::Answer>(
+        m_box.Mesaj(heading, text, buttons.toInt(), static_cast<int>(kind)));
 }
 
 void WidgetInteraction::problemHint(const QString& text, QObject* control) {

@@ -17,8 +17,8 @@ class WidgetInteraction : public platform::Interaction {
 public:
     WidgetInteraction(TErori& box, TContor& progress);
 
-    using Interaction::message;
-    int message(const QString& heading, const QString& text, int buttons, int kind) override;
+    platform::Answer message(const QString& heading, const QString& text, platform::Buttons buttons,
+                             platform::MessageKind kind) override;
     void problemHint(const QString& text, QObject* control) override;
     // Nested calls count: the window opens at the outermost show and closes at the outermost
     // hide; an inner show only sets the caption, the maximum and the bar back to 0.

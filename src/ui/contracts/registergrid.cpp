@@ -1,7 +1,7 @@
 #include "ui/contracts/registergrid.h"
 
 #include "contracts/rowsmodel.h"
-#include "ui/contracts/bandedheader.h"
+#include "ui/widgets/bandedheader.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,8 +1,9 @@
 #include "ui/contracts/taddcon.h"
 
-#include "ui/app/comboboxes.h"
+#include "store/schema.h"
 #include "ui/app/guard.h"
-#include "ui/contracts/fieldhelpers.h"
+#include "ui/widgets/comboboxes.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,33 +17,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace f = store::schema::f;
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QDateEdit* dateField(QWidget* parent, const char* name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(u"dd.MM.yyyy"_s);
-    d->setDate(QDate::currentDate());
-    return d;
-}
-
-QString numberText(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double) {
-        QString s = QString::number(v.toDouble(), 'f', 4);
-        while (s.endsWith(u'0'))
-            s.chop(1);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-        return s;
-    }
-    return v.toString();
-}
-
+using ui::FieldRule;
+constexpr ui::FieldRules Cleaned = FieldRule::Cleaned;
+constexpr ui::FieldRules Blank = FieldRule::Cleaned | FieldRule::ClearEmpty;
 } // namespace
 
 TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
@@ -61,109 +43,53 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
 
     auto* contract = new QGroupBox(u"Contract"_s, this);
     auto* cg = new QGridLayout(contract);
-    m_tipCon = ui::comboField(contract, "TipCon", 32);
-    m_nrCon = new QLineEdit(contract);
-    m_nrCon->setObjectName(u"NrCon"_s);
-    ui::numeric(m_nrCon, 12);
-    m_nrCPer = ui::textField(contract, "NRCPER", 12);
-    m_dataCon = dateField(contract, "DataCon");
-    m_expira = dateField(contract, "Expira");
-    m_nrInreg = new QLineEdit(contract);
-    m_nrInreg->setObjectName(u"NrInreg"_s);
-    ui::numeric(m_nrInreg, 12);
-    m_nrIPer = ui::textField(contract, "NRIPER", 12);
-    m_dataInreg = dateField(contract, "DataInreg");
-    cg->addWidget(new QLabel(u"Tip Contract"_s, contract), 0, 0);
-    cg->addWidget(m_tipCon, 0, 1, 1, 3);
-    cg->addWidget(new QLabel(u"Numar contract"_s, contract), 1, 0);
-    cg->addWidget(m_nrCon, 1, 1);
-    cg->addWidget(new QLabel(u" / "_s, contract), 1, 2);
-    cg->addWidget(m_nrCPer, 1, 3);
-    cg->addWidget(new QLabel(u"Din data"_s, contract), 2, 0);
-    cg->addWidget(m_dataCon, 2, 1);
-    cg->addWidget(new QLabel(u"Valabil pana la"_s, contract), 2, 2);
-    cg->addWidget(m_expira, 2, 3);
-    cg->addWidget(new QLabel(u"Nr. inregistrare"_s, contract), 3, 0);
-    cg->addWidget(m_nrInreg, 3, 1);
-    cg->addWidget(new QLabel(u" / "_s, contract), 3, 2);
-    cg->addWidget(m_nrIPer, 3, 3);
-    cg->addWidget(new QLabel(u"Data Inregistrarii"_s, contract), 4, 0);
-    cg->addWidget(m_dataInreg, 4, 1);
+    // The fields, one line each: what they hold, their widget and rules (editorfields.h).
+    m_tipCon = m_fields.pick(f::TIPCON, {cg, 0, 0, u"Tip Contract"_s, 3}, "TipCon", 32, Cleaned);
+    m_nrCon = m_fields.number(f::NRCON, {cg, 1, 0, u"Numar contract"_s}, "NrCon", 12, 0,
+                              FieldRule::ClearEmpty);
+    m_nrCPer = m_fields.text(f::NRCPER, {cg, 1, 2, u" / "_s}, "NRCPER", 12, Cleaned);
+    m_dataCon = m_fields.date(f::DATACON, {cg, 2, 0, u"Din data"_s}, "DataCon");
+    QDateEdit* expira = m_fields.date(f::EXPIRA, {cg, 2, 2, u"Valabil pana la"_s}, "Expira");
+    m_fields.number(f::NRINREG, {cg, 3, 0, u"Nr. inregistrare"_s}, "NrInreg", 12, 0, Blank);
+    m_fields.text(f::NRIPER, {cg, 3, 2, u" / "_s}, "NRIPER", 12, Blank);
+    m_dataInreg = m_fields.date(f::DATAINREG, {cg, 4, 0, u"Data Inregistrarii"_s}, "DataInreg");
 
     auto* lessor = new QGroupBox(u"Arendator"_s, this);
     auto* lg = new QGridLayout(lessor);
-    m_nume1 = ui::textField(lessor, "Nume1", 40);
-    m_cnp1 = ui::textField(lessor, "CNP1", 13);
-    m_adresa1 = ui::textField(lessor, "Adresa1", 80);
-    m_loc1 = ui::textField(lessor, "Loc1", 24);
-    m_jud1 = ui::comboField(lessor, "Jud1", 24);
+    m_fields.text(f::NUME1, {lg, 0, 0, u"Numele si prenumele"_s, 3}, "Nume1", 40, Blank);
+    m_fields.text(f::CNP1, {lg, 1, 0, u"C.N.P./Cod Fiscal"_s}, "CNP1", 13, Blank);
+    m_fields.text(f::ADRESA1, {lg, 2, 0, u"Adresa"_s, 3}, "Adresa1", 80, FieldRule::ClearEmpty);
+    m_fields.text(f::LOC1, {lg, 3, 0, u"Localitatea"_s}, "Loc1", 24, FieldRule::ClearEmpty);
+    m_jud1 = m_fields.pick(f::JUD1, {lg, 3, 2, u"Judetul"_s}, "Jud1", 24);
     m_jud1->addItems(store::AdminSettings::counties());
-    m_mama = ui::textField(lessor, "Mama", 24);
-    m_tata = ui::textField(lessor, "Tata", 24);
-    m_ciSeria = ui::textField(lessor, "CISeria", 4);
-    m_ciNr = ui::textField(lessor, "CINr", 10);
-    m_ciPol = ui::textField(lessor, "CIPol", 32);
-    m_actP = ui::textField(lessor, "ActP", 240);
-    m_telefon = ui::textField(lessor, "Telefon", 25);
-    m_email = ui::textField(lessor, "Email", 25, false);
-    int row = 0;
-    const auto pair = [&](const QString& a, QWidget* wa, const QString& b, QWidget* wb) {
-        lg->addWidget(new QLabel(a, lessor), row, 0);
-        lg->addWidget(wa, row, 1);
-        if (wb) {
-            lg->addWidget(new QLabel(b, lessor), row, 2);
-            lg->addWidget(wb, row, 3);
-        }
-        ++row;
-    };
-    lg->addWidget(new QLabel(u"Numele si prenumele"_s, lessor), row, 0);
-    lg->addWidget(m_nume1, row++, 1, 1, 3);
-    pair(u"C.N.P./Cod Fiscal"_s, m_cnp1, u"Telefon"_s, m_telefon);
-    lg->addWidget(new QLabel(u"Adresa"_s, lessor), row, 0);
-    lg->addWidget(m_adresa1, row++, 1, 1, 3);
-    pair(u"Localitatea"_s, m_loc1, u"Judetul"_s, m_jud1);
-    pair(u"Mama"_s, m_mama, u"Tata"_s, m_tata);
-    pair(u"C.I.Seria"_s, m_ciSeria, u"C.I.Nr."_s, m_ciNr);
-    lg->addWidget(new QLabel(u"C.I.Politia"_s, lessor), row, 0);
-    lg->addWidget(m_ciPol, row++, 1, 1, 3);
-    lg->addWidget(new QLabel(u"Act de Proprietate"_s, lessor), row, 0);
-    lg->addWidget(m_actP, row++, 1, 1, 3);
-    lg->addWidget(new QLabel(u"Email"_s, lessor), row, 0);
-    lg->addWidget(m_email, row++, 1, 1, 3);
+    m_fields.text(f::MAMA, {lg, 4, 0, u"Mama"_s}, "Mama", 24, FieldRule::ClearEmpty);
+    m_fields.text(f::TATA, {lg, 4, 2, u"Tata"_s}, "Tata", 24, FieldRule::ClearEmpty);
+    m_fields.text(f::CISERIA, {lg, 5, 0, u"C.I.Seria"_s}, "CISeria", 4, FieldRule::ClearEmpty);
+    m_fields.text(f::CINR, {lg, 5, 2, u"C.I.Nr."_s}, "CINr", 10, FieldRule::ClearEmpty);
+    m_fields.text(f::CIPOL, {lg, 6, 0, u"C.I.Politia"_s, 3}, "CIPol", 32, FieldRule::ClearEmpty);
+    m_fields.text(f::ACTP, {lg, 7, 0, u"Act de Proprietate"_s, 3}, "ActP", 240, Blank);
+    m_fields.text(f::TELEFON, {lg, 1, 2, u"Telefon"_s}, "Telefon", 25, Blank);
+    m_fields.text(f::EMAIL, {lg, 8, 0, u"Email"_s, 3}, "Email", 25, Blank | FieldRule::MixedCase);
     lg->setColumnStretch(1, 3);
     lg->setColumnStretch(3, 2);
-    lg->setRowStretch(row, 1);
+    lg->setRowStretch(9, 1);
 
     auto* lessee = new QGroupBox(u"Arendas"_s, this);
     auto* eg = new QFormLayout(lessee);
-    m_nume2 = ui::comboField(lessee, "Nume2", 250);
-    m_cnp2 = ui::textField(lessee, "CNP2", 13);
+    m_nume2 = m_fields.typed(f::NUME2, lessee, "Nume2", 250, Cleaned);
+    m_cnp2 = m_fields.text(f::CNP2, lessee, "CNP2", 13, Blank);
     eg->addRow(u"Numele si prenumele"_s, m_nume2);
     eg->addRow(u"C.N.P./Cod Fiscal"_s, m_cnp2);
     connect(m_nume2, &QComboBox::currentTextChanged, this, &TAddCon::Nume2Change);
 
     auto* value = new QGroupBox(u"Valoare"_s, this);
     auto* vg = new QGridLayout(value);
-    m_valoare = new QLineEdit(value);
-    m_valoare->setObjectName(u"Valoare"_s);
-    ui::numeric(m_valoare, 12, 4);
-    m_tipPlata = ui::comboField(value, "TipPlata", 40);
+    m_fields.number(f::VALOARE, {vg, 0, 0, u"Valoare Contract"_s}, "Valoare", 12, 4,
+                    FieldRule::Cleaned | FieldRule::ClearZero);
+    m_tipPlata = m_fields.pick(f::TIPPLATA, {vg, 0, 2, {}}, "TipPlata", 40);
     m_tipPlata->addItems({u"LEI"_s, u"KG/HA"_s, u"PROCENT"_s, u"EURO"_s, u"USD"_s, u"PRET FIX"_s});
-    m_obs = new QPlainTextEdit(value);
-    m_obs->setObjectName(u"Obs"_s);
-    m_obs->setTabChangesFocus(true);
-    m_obs->setMaximumHeight(60);
-    connect(m_obs, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_obs->toPlainText().size() > 254) {
-            m_obs->setPlainText(m_obs->toPlainText().left(254));
-            m_obs->moveCursor(QTextCursor::End);
-        }
-    });
-    vg->addWidget(new QLabel(u"Valoare Contract"_s, value), 0, 0);
-    vg->addWidget(m_valoare, 0, 1);
-    vg->addWidget(m_tipPlata, 0, 2);
-    vg->addWidget(new QLabel(u"Observatii"_s, value), 1, 0);
-    vg->addWidget(m_obs, 1, 1, 1, 2);
+    QPlainTextEdit* obs = m_fields.memo(f::OBS, {vg, 1, 0, u"Observatii"_s, 2}, "Obs", 254, Blank);
+    obs->setMaximumHeight(60);
 
     QHBoxLayout* buttons = ui::saveAndCancelButtons(this, m_ui, [this] { MemoButClick(); });
 
@@ -185,24 +111,20 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
             enter->watch(w);
     for (QWidget* w : {static_cast<QWidget*>(m_jud1), static_cast<QWidget*>(m_nume2),
                        static_cast<QWidget*>(m_tipPlata), static_cast<QWidget*>(m_dataCon),
-                       static_cast<QWidget*>(m_expira), static_cast<QWidget*>(m_dataInreg)})
+                       static_cast<QWidget*>(expira), static_cast<QWidget*>(m_dataInreg)})
         enter->watch(w);
 }
 
 void TAddCon::ClearContractFields() {
-    for (QLineEdit* e : {m_nrCon, m_nume1, m_cnp1, m_cnp2, m_nrInreg, m_nrIPer, m_adresa1, m_loc1,
-                         m_actP, m_mama, m_tata, m_ciSeria, m_ciNr, m_ciPol, m_telefon, m_email})
-        e->clear();
-    m_obs->clear();
+    m_fields.clear();
     m_nume2->blockSignals(true);
     m_nume2->clear();
-    ui::FillComboDistinct(m_nume2, m_db, u"Contract"_s, {}, u"NUME2"_s);
+    ui::FillComboDistinct(m_nume2, m_db, store::schema::Contract, {}, f::NUME2);
     m_nume2->setCurrentIndex(-1);
     m_nume2->setEditText(QString());
     m_nume2->blockSignals(false);
     m_dataCon->setDate(m_checks.today());
     m_dataInreg->setDate(m_checks.today());
-    m_valoare->setText(u"0"_s);
     m_tipPlata->setCurrentIndex(0);
     m_jud1->setCurrentIndex(m_admin.countyIndex);
 }
@@ -217,75 +139,17 @@ void TAddCon::load(const contracts::FieldValues& v) {
 }
 
 void TAddCon::setValues(const contracts::FieldValues& v) {
-    const auto str = [&v](const char* f) { return v.value(QLatin1String(f)).toString(); };
-    if (v.contains(u"TIPCON"_s))
-        ui::SelectComboItem(m_tipCon, str("TIPCON"));
-    if (v.contains(u"TIPPLATA"_s))
-        ui::SelectComboItem(m_tipPlata, str("TIPPLATA"));
-    if (v.contains(u"JUD1"_s))
-        ui::SelectComboItem(m_jud1, str("JUD1"));
-    const std::pair<const char*, QLineEdit*> texts[] = {
-        {"NRCPER", m_nrCPer},   {"NRIPER", m_nrIPer}, {"NUME1", m_nume1}, {"CNP1", m_cnp1},
-        {"ADRESA1", m_adresa1}, {"LOC1", m_loc1},     {"MAMA", m_mama},   {"TATA", m_tata},
-        {"CISERIA", m_ciSeria}, {"CINR", m_ciNr},     {"CIPOL", m_ciPol}, {"ACTP", m_actP},
-        {"TELEFON", m_telefon}, {"EMAIL", m_email},   {"CNP2", m_cnp2}};
-    const std::pair<const char*, QLineEdit*> numbers[] = {
-        {"NRCON", m_nrCon}, {"NRINREG", m_nrInreg}, {"VALOARE", m_valoare}};
-    for (const auto& [field, edit] : numbers)
-        if (v.contains(QLatin1String(field)))
-            edit->setText(numberText(v.value(QLatin1String(field))));
-    const std::pair<const char*, QDateEdit*> dates[] = {
-        {"DATACON", m_dataCon}, {"EXPIRA", m_expira}, {"DATAINREG", m_dataInreg}};
-    for (const auto& [field, edit] : dates)
-        if (v.value(QLatin1String(field)).toDate().isValid())
-            edit->setDate(v.value(QLatin1String(field)).toDate());
-    if (v.contains(u"NUME2"_s)) {
-        m_nume2->blockSignals(true);
-        m_nume2->setEditText(str("NUME2"));
-        m_nume2->blockSignals(false);
-    }
-    for (const auto& [field, edit] : texts)
-        if (v.contains(QLatin1String(field)))
-            edit->setText(str(field));
-    if (v.contains(u"OBS"_s))
-        m_obs->setPlainText(str("OBS"));
+    m_fields.show(v);
 }
 
 contracts::FieldValues TAddCon::values() const {
-    contracts::FieldValues v;
-    v.insert(u"TIPCON"_s, m_tipCon->currentText());
-    v.insert(u"NRCON"_s, m_nrCon->text());
-    v.insert(u"NRCPER"_s, m_nrCPer->text());
-    v.insert(u"DATACON"_s, m_dataCon->date());
-    v.insert(u"EXPIRA"_s, m_expira->date());
-    v.insert(u"NRINREG"_s, m_nrInreg->text());
-    v.insert(u"NRIPER"_s, m_nrIPer->text());
-    v.insert(u"DATAINREG"_s, m_dataInreg->date());
-    v.insert(u"NUME1"_s, m_nume1->text());
-    v.insert(u"CNP1"_s, m_cnp1->text());
-    v.insert(u"ADRESA1"_s, m_adresa1->text());
-    v.insert(u"LOC1"_s, m_loc1->text());
-    v.insert(u"JUD1"_s, m_jud1->currentText());
-    v.insert(u"MAMA"_s, m_mama->text());
-    v.insert(u"TATA"_s, m_tata->text());
-    v.insert(u"CISERIA"_s, m_ciSeria->text());
-    v.insert(u"CINR"_s, m_ciNr->text());
-    v.insert(u"CIPOL"_s, m_ciPol->text());
-    v.insert(u"ACTP"_s, m_actP->text());
-    v.insert(u"TELEFON"_s, m_telefon->text());
-    v.insert(u"EMAIL"_s, m_email->text());
-    v.insert(u"NUME2"_s, m_nume2->currentText());
-    v.insert(u"CNP2"_s, m_cnp2->text());
-    v.insert(u"VALOARE"_s, m_valoare->text());
-    v.insert(u"TIPPLATA"_s, m_tipPlata->currentText());
-    v.insert(u"OBS"_s, m_obs->toPlainText());
-    return v;
+    return m_fields.values();
 }
 
 bool TAddCon::EditContract(const QString& id) {
     m_saved = false;
     m_id = id;
-    if (id == "-1"_L1) {
+    if (id == store::schema::NewRecordId) {
         m_header->setText(u"Adaugare Contract"_s);
         ClearContractFields();
         if (m_tipCon->count() == 0)
@@ -310,7 +174,7 @@ bool TAddCon::EditContract(const QString& id) {
 std::optional<contracts::FieldValues>
 TAddCon::edit(const QString& id, const contracts::FieldValues& loaded, const QStringList& types) {
     setTypes(types);
-    if (id != "-1"_L1) {
+    if (id != store::schema::NewRecordId) {
         ClearContractFields();
         load(loaded);
     }
@@ -322,38 +186,11 @@ TAddCon::edit(const QString& id, const contracts::FieldValues& loaded, const QSt
 void TAddCon::MemoButClick() {
     contracts::FieldValues v = values();
     const contracts::SaveResult r = m_checks.save(v, m_id, m_header->text());
-    showCleaned(v);
-    if (r.outcome == contracts::SaveResult::Outcome::Refused) {
-        m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
-        return;
-    }
-    if (!r.isSaved())
+    if (!m_fields.takeChecked(r, v, m_ui))
         return;
     m_checked = v;
     m_saved = true;
     accept();
-}
-
-void TAddCon::showCleaned(const contracts::FieldValues& v) {
-    const std::pair<const char*, QLineEdit*> texts[] = {
-        {"NRCPER", m_nrCPer}, {"NRIPER", m_nrIPer}, {"NUME1", m_nume1}, {"TELEFON", m_telefon},
-        {"EMAIL", m_email},   {"CNP1", m_cnp1},     {"CNP2", m_cnp2},   {"ACTP", m_actP}};
-    for (const auto& [field, edit] : texts)
-        if (v.contains(QLatin1String(field)))
-            edit->setText(v.value(QLatin1String(field)).toString());
-    for (const auto& [field, edit] :
-         {std::pair{"NRINREG", m_nrInreg}, std::pair{"VALOARE", m_valoare}})
-        if (v.contains(QLatin1String(field)))
-            edit->setText(numberText(v.value(QLatin1String(field))));
-    if (v.contains(u"TIPCON"_s))
-        m_tipCon->setEditText(v.value(u"TIPCON"_s).toString());
-    if (v.contains(u"NUME2"_s)) {
-        m_nume2->blockSignals(true);
-        m_nume2->setEditText(v.value(u"NUME2"_s).toString());
-        m_nume2->blockSignals(false);
-    }
-    if (v.contains(u"OBS"_s) && m_obs->toPlainText() != v.value(u"OBS"_s).toString())
-        m_obs->setPlainText(v.value(u"OBS"_s).toString());
 }
 
 void TAddCon::Nume2Change(const QString& text) {

@@ -4,6 +4,8 @@
 
 #include "contracts/contractchecks.h"
 #include "store/adminsettings.h"
+#include "store/schema.h"
+#include "ui/widgets/editorfields.h"
 
 #include <QDialog>
 
@@ -13,7 +15,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 
 class TAddCon : public QDialog {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     void ClearContractFields();
     void setTypes(const QStringList& types);
     void load(const contracts::FieldValues& values);
-    // Shows the editor modally for "-1" (a new contract) or an IDCON; true when saved.
+    // Shows the editor modally for NewRecordId (a new contract) or an IDCON; true when saved.
     bool EditContract(const QString& id);
     contracts::FieldValues values() const;
 
@@ -38,41 +39,24 @@ public:
 private:
     void Nume2Change(const QString& text);
     void setValues(const contracts::FieldValues& values);
-    void showCleaned(const contracts::FieldValues& values);
 
     contracts::ContractChecks& m_checks;
     store::Database& m_db;
     const store::AdminSettings& m_admin;
     platform::Interaction& m_ui;
-    QString m_id = QStringLiteral("-1");
+    QString m_id = store::schema::NewRecordId;
     bool m_saved = false;
     contracts::FieldValues m_checked; // the values as the checks left them
+    ui::EditorFields m_fields;
 
     QLabel* m_header = nullptr;
     QComboBox* m_tipCon = nullptr;
     QLineEdit* m_nrCon = nullptr;
     QLineEdit* m_nrCPer = nullptr;
     QDateEdit* m_dataCon = nullptr;
-    QDateEdit* m_expira = nullptr;
-    QLineEdit* m_nrInreg = nullptr;
-    QLineEdit* m_nrIPer = nullptr;
     QDateEdit* m_dataInreg = nullptr;
-    QLineEdit* m_nume1 = nullptr;
-    QLineEdit* m_cnp1 = nullptr;
-    QLineEdit* m_adresa1 = nullptr;
-    QLineEdit* m_loc1 = nullptr;
     QComboBox* m_jud1 = nullptr;
-    QLineEdit* m_mama = nullptr;
-    QLineEdit* m_tata = nullptr;
-    QLineEdit* m_ciSeria = nullptr;
-    QLineEdit* m_ciNr = nullptr;
-    QLineEdit* m_ciPol = nullptr;
-    QLineEdit* m_actP = nullptr;
-    QLineEdit* m_telefon = nullptr;
-    QLineEdit* m_email = nullptr;
     QComboBox* m_nume2 = nullptr;
     QLineEdit* m_cnp2 = nullptr;
-    QLineEdit* m_valoare = nullptr;
     QComboBox* m_tipPlata = nullptr;
-    QPlainTextEdit* m_obs = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "ui/contracts/taddparc.h"
 
-#include "contracts/rowsmodel.h"
-#include "ui/app/comboboxes.h"
+#include "store/schema.h"
 #include "ui/app/guard.h"
-#include "ui/contracts/fieldhelpers.h"
+#include "ui/widgets/comboboxes.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -16,13 +16,15 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+namespace f = store::schema::f;
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 void refill(QComboBox* combo, store::Database& db, const QString& field) {
     combo->clear();
-    ui::FillComboDistinct(combo, db, QStringLiteral("Parcele"), {}, field);
+    ui::FillComboDistinct(combo, db, store::schema::Parcele, {}, field);
     combo->setCurrentIndex(-1);
     combo->setEditText(QString());
 }
@@ -36,6 +38,10 @@ QLabel* captionValue(QWidget* parent, const char* name) {
     l->setStyleSheet(u"color: #1f3b73;"_s);
     return l;
 }
+
+using ui::FieldRule;
+constexpr ui::FieldRules Blank = FieldRule::Cleaned | FieldRule::ClearEmpty;
+constexpr ui::FieldRules Zero = FieldRule::ClearZero;
 
 } // namespace
 
@@ -56,86 +62,48 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
     m_dateL = captionValue(this, "DataConL");
     m_lessorL = captionValue(this, "ArendatorL");
     m_lesseeL = captionValue(this, "ArendasL");
-    captions->addWidget(new QLabel(u"CONTRACT Nr."_s, this), 0, 0);
-    captions->addWidget(m_contractL, 0, 1);
-    captions->addWidget(new QLabel(u"/"_s, this), 0, 2);
-    captions->addWidget(m_dateL, 0, 3);
-    captions->addWidget(new QLabel(u"Arendator"_s, this), 1, 0);
-    captions->addWidget(m_lessorL, 1, 1, 1, 3);
-    captions->addWidget(new QLabel(u"Arendas"_s, this), 2, 0);
-    captions->addWidget(m_lesseeL, 2, 1, 1, 3);
+    ui::addLabelled(captions, 0, 0, u"CONTRACT Nr."_s, m_contractL);
+    ui::addLabelled(captions, 0, 2, u"/"_s, m_dateL);
+    ui::addLabelled(captions, 1, 0, u"Arendator"_s, m_lessorL, 3);
+    ui::addLabelled(captions, 2, 0, u"Arendas"_s, m_lesseeL, 3);
     captions->setColumnStretch(3, 1);
 
     auto* ident = new QGroupBox(u"Identificarea Suprafetei"_s, this);
     auto* g = new QGridLayout(ident);
-    m_act = ui::textField(ident, "Act", 32);
-    m_tarlaDen = ui::comboField(ident, "TarlaDen", 32);
-    m_tarlaNr = ui::textField(ident, "TarlaNr", 32);
-    m_parcNr = ui::numberField(ident, "ParcNr", 10);
-    m_parcDet = ui::textField(ident, "ParcDet", 20);
-    m_supraf = ui::numberField(ident, "Supraf", 6, 4, true);
-    m_supu = ui::numberField(ident, "Supu", 6, 4);
-    m_blocF = ui::numberField(ident, "BlocF", 10);
-    m_categ = ui::comboField(ident, "Categ", 32, false);
+    // The fields, one line each: what they hold, their widget and rules (editorfields.h).
+    // The surface comes before the usable surface: showing it also fills the usable one.
+    m_act = m_fields.text(f::ACT, {g, 0, 0, u"Act de proprietate"_s, 3}, "Act", 32, Blank);
+    m_tarlaDen = m_fields.typed(f::TARLADEN, {g, 1, 0, u"Denumirea tarlalei"_s, 3}, "TarlaDen", 32);
+    m_fields.text(f::TARLANR, {g, 2, 0, u"Tarlaua numarul"_s}, "TarlaNr", 32, Blank);
+    m_fields.number(f::PARCNR, {g, 3, 0, u"Parcela numarul"_s}, "ParcNr", 10, 0, Zero);
+    m_fields.text(f::PARCDET, {g, 3, 2, {}, 2}, "ParcDet", 20, Blank);
+    m_supraf = m_fields.number(f::SUPRAF, {g, 4, 0, u"Suprafata - HA"_s}, "Supraf", 6, 4,
+                               Zero | FieldRule::Signed);
+    m_supu = m_fields.number(f::SUPU, {g, 4, 2, u"Suprafata utila - HA"_s}, "Supu", 6, 4, Zero);
+    m_fields.number(f::BLOCF, {g, 5, 0, u"Bloc Fizic"_s}, "BlocF", 10, 0, Zero);
+    m_categ = m_fields.pick(f::CATEG, {g, 6, 0, u"Categoria de folosinta"_s, 3}, "Categ", 32,
+                            FieldRule::MixedCase);
     m_categ->addItems(contracts::ParcelChecks::categories());
-    m_cultura = ui::comboField(ident, "Cultura", 32);
-    m_nrCad = ui::textField(ident, "NrCad", 30);
-    m_localit = ui::comboField(ident, "Localit", 32);
-    m_siruta = ui::comboField(ident, "Siruta", 6);
+    m_cultura = m_fields.typed(f::CULTURA, {g, 7, 0, u"Cultura"_s, 3}, "Cultura", 32);
+    m_fields.text(f::NRCAD, {g, 5, 2, u"Numar cadastral"_s}, "NrCad", 30, Blank);
+    m_localit = m_fields.typed(f::LOCALIT, {g, 8, 0, u"Localitatea"_s}, "Localit", 32);
+    m_siruta = m_fields.typed(f::SIRUTA, {g, 8, 2, u"Cod SIRUTA"_s}, "Siruta", 6);
     m_siruta->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), m_siruta));
-    int r = 0;
-    g->addWidget(new QLabel(u"Act de proprietate"_s, ident), r, 0);
-    g->addWidget(m_act, r++, 1, 1, 3);
-    g->addWidget(new QLabel(u"Denumirea tarlalei"_s, ident), r, 0);
-    g->addWidget(m_tarlaDen, r++, 1, 1, 3);
-    g->addWidget(new QLabel(u"Tarlaua numarul"_s, ident), r, 0);
-    g->addWidget(m_tarlaNr, r++, 1);
-    g->addWidget(new QLabel(u"Parcela numarul"_s, ident), r, 0);
-    g->addWidget(m_parcNr, r, 1);
-    g->addWidget(m_parcDet, r++, 2, 1, 2);
-    g->addWidget(new QLabel(u"Suprafata - HA"_s, ident), r, 0);
-    g->addWidget(m_supraf, r, 1);
-    g->addWidget(new QLabel(u"Suprafata utila - HA"_s, ident), r, 2);
-    g->addWidget(m_supu, r++, 3);
-    g->addWidget(new QLabel(u"Bloc Fizic"_s, ident), r, 0);
-    g->addWidget(m_blocF, r, 1);
-    g->addWidget(new QLabel(u"Numar cadastral"_s, ident), r, 2);
-    g->addWidget(m_nrCad, r++, 3);
-    g->addWidget(new QLabel(u"Categoria de folosinta"_s, ident), r, 0);
-    g->addWidget(m_categ, r++, 1, 1, 3);
-    g->addWidget(new QLabel(u"Cultura"_s, ident), r, 0);
-    g->addWidget(m_cultura, r++, 1, 1, 3);
-    g->addWidget(new QLabel(u"Localitatea"_s, ident), r, 0);
-    g->addWidget(m_localit, r, 1);
-    g->addWidget(new QLabel(u"Cod SIRUTA"_s, ident), r, 2);
-    g->addWidget(m_siruta, r++, 3);
 
     auto* neighbours = new QGroupBox(u"Vecini"_s, this);
     auto* ng = new QGridLayout(neighbours);
-    m_vecinN = ui::textField(neighbours, "VecinN", 100);
-    m_vecinE = ui::textField(neighbours, "VecinE", 100);
-    m_vecinS = ui::textField(neighbours, "VecinS", 100);
-    m_vecinV = ui::textField(neighbours, "VecinV", 100);
-    ng->addWidget(new QLabel(u"Nord"_s, neighbours), 0, 0);
-    ng->addWidget(m_vecinN, 0, 1);
-    ng->addWidget(new QLabel(u"Est"_s, neighbours), 1, 0);
-    ng->addWidget(m_vecinE, 1, 1);
-    ng->addWidget(new QLabel(u"Sud"_s, neighbours), 2, 0);
-    ng->addWidget(m_vecinS, 2, 1);
-    ng->addWidget(new QLabel(u"Vest"_s, neighbours), 3, 0);
-    ng->addWidget(m_vecinV, 3, 1);
+    m_fields.text(f::VECINN, {ng, 0, 0, u"Nord"_s}, "VecinN", 100, Blank);
+    m_fields.text(f::VECINE, {ng, 1, 0, u"Est"_s}, "VecinE", 100, Blank);
+    m_fields.text(f::VECINS, {ng, 2, 0, u"Sud"_s}, "VecinS", 100, Blank);
+    m_fields.text(f::VECINV, {ng, 3, 0, u"Vest"_s}, "VecinV", 100, Blank);
 
     auto* apia = new QGroupBox(u"Identificare A.P.I.A."_s, this);
     auto* ag = new QGridLayout(apia);
-    m_aparcNr = ui::numberField(apia, "APARCNR", 6);
-    m_acultNr = ui::comboField(apia, "ACultNr", 4);
+    m_fields.number(f::APARCNR, {ag, 0, 0, u"Numar parcela"_s}, "APARCNR", 6, 0, Zero);
+    m_acultNr = m_fields.pick(f::ACULTNR, {ag, 0, 2, u"Numar cultura"_s}, "ACultNr", 4);
     m_acultNr->setCompleter(nullptr);
     m_acultNr->setMaxVisibleItems(12);
-    ag->addWidget(new QLabel(u"Numar parcela"_s, apia), 0, 0);
-    ag->addWidget(m_aparcNr, 0, 1);
-    ag->addWidget(new QLabel(u"Numar cultura"_s, apia), 0, 2);
-    ag->addWidget(m_acultNr, 0, 3);
 
     connect(m_supraf, &QLineEdit::textChanged, this, &TAddParc::SuprafChange);
 
@@ -160,18 +128,14 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
 }
 
 void TAddParc::ClearParcelFields() {
-    refill(m_tarlaDen, m_db, u"TARLADEN"_s);
-    refill(m_cultura, m_db, u"CULTURA"_s);
-    refill(m_localit, m_db, u"LOCALIT"_s);
-    refill(m_siruta, m_db, u"SIRUTA"_s);
-    refill(m_acultNr, m_db, u"ACULTNR"_s);
+    refill(m_tarlaDen, m_db, f::TARLADEN);
+    refill(m_cultura, m_db, f::CULTURA);
+    refill(m_localit, m_db, f::LOCALIT);
+    refill(m_siruta, m_db, f::SIRUTA);
+    refill(m_acultNr, m_db, f::ACULTNR);
     if (m_acultNr->count() > 0)
         m_acultNr->setCurrentIndex(0);
-    for (QLineEdit* e :
-         {m_act, m_tarlaNr, m_parcDet, m_vecinN, m_vecinE, m_vecinS, m_vecinV, m_nrCad})
-        e->clear();
-    for (QLineEdit* e : {m_parcNr, m_supraf, m_supu, m_blocF, m_aparcNr})
-        e->setText(u"0"_s);
+    m_fields.clear();
     m_categ->setCurrentIndex(0);
 }
 
@@ -183,47 +147,11 @@ void TAddParc::setHeader(const contracts::ParcelHeader& h) {
 }
 
 void TAddParc::load(const contracts::FieldValues& v) {
-    const auto str = [&v](const char* f) {
-        return contracts::RowsModel::displayText(v.value(QLatin1String(f)));
-    };
-    const std::pair<const char*, QLineEdit*> edits[] = {
-        {"ACT", m_act},       {"TARLANR", m_tarlaNr}, {"PARCNR", m_parcNr}, {"PARCDET", m_parcDet},
-        {"SUPRAF", m_supraf}, {"SUPU", m_supu},       {"BLOCF", m_blocF},   {"VECINN", m_vecinN},
-        {"VECINE", m_vecinE}, {"VECINS", m_vecinS},   {"VECINV", m_vecinV}, {"APARCNR", m_aparcNr},
-        {"NRCAD", m_nrCad}};
-    for (const auto& [field, edit] : edits) // the surface before the usable surface
-        edit->setText(str(field));
-    m_tarlaDen->setEditText(str("TARLADEN"));
-    m_cultura->setEditText(str("CULTURA"));
-    m_localit->setEditText(str("LOCALIT"));
-    m_siruta->setEditText(str("SIRUTA"));
-    for (const auto& [field, combo] :
-         {std::pair{"CATEG", m_categ}, std::pair{"ACULTNR", m_acultNr}})
-        ui::SelectComboItem(combo, str(field));
+    m_fields.show(v);
 }
 
 contracts::FieldValues TAddParc::values() const {
-    contracts::FieldValues v;
-    v.insert(u"ACT"_s, m_act->text());
-    v.insert(u"TARLADEN"_s, m_tarlaDen->currentText());
-    v.insert(u"TARLANR"_s, m_tarlaNr->text());
-    v.insert(u"PARCNR"_s, m_parcNr->text());
-    v.insert(u"PARCDET"_s, m_parcDet->text());
-    v.insert(u"SUPRAF"_s, m_supraf->text());
-    v.insert(u"SUPU"_s, m_supu->text());
-    v.insert(u"BLOCF"_s, m_blocF->text());
-    v.insert(u"CATEG"_s, m_categ->currentText());
-    v.insert(u"CULTURA"_s, m_cultura->currentText());
-    v.insert(u"VECINN"_s, m_vecinN->text());
-    v.insert(u"VECINE"_s, m_vecinE->text());
-    v.insert(u"VECINS"_s, m_vecinS->text());
-    v.insert(u"VECINV"_s, m_vecinV->text());
-    v.insert(u"APARCNR"_s, m_aparcNr->text());
-    v.insert(u"ACULTNR"_s, m_acultNr->currentText());
-    v.insert(u"NRCAD"_s, m_nrCad->text());
-    v.insert(u"LOCALIT"_s, m_localit->currentText());
-    v.insert(u"SIRUTA"_s, m_siruta->currentText());
-    return v;
+    return m_fields.values();
 }
 
 void TAddParc::SuprafChange(const QString& text) {
@@ -247,7 +175,7 @@ std::optional<contracts::FieldValues> TAddParc::edit(const QString& id,
                                                      const QDate& expiryDate) {
     ClearParcelFields();
     setHeader(header);
-    if (id != "-1"_L1)
+    if (id != store::schema::NewRecordId)
         load(loaded);
     if (!EditParcel(id, contractDate, expiryDate))
         return std::nullopt;
@@ -257,17 +185,7 @@ std::optional<contracts::FieldValues> TAddParc::edit(const QString& id,
 void TAddParc::MemoButClick() {
     contracts::FieldValues v = values();
     const contracts::SaveResult r = m_checks.save(v, m_id, m_contractDate, m_expiryDate);
-    // The cleaned texts go back into their fields.
-    const std::pair<const char*, QLineEdit*> cleaned[] = {
-        {"NRCAD", m_nrCad},   {"ACT", m_act},       {"TARLANR", m_tarlaNr}, {"VECINN", m_vecinN},
-        {"VECINE", m_vecinE}, {"VECINS", m_vecinS}, {"VECINV", m_vecinV},   {"PARCDET", m_parcDet}};
-    for (const auto& [field, edit] : cleaned)
-        edit->setText(v.value(QLatin1String(field)).toString());
-    if (r.outcome == contracts::SaveResult::Outcome::Refused) {
-        m_ui.problemHint(r.message, findChild<QWidget*>(r.control));
-        return;
-    }
-    if (!r.isSaved())
+    if (!m_fields.takeChecked(r, v, m_ui))
         return;
     m_checked = v;
     m_saved = true;

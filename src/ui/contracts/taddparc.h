@@ -4,6 +4,8 @@
 
 #include "contracts/contractregister.h"
 #include "contracts/parcelchecks.h"
+#include "store/schema.h"
+#include "ui/widgets/editorfields.h"
 
 #include <QDialog>
 
@@ -36,10 +38,11 @@ private:
     contracts::ParcelChecks& m_checks;
     store::Database& m_db;
     platform::Interaction& m_ui;
-    QString m_id = QStringLiteral("-1");
+    QString m_id = store::schema::NewRecordId;
     QDate m_contractDate, m_expiryDate;
     bool m_saved = false;
     contracts::FieldValues m_checked;
+    ui::EditorFields m_fields;
 
     QLabel* m_contractL = nullptr;
     QLabel* m_dateL = nullptr;
@@ -47,21 +50,11 @@ private:
     QLabel* m_lesseeL = nullptr;
     QLineEdit* m_act = nullptr;
     QComboBox* m_tarlaDen = nullptr;
-    QLineEdit* m_tarlaNr = nullptr;
-    QLineEdit* m_parcNr = nullptr;
-    QLineEdit* m_parcDet = nullptr;
     QLineEdit* m_supraf = nullptr;
     QLineEdit* m_supu = nullptr;
-    QLineEdit* m_blocF = nullptr;
     QComboBox* m_categ = nullptr;
     QComboBox* m_cultura = nullptr;
-    QLineEdit* m_vecinN = nullptr;
-    QLineEdit* m_vecinE = nullptr;
-    QLineEdit* m_vecinS = nullptr;
-    QLineEdit* m_vecinV = nullptr;
-    QLineEdit* m_aparcNr = nullptr;
     QComboBox* m_acultNr = nullptr;
-    QLineEdit* m_nrCad = nullptr;
     QComboBox* m_localit = nullptr;
     QComboBox* m_siruta = nullptr;
 };

@@ -1,10 +1,11 @@
 #include "ui/contracts/tevidente.h"
+#include "store/schema.h"
 
 #include "ui/app/guard.h"
-#include "ui/contracts/fieldhelpers.h"
 #include "ui/contracts/registergrid.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,6 +22,8 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace f = store::schema::f;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -109,10 +112,10 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     side->setObjectName(u"DetaliiArendator"_s);
     side->setMinimumWidth(300);
     auto* sf = new QFormLayout(side);
-    const std::pair<const char*, const char*> details[] = {
-        {"Mama", "MAMA"},         {"Tata", "TATA"},          {"Adresa", "ADRESA1"},
-        {"Localitatea", "LOC1"},  {"Judetul", "JUD1"},       {"C.I. Seria", "CISERIA"},
-        {"C.I. Numarul", "CINR"}, {"C.I. Politia", "CIPOL"}, {"Act proprietate", "ACTP"}};
+    const std::pair<const char*, QLatin1StringView> details[] = {
+        {"Mama", f::MAMA},         {"Tata", f::TATA},          {"Adresa", f::ADRESA1},
+        {"Localitatea", f::LOC1},  {"Judetul", f::JUD1},       {"C.I. Seria", f::CISERIA},
+        {"C.I. Numarul", f::CINR}, {"C.I. Politia", f::CIPOL}, {"Act proprietate", f::ACTP}};
     for (const auto& [label, field] : details) {
         auto* value = new QLabel(side);
         value->setObjectName(QLatin1String(field) + u"L"_s);

@@ -1,9 +1,10 @@
 #include "ui/contracts/tlistasuprafete.h"
+#include "store/schema.h"
 
 #include "ui/app/guard.h"
-#include "ui/contracts/fieldhelpers.h"
 #include "ui/contracts/registergrid.h"
 #include "ui/contracts/taddparc.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace f = store::schema::f;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -152,7 +155,7 @@ void TListaSuprafete::ListaSupClick() {
 void TListaSuprafete::RefreshSurfacesList() {
     if (!isVisible())
         return;
-    const qint64 parcnr = m_list.rowsShown() > 0 ? m_list.value(u"PARCNR"_s).toLongLong() : -1;
+    const qint64 parcnr = m_list.rowsShown() > 0 ? m_list.value(f::PARCNR).toLongLong() : -1;
     const QString tarla = m_tarlaNr->currentText();
     build();
     {

@@ -1,4 +1,4 @@
-#include "ui/contracts/bandedheader.h"
+#include "ui/widgets/bandedheader.h"
 
 #include <QPainter>
 #include <QStyleOptionHeader>

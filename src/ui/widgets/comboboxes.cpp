@@ -1,4 +1,4 @@
-#include "ui/app/comboboxes.h"
+#include "ui/widgets/comboboxes.h"
 
 #include "store/lookup.h"
 

@@ -7,10 +7,13 @@
 #include <functional>
 
 class QComboBox;
+class QDateEdit;
 class QDialog;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QString;
 class QWidget;
 
@@ -37,6 +40,15 @@ QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper = 
 QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals = 0,
                        bool signedValue = false);
 QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper = true);
+// A date picked from a calendar, shown "dd.MM.yyyy", today to begin with.
+QDateEdit* dateField(QWidget* parent, const char* name);
+// Text of several lines cut at `limit` characters; Tab moves on instead of typing a tab.
+QPlainTextEdit* memoField(QWidget* parent, const char* name, int limit);
+
+// Puts a label reading `caption` at (row, column) of `grid` and `field` right of it, `span`
+// columns wide.
+void addLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
+                 int span = 1);
 
 // The large heading of an editor ("Adaugare Contract").
 QLabel* editorHeading(const QString& text, QWidget* parent);

@@ -1,14 +1,17 @@
-#include "ui/contracts/fieldhelpers.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include "dbf/codepage.h"
 #include "ui/app/guard.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -92,6 +95,34 @@ QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper) 
     if (upper)
         capitals(c);
     return c;
+}
+
+QDateEdit* dateField(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(u"dd.MM.yyyy"_s);
+    d->setDate(QDate::currentDate());
+    return d;
+}
+
+QPlainTextEdit* memoField(QWidget* parent, const char* name, int limit) {
+    auto* m = new QPlainTextEdit(parent);
+    m->setObjectName(QLatin1String(name));
+    m->setTabChangesFocus(true);
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m, limit] {
+        if (m->toPlainText().size() > limit) {
+            m->setPlainText(m->toPlainText().left(limit));
+            m->moveCursor(QTextCursor::End);
+        }
+    });
+    return m;
+}
+
+void addLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* field,
+                 int span) {
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, column);
+    grid->addWidget(field, row, column + 1, 1, span);
 }
 
 QLabel* editorHeading(const QString& text, QWidget* parent) {
