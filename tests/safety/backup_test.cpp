@@ -248,7 +248,7 @@ TEST_F(BackupTest, restoreThatDoesNotFit_isRefusedBeforeWritingAnything) {
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Restaurare date"));
         EXPECT_EQ(ui.messages[0].text, c.text);
-        EXPECT_EQ(ui.messages[0].kind, platform::kind::Error);
+        EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Error);
         EXPECT_EQ(ui.progressDepth, 0);
     }
     // The same save restores where it fits; a limit that is not a number is the default.
