@@ -1,11 +1,16 @@
 #include "ui/app/programwindows.h"
 
+#include "contracts/attachedfile.h"
 #include "contracts/contractchecks.h"
 #include "contracts/contractdocument.h"
 #include "contracts/contractregister.h"
+#include "contracts/duplicatecontract.h"
 #include "contracts/parcelchecks.h"
+#include "contracts/registerexports.h"
 #include "contracts/saleoffer.h"
+#include "contracts/surfacecheck.h"
 #include "contracts/surfaceslist.h"
+#include "contracts/tarlamove.h"
 #include "payments/paymentdocuments.h"
 #include "payments/paymentsregister.h"
 #include "reports/rtfreplace.h"
@@ -216,6 +221,37 @@ void ProgramWindows::buildSession() {
                                                              const store::ResultSet& rows) {
         payments::ListSituation(s.xls, m_env, c, rows, documents);
     };
+    // The register's side actions and the two data checks of "Utilitare".
+    s.registerWindow.onDuplicate = [this, &s, log] {
+        contracts::DuplicateContract duplicate(s.db, m_settings, m_ui);
+        duplicate.addLogEntry = log;
+        duplicate.CopyConClick(s.reg);
+    };
+    s.registerWindow.onLinkAttachment = [this, &s] {
+        contracts::AttachedFile(s.db, m_ui).EditAtClick(s.reg);
+    };
+    s.registerWindow.onShowAttachment = [this, &s] {
+        contracts::AttachedFile(s.db, m_ui).ShowAtClick(s.reg);
+    };
+    s.registerWindow.onUnlinkAttachment = [this, &s] {
+        contracts::AttachedFile(s.db, m_ui).DelAtClick(s.reg);
+    };
+    const auto exports = [this, &s] {
+        return contracts::RegisterExports(s.db, m_env, m_ui, m_admin.commune);
+    };
+    s.registerWindow.onExport = [&s, exports] { exports().ExpConBClick(s.reg); };
+    s.registerWindow.onNominalTable = [&s, exports] { exports().TabConBClick(s.reg); };
+    s.registerWindow.onExportParcels = [&s, exports] { exports().ExpParcXLSBClick(s.reg); };
+    m_mainController.setMenuAction(app::MainWindowController::CheckSurfaceItem, [this, &s] {
+        guarded(m_ui, [this, &s] { contracts::SurfaceCheck(s.db, m_env, m_ui).CheckSup(); });
+    });
+    m_mainController.setMenuAction(u"MutaDenAct"_s, [this, &s, log] {
+        guarded(m_ui, [this, &s, log] {
+            contracts::TarlaMove move(s.db, m_env, m_ui);
+            move.addLogEntry = log;
+            move.MutaDenActClick();
+        });
+    });
     s.mainWindow.refresh();
 }
 
