@@ -1,5 +1,7 @@
 #include "contracts/tarlamove.h"
 
+#include "dbf/error.h"
+#include "dbf/tablecopy.h"
 #include "store/fileerror.h"
 #include "store/schema.h"
 
@@ -28,6 +30,12 @@ QString TarlaMove::freeBackupName() const {
 }
 
 QString TarlaMove::MutaDenActClick() {
+    // The move changes every parcel: in read-only mode it is not offered.
+    if (m_env.readOnly) {
+        m_ui.message(u"Mutare"_s, u"\nNu aveti dreptul sa modificati datele!"_s,
+                     platform::Button::Ok, platform::MessageKind::Warning);
+        return {};
+    }
     if (!platform::askYesNo(m_ui, u"Mutare"_s,
                             u"\nDoriti sa mutati Denumirea Tarlalei la Act de proprietate?"_s,
                             platform::MessageKind::Warning))
@@ -47,9 +55,21 @@ QString TarlaMove::MutaDenActClick() {
         return {};
     }
     const QString table = m_db.tableFile(store::schema::Parcele);
-    if (table.isEmpty() || !QFile::copy(table, backup))
-        throw store::FileError(u"Nu pot copia tabela de parcele in "_s +
-                               QDir::toNativeSeparators(backup) + u" !"_s);
+    // The copy is one committed state of the table, taken under its read lock, so that another
+    // installation writing at this moment cannot leave a half-written batch in it.
+    const auto refused = [&backup] {
+        return store::FileError(u"Nu pot copia tabela de parcele in "_s +
+                                QDir::toNativeSeparators(backup) + u" !"_s);
+    };
+    if (table.isEmpty())
+        throw refused();
+    try {
+        dbf::copyCommittedTable(QFile::encodeName(table).toStdString(),
+                                QFile::encodeName(backup).toStdString());
+    } catch (const dbf::DbError&) {
+        QFile::remove(backup);
+        throw refused();
+    }
     if (addLogEntry)
         addLogEntry(u"Mutare Denumire Tarla la Act de proprietate"_s);
     // Both fields in one statement: it changes every row or none.

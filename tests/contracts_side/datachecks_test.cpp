@@ -125,4 +125,16 @@ TEST_F(Move, declinedOrWithoutABackupNameMovesNothing) {
     EXPECT_NE(parcels(*db), original);
 }
 
+TEST_F(Move, readOnlyModeMovesNothingAndAsksNothing) {
+    const auto original = parcels(*db);
+    env.readOnly = true;
+    EXPECT_TRUE(mover->MutaDenActClick().isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, u"\nNu aveti dreptul sa modificati datele!"_s);
+    EXPECT_EQ(ui.messages[0].buttons, platform::Buttons(platform::Button::Ok));
+    EXPECT_EQ(parcels(*db), original);
+    EXPECT_FALSE(QDir(old()).exists());
+    EXPECT_TRUE(logged.isEmpty());
+}
+
 } // namespace
