@@ -4,10 +4,48 @@
 
 namespace store {
 
+namespace {
+QChar cedillaLetter(QChar c) {
+    switch (c.unicode()) {
+    case 0x0218:
+        return QChar(0x015E); // Ș -> Ş
+    case 0x0219:
+        return QChar(0x015F); // ș -> ş
+    case 0x021A:
+        return QChar(0x0162); // Ț -> Ţ
+    case 0x021B:
+        return QChar(0x0163); // ț -> ţ
+    default:
+        return c;
+    }
+}
+} // namespace
+
+QString CedillaLetters(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && cedillaLetter(text[i]) == text[i])
+        ++i;
+    if (i == text.size())
+        return text; // the usual case: nothing to change, nothing copied
+    QString out = text;
+    for (; i < out.size(); ++i)
+        out[i] = cedillaLetter(out[i]);
+    return out;
+}
+
+QVariantList CedillaLetters(const QVariantList& values) {
+    QVariantList out = values;
+    for (QVariant& v : out)
+        if (v.typeId() == QMetaType::QString)
+            v = CedillaLetters(v.toString());
+    return out;
+}
+
 QString CleanText(const QString& text) {
     QString out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (const QChar raw : text) {
+        const QChar c = cedillaLetter(raw);
         if (c == u'"')
             continue;
         if (c == u' ' && out.endsWith(u' '))
