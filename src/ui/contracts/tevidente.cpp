@@ -279,8 +279,13 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
     g->setColumnStretch(1, 1);
 
     const auto filter = [this] { run([this] { Filtru(); }); };
-    connect(m_nume1, &QComboBox::currentTextChanged, this, filter);
-    connect(m_nume2, &QComboBox::currentTextChanged, this, filter);
+    // The names filter on what is typed (inline completion proposes the rest without it
+    // counting), on a chosen item, and on the whole text once the field is left.
+    for (QComboBox* name : {m_nume1, m_nume2}) {
+        connect(name->lineEdit(), &QLineEdit::textEdited, this, filter);
+        connect(name->lineEdit(), &QLineEdit::editingFinished, this, filter);
+        connect(name, &QComboBox::activated, this, filter);
+    }
     connect(m_tipCon, &QComboBox::currentIndexChanged, this, filter);
     for (QLineEdit* e : {m_nrCon, m_nrCPer, m_nrInreg, m_nrIPer})
         connect(e, &QLineEdit::textChanged, this, filter);
@@ -338,8 +343,8 @@ void TEvidente::Filtru() {
     int runs = 0;
     do {
         contracts::RegisterFilter f;
-        f.nume1 = m_nume1->currentText();
-        f.nume2 = m_nume2->currentText();
+        f.nume1 = ui::typedText(m_nume1);
+        f.nume2 = ui::typedText(m_nume2);
         f.tipCon = m_tipCon->currentIndex() > 0 ? m_tipCon->currentText() : QString();
         f.onlyActive = m_doarActive->isChecked();
         f.nrCon = m_nrCon->text().toLongLong();
@@ -374,11 +379,12 @@ void TEvidente::showCurrentContract() {
 void TEvidente::showCurrentParcel() {
     const int row = m_reg.currentParcelRow();
     QSignalBlocker block(m_parcels->selectionModel());
-    if (row >= 0)
-        m_parcels->selectionModel()->setCurrentIndex(m_reg.parcelModel()->index(row, 0),
-                                                     QItemSelectionModel::ClearAndSelect |
-                                                         QItemSelectionModel::Rows);
-    else
+    if (row >= 0) {
+        const QModelIndex index = m_reg.parcelModel()->index(row, 0);
+        m_parcels->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+        m_parcels->scrollTo(index);
+    } else
         m_parcels->selectionModel()->clear();
     updateButtons();
 }
