@@ -5,7 +5,12 @@
 namespace ui {
 
 Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv) {}
+    : QApplication(argc, argv) {
+    // The program ends when its start-up sequence says so, never because the last window
+    // closed: the closing of the main window still asks, saves and reports after it, and a
+    // quit already under way would make every later message box return at once.
+    setQuitOnLastWindowClosed(false);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,7 +1,8 @@
 #pragma once
 // Application: the program's QApplication. Its notify() is the last net under the handlers'
 // own guard: an exception that still escapes an event handler is shown as an error message
-// instead of ending the program. Install the message seam with setInteraction().
+// instead of ending the program. Install the message seam with setInteraction(). Closing the
+// last window does not end it: main() ends the program when the start-up sequence returns.
 
 #include <QApplication>
 
