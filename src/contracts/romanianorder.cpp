@@ -1,21 +1,53 @@
 #include "contracts/romanianorder.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QDate>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace contracts {
 
 namespace {
 
+// The Romanian alphabet; ş and ţ also stand for the comma-below letters.
+const QString Alphabet = QStringLiteral("A\u0102\u00C2BCDEFGHI\u00CEJKLMNOPQRS\u015ET\u0162UVWXYZ");
+
+// The weight of one character in a name: blanks, digits and signs first (by code), then the
+// letters in Romanian order whatever their case (other accented letters as their base letter),
+// then every other character by code.
+char16_t weightOf(QChar c) {
+    static const auto table = [] {
+        std::array<char16_t, 0x0250> w{};
+        for (char16_t u = 0; u < w.size(); ++u) {
+            QChar letter = QChar(u).toUpper();
+            if (letter.unicode() == 0x0218 || letter.unicode() == 0x021A)
+                letter = QChar(letter.unicode() == 0x0218 ? 0x015E : 0x0162);
+            qsizetype at = Alphabet.indexOf(letter);
+            if (at < 0 && letter.decompositionTag() == QChar::Canonical)
+                at = Alphabet.indexOf(letter.decomposition().at(0));
+            w[u] = at >= 0 ? char16_t(0x0100 + at) : (u < 0x80 ? u : char16_t(0x0200 + u));
+        }
+        return w;
+    }();
+    const char16_t u = c.unicode();
+    return u < table.size() ? table[u] : char16_t(u < 0xF000 ? u + 0x0800 : 0xFFFF);
+}
+
+std::u16string keyOf(const QString& text) {
+    std::u16string key;
+    key.reserve(size_t(text.size()));
+    for (const QChar c : text)
+        key.push_back(weightOf(c));
+    return key;
+}
+
 // The sort keys of one column, made once per sort so that comparing two rows is cheap.
 struct ColumnKeys {
-    std::vector<std::optional<QCollatorSortKey>> text; // for text columns
+    std::vector<std::optional<std::u16string>> text; // for text columns
     int column = -1;
 };
 
@@ -27,7 +59,6 @@ int compareValues(const QVariant& a, const QVariant& b) {
     const double x = a.toDouble(), y = b.toDouble();
     return x < y ? -1 : (y < x ? 1 : 0);
 }
-
 } // namespace
 
 QStringList OrderFields(const QString& orderBy) {
@@ -42,11 +73,6 @@ QStringList OrderFields(const QString& orderBy) {
 }
 
 void SortRows(store::ResultSet& rows, const QStringList& fields) {
-    static const QCollator romanian = [] {
-        QCollator c(QLocale(QLocale::Romanian, QLocale::Romania));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
     const qsizetype n = rows.rows.size();
     std::vector<ColumnKeys> columns;
     for (const QString& field : fields) {
@@ -63,9 +89,9 @@ void SortRows(store::ResultSet& rows, const QStringList& fields) {
         if (isText) {
             keys.text.reserve(size_t(n));
             for (const QVariantList& row : std::as_const(rows.rows))
-                keys.text.push_back(row[keys.column].isValid() ? std::optional(romanian.sortKey(
-                                                                     row[keys.column].toString()))
-                                                               : std::nullopt);
+                keys.text.push_back(row[keys.column].isValid()
+                                        ? std::optional(keyOf(row[keys.column].toString()))
+                                        : std::nullopt);
         }
         columns.push_back(std::move(keys));
     }

@@ -1,8 +1,10 @@
 #pragma once
 // SortRows: the client-side order of loaded rows by some of their columns, as a title click
 // asks for it: names in Romanian alphabetical order (A, Ă, Â, B, ... I, Î, ... S, Ş, T, Ţ, U),
-// letter case aside; numbers and dates by value; empty values first. Stable: rows equal in every
-// column keep their order. It only reorders rows: nothing is read or written.
+// letter case aside, blanks and digits before letters; numbers and dates by value; empty values
+// first. The keys are simple weights per character, cheap enough for a click on 20,000 rows.
+// Stable: rows equal in every column keep their order. It only reorders rows: nothing is read or
+// written.
 
 #include "store/resultset.h"
 

@@ -212,6 +212,13 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     updateButtons();
 }
 
+TEvidente::~TEvidente() {
+    // The search fields lose the focus while the window's children are destroyed: no search
+    // may run on the half-destroyed window.
+    for (QComboBox* name : {m_nume1, m_nume2})
+        name->lineEdit()->disconnect(this);
+}
+
 QPushButton* TEvidente::button(const char* name, const QString& caption, QWidget* parent,
                                const QString& hint) {
     auto* b = new QPushButton(caption, parent);
