@@ -115,13 +115,18 @@ void BM_SqlQueries(benchmark::State& state) {
     record(state, "sql", std::chrono::steady_clock::now() - start);
 }
 
-void BM_Keystroke(benchmark::State& state) {
-    Folder& f = folder();
-    store::Database db(f.env.dataFolder);
-    store::Settings settings(f.env);
+// The register's logic over the generated folder, opened.
+struct Logic {
+    store::Database db{folder().env.dataFolder};
+    store::Settings settings{folder().env};
     platform::ScriptedInteraction ui;
-    contracts::ContractRegister reg(db, f.env, settings, ui);
-    reg.ShowRegister();
+    contracts::ContractRegister reg{db, folder().env, settings, ui};
+    Logic() { reg.ShowRegister(); }
+};
+
+void BM_Keystroke(benchmark::State& state) {
+    Logic logic;
+    contracts::ContractRegister& reg = logic.reg;
     contracts::RegisterFilter filter;
     const QString typed[] = {u"P"_s, u"PO"_s, u"POP"_s};
     int i = 0;
@@ -136,12 +141,8 @@ void BM_Keystroke(benchmark::State& state) {
 
 // The logic of a title click: the loaded contracts sorted by the lessor, then by the number.
 void BM_Sort(benchmark::State& state) {
-    Folder& f = folder();
-    store::Database db(f.env.dataFolder);
-    store::Settings settings(f.env);
-    platform::ScriptedInteraction ui;
-    contracts::ContractRegister reg(db, f.env, settings, ui);
-    reg.ShowRegister();
+    Logic logic;
+    contracts::ContractRegister& reg = logic.reg;
     const QString fields[] = {u"NUME1"_s, u"NRCON"_s};
     int i = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -48,17 +49,23 @@ std::u16string keyOf(const QString& text) {
 // The sort keys of one column, made once per sort so that comparing two rows is cheap.
 struct ColumnKeys {
     std::vector<std::optional<std::u16string>> text; // for text columns
+    std::vector<double> value;                       // for the others; NaN when empty
     int column = -1;
 };
 
-int compareValues(const QVariant& a, const QVariant& b) {
-    if (!a.isValid() || !b.isValid())
-        return int(a.isValid()) - int(b.isValid()); // empty first
-    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
-        return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
-    const double x = a.toDouble(), y = b.toDouble();
+// Numbers by value, dates by their day; empty values (NaN) first.
+int compareNumbers(double x, double y) {
+    if (std::isnan(x) || std::isnan(y))
+        return int(!std::isnan(x)) - int(!std::isnan(y));
     return x < y ? -1 : (y < x ? 1 : 0);
 }
+
+double valueOf(const QVariant& v) {
+    if (!v.isValid())
+        return std::nan("");
+    return v.typeId() == QMetaType::QDate ? double(v.toDate().toJulianDay()) : v.toDouble();
+}
+
 } // namespace
 
 QStringList OrderFields(const QString& orderBy) {
@@ -92,6 +99,10 @@ void SortRows(store::ResultSet& rows, const QStringList& fields) {
                 keys.text.push_back(row[keys.column].isValid()
                                         ? std::optional(keyOf(row[keys.column].toString()))
                                         : std::nullopt);
+        } else {
+            keys.value.reserve(size_t(n));
+            for (const QVariantList& row : std::as_const(rows.rows))
+                keys.value.push_back(valueOf(row[keys.column]));
         }
         columns.push_back(std::move(keys));
     }
@@ -106,7 +117,7 @@ void SortRows(store::ResultSet& rows, const QStringList& fields) {
                 const auto &x = c.text[size_t(a)], &y = c.text[size_t(b)];
                 r = x && y ? x->compare(*y) : int(bool(x)) - int(bool(y));
             } else {
-                r = compareValues(rows.rows[a][c.column], rows.rows[b][c.column]);
+                r = compareNumbers(c.value[size_t(a)], c.value[size_t(b)]);
             }
             if (r != 0)
                 return r < 0;
