@@ -74,7 +74,9 @@ QString WidgetInteraction::openFileName(const QString& caption, const QString& f
 QString WidgetInteraction::saveFileName(const QString& caption, const QString& folder,
                                         const QString& filter, const QString& suggestedName) {
     const QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter);
+    // The program asks its own question before it replaces a file: the dialog asks none.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter,
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString WidgetInteraction::folderName(const QString& caption, const QString& folder) {

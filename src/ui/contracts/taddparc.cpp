@@ -36,6 +36,7 @@ QLabel* captionValue(QWidget* parent, const char* name) {
     f.setBold(true);
     l->setFont(f);
     l->setStyleSheet(u"color: #1f3b73;"_s);
+    l->setWordWrap(true); // a 250-character lessee wraps instead of widening the window
     return l;
 }
 

@@ -122,6 +122,7 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
         value->setMinimumWidth(190);
         value->setFont(bold);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setWordWrap(true); // a long act of property shows whole, on several lines
         sf->addRow(QLatin1String(label), value);
         m_details.append({QLatin1String(field), value});
     }
@@ -242,6 +243,7 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
             ui::capitals(c);
         }
         c->setMaxVisibleItems(20);
+        ui::fitLongItems(c);
         return c;
     };
     m_nume1 = combo("Nume1F", 40, true);

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace ui {
 
 using namespace Qt::Literals::StringLiterals;
@@ -96,9 +98,19 @@ QString typedText(const QComboBox* combo) {
     return text;
 }
 
+void fitLongItems(QComboBox* combo) {
+    // Sized by a few characters, not by its longest item (a lessee may have 250); the list
+    // that drops down shows the items whole.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
+}
+
 QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
+    // Short codes show whole (a C.N.P. has 13 digits), however a long neighbour squeezes them.
+    const QString widest(std::min(limit, 13), u'0');
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(widest) + 16);
     tableText(e, limit);
     if (upper)
         capitals(e);
@@ -118,6 +130,7 @@ QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper) 
     c->setObjectName(QLatin1String(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    fitLongItems(c);
     tableText(c->lineEdit(), limit);
     if (upper)
         capitals(c);

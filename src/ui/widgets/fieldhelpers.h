@@ -37,6 +37,9 @@ double numberIn(const QLineEdit* edit);
 // completion shows selected after it.
 QString typedText(const QComboBox* combo);
 
+// A combo box as wide as a few characters instead of its longest item.
+void fitLongItems(QComboBox* combo);
+
 // Editor fields, named for tests and hints: text limited to the code page (capitals unless
 // `upper` is false), numeric, and an editable combo box that adds nothing typed to its list.
 QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper = true);
