@@ -97,9 +97,11 @@ void ContractRegister::sortContractsBy(const QString& field) {
         return;
     const QVariant id = contract(f::IDCON);
     m_contractOrder = contractOrderFor(field);
-    // The loaded rows are sorted where they are: a title click reads nothing again.
-    SortRows(m_contracts, OrderFields(m_contractOrder));
-    showLoadedContracts();
+    // The loaded rows and their search keys are sorted where they are: a title click reads
+    // nothing again.
+    m_index.reorder(SortRows(m_contracts, OrderFields(m_contractOrder)));
+    m_visibleContracts = m_index.filter(m_filter, today());
+    m_contractModel.reset(&m_contracts, m_visibleContracts);
     if (!id.isValid() || !selectContractById(id.toLongLong()))
         setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
 }

@@ -22,8 +22,8 @@ void ContractIndex::build(const store::ResultSet& contracts) {
     m_rows.clear();
     m_rows.reserve(size_t(contracts.rowCount()));
     const auto at = [](const QVariantList& row, int i) { return i < 0 ? QVariant() : row[i]; };
-    const auto key = [&at](const QVariantList& row, int i) {
-        return store::CedillaLetters(at(row, i).toString());
+    const auto key = [](const QVariantList& row, int i) {
+        return i < 0 ? QString() : store::CedillaLetters(row[i].toString());
     };
     for (const QVariantList& row : contracts.rows) {
         Keys k;
@@ -37,6 +37,14 @@ void ContractIndex::build(const store::ResultSet& contracts) {
         k.expira = at(row, ex).toDate();
         m_rows.push_back(std::move(k));
     }
+}
+
+void ContractIndex::reorder(const std::vector<int>& order) {
+    std::vector<Keys> rows;
+    rows.reserve(order.size());
+    for (const int i : order)
+        rows.push_back(std::move(m_rows[size_t(i)]));
+    m_rows = std::move(rows);
 }
 
 QList<int> ContractIndex::filter(const RegisterFilter& f, const QDate& today) const {

@@ -79,7 +79,7 @@ QStringList OrderFields(const QString& orderBy) {
     return fields;
 }
 
-void SortRows(store::ResultSet& rows, const QStringList& fields) {
+std::vector<int> SortRows(store::ResultSet& rows, const QStringList& fields) {
     const qsizetype n = rows.rows.size();
     std::vector<ColumnKeys> columns;
     for (const QString& field : fields) {
@@ -106,10 +106,10 @@ void SortRows(store::ResultSet& rows, const QStringList& fields) {
         }
         columns.push_back(std::move(keys));
     }
-    if (columns.empty())
-        return;
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
+    if (columns.empty())
+        return order;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         for (const ColumnKeys& c : columns) {
             int r = 0;
@@ -129,6 +129,7 @@ void SortRows(store::ResultSet& rows, const QStringList& fields) {
     for (const int i : order)
         sorted.append(std::move(rows.rows[i]));
     rows.rows = std::move(sorted);
+    return order;
 }
 
 } // namespace contracts

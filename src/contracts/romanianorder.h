@@ -10,10 +10,13 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace contracts {
 
-// Sorts `rows.rows` by the columns named in `fields` (unknown names are skipped).
-void SortRows(store::ResultSet& rows, const QStringList& fields);
+// Sorts `rows.rows` by the columns named in `fields` (unknown names are skipped). Returns, for
+// each new row, its place before the sort.
+std::vector<int> SortRows(store::ResultSet& rows, const QStringList& fields);
 
 // The fields of an "ORDER BY A, B" clause: {"A", "B"}.
 QStringList OrderFields(const QString& orderBy);

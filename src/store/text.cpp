@@ -1,5 +1,6 @@
 #include "store/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace store {
@@ -22,13 +23,15 @@ QChar cedillaLetter(QChar c) {
 } // namespace
 
 QString CedillaLetters(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && cedillaLetter(text[i]) == text[i])
-        ++i;
-    if (i == text.size())
+    const QChar* begin = text.constData();
+    const QChar* end = begin + text.size();
+    // U+0218..U+021B in one unsigned comparison; the search keys of a whole register pass here.
+    const QChar* first =
+        std::find_if(begin, end, [](QChar c) { return char16_t(c.unicode() - 0x0218) <= 3; });
+    if (first == end)
         return text; // the usual case: nothing to change, nothing copied
     QString out = text;
-    for (; i < out.size(); ++i)
+    for (qsizetype i = first - begin; i < out.size(); ++i)
         out[i] = cedillaLetter(out[i]);
     return out;
 }
