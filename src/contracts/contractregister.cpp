@@ -35,7 +35,9 @@ ContractRegister::ContractRegister(store::Database& db, const store::Environment
 
 void ContractRegister::loadContracts() {
     m_contracts = m_db.readTable(store::schema::Contract, contractListFields(), m_contractOrder);
-    SortRows(m_contracts, OrderFields(m_contractOrder)); // names in Romanian order
+    // Names in Romanian order; the starting order (dates and numbers) is the table's own.
+    if (m_contractOrder != DefaultContractOrder)
+        SortRows(m_contracts, OrderFields(m_contractOrder));
     showLoadedContracts();
 }
 
@@ -47,7 +49,8 @@ void ContractRegister::showLoadedContracts() {
 
 void ContractRegister::loadParcels() {
     m_parcels = m_db.readTable(store::schema::Parcele, parcelListFields(), m_parcelOrder);
-    SortRows(m_parcels, OrderFields(m_parcelOrder));
+    if (m_parcelOrder != DefaultParcelOrder)
+        SortRows(m_parcels, OrderFields(m_parcelOrder));
     m_parcelsOfContract.clear();
     const int idcon = m_parcels.indexOf(f::IDCON);
     const auto& rows = std::as_const(m_parcels.rows);
