@@ -147,8 +147,7 @@ bool Backup::RestoreFromSaveFile(const QString& saveFile) {
     // Without a folder for the previous files the data folder is not touched either.
     // It is made only once the save has proved usable: a failed restore leaves no trace.
     const QString keep = backupOfDataFolder();
-    if (unpacked.failed || restored.isEmpty() || !QDir().mkpath(keep) ||
-        !QFileInfo(keep).isDir()) {
+    if (unpacked.failed || restored.isEmpty() || !QDir().mkpath(keep) || !QFileInfo(keep).isDir()) {
         store::DeleteFolderTree(staging);
         m_ui.message(QStringLiteral("Restaurare date"), QStringLiteral("Restaurare esuata!"),
                      platform::Button::Ok, platform::MessageKind::Error);
