@@ -1,7 +1,8 @@
 // The end of a run as the user sees it, under the program's own application object: closing the
 // main window ends nothing by itself, so the messages after it still wait for an answer; the
 // title bar does not close a disabled main window; the message box shows line ends, leading
-// breaks and long paths as a reader expects; a file no program opens is announced.
+// breaks and long paths as a reader expects; a file no program opens is announced; hints stay
+// for 5 seconds.
 #include "app/accesscontrol.h"
 #include "app/mainwindowcontroller.h"
 #include "modal.h"
@@ -15,6 +16,7 @@
 #include "ui/app/widgetinteraction.h"
 
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -95,6 +97,17 @@ private Q_SLOTS:
             QRect(0, 0, label->width(), 10000), Qt::TextWordWrap | Qt::AlignCenter, label->text());
         QVERIFY(needed.width() <= label->width());
         QCOMPARE(QString(label->text()).remove(QChar(0x200B)), u"Nu pot scrie\n"_s + path);
+    }
+
+    // A control's hint asks Qt to stay for 5 seconds, not for the length of its text.
+    void hintsStayFiveSeconds() {
+        QPushButton button(u"Fa o dublura"_s);
+        button.setToolTip(u"Adauga o dublura la Contractul selectat."_s);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&button, &help);
+        QCOMPARE(button.toolTipDuration(), 5000);
     }
 
     void aFileNoProgramOpensIsAnnounced() {
