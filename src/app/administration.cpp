@@ -1,5 +1,7 @@
 #include "app/administration.h"
 
+#include "store/text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +94,8 @@ void Administration::save() {
                                       store::AdminSettings::FixedPointScale);
     m_settings.WriteSettingNumber(
         Const, u"JUDET"_s, qint64(m_admin.countyIndex) * store::AdminSettings::FixedPointScale);
+    // Stored as every typed text is: trimmed, single blanks, no double quotes.
+    m_admin.commune = store::CleanText(m_admin.commune);
     m_settings.WriteSetting(Const, u"COMUNA"_s, m_admin.commune);
     m_settings.WriteSettingNumber(Const, u"CASSP"_s, m_admin.cassPercent);
     m_settings.WriteSettingNumber(Const, u"BAZAC"_s, m_admin.basePercent);

@@ -2,6 +2,7 @@
 #include "store/schema.h"
 
 #include "contracts/registerstatements.h"
+#include "contracts/romanianorder.h"
 #include "store/lookup.h"
 
 #include <QDir>
@@ -34,6 +35,13 @@ ContractRegister::ContractRegister(store::Database& db, const store::Environment
 
 void ContractRegister::loadContracts() {
     m_contracts = m_db.readTable(store::schema::Contract, contractListFields(), m_contractOrder);
+    // Names in Romanian order; the starting order (dates and numbers) is the table's own.
+    if (m_contractOrder != DefaultContractOrder)
+        SortRows(m_contracts, OrderFields(m_contractOrder));
+    showLoadedContracts();
+}
+
+void ContractRegister::showLoadedContracts() {
     m_index.build(m_contracts);
     m_visibleContracts = m_index.filter(m_filter, today());
     m_contractModel.reset(&m_contracts, m_visibleContracts);
@@ -41,6 +49,8 @@ void ContractRegister::loadContracts() {
 
 void ContractRegister::loadParcels() {
     m_parcels = m_db.readTable(store::schema::Parcele, parcelListFields(), m_parcelOrder);
+    if (m_parcelOrder != DefaultParcelOrder)
+        SortRows(m_parcels, OrderFields(m_parcelOrder));
     m_parcelsOfContract.clear();
     const int idcon = m_parcels.indexOf(f::IDCON);
     const auto& rows = std::as_const(m_parcels.rows);
@@ -90,7 +100,11 @@ void ContractRegister::sortContractsBy(const QString& field) {
         return;
     const QVariant id = contract(f::IDCON);
     m_contractOrder = contractOrderFor(field);
-    loadContracts();
+    // The loaded rows and their search keys are sorted where they are: a title click reads
+    // nothing again.
+    m_index.reorder(SortRows(m_contracts, OrderFields(m_contractOrder)));
+    m_visibleContracts = m_index.filter(m_filter, today());
+    m_contractModel.reset(&m_contracts, m_visibleContracts);
     if (!id.isValid() || !selectContractById(id.toLongLong()))
         setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
 }

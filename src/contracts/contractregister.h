@@ -75,7 +75,7 @@ public:
     void Filtru(const RegisterFilter& filter);
     const RegisterFilter& currentFilter() const { return m_filter; }
 
-    // Sorting by a column title (field of the clicked column).
+    // Sorting by a column title (field of the clicked column), names in Romanian order.
     void sortContractsBy(const QString& field);
     void sortParcelsBy(const QString& field);
     QString contractOrder() const { return m_contractOrder; }
@@ -123,6 +123,7 @@ Q_SIGNALS:
 
 private:
     void loadContracts();
+    void showLoadedContracts(); // the search keys, the filter and the model of m_contracts
     void loadParcels();
     void showParcelsOfCurrent(qint64 preferredParcel = -1);
     void setCurrentResultRow(int resultRow);

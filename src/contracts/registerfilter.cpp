@@ -1,5 +1,6 @@
 #include "contracts/registerfilter.h"
 #include "store/schema.h"
+#include "store/text.h"
 
 namespace f = store::schema::f;
 
@@ -21,13 +22,16 @@ void ContractIndex::build(const store::ResultSet& contracts) {
     m_rows.clear();
     m_rows.reserve(size_t(contracts.rowCount()));
     const auto at = [](const QVariantList& row, int i) { return i < 0 ? QVariant() : row[i]; };
+    const auto key = [](const QVariantList& row, int i) {
+        return i < 0 ? QString() : store::CedillaLetters(row[i].toString());
+    };
     for (const QVariantList& row : contracts.rows) {
         Keys k;
-        k.nume1 = at(row, n1).toString();
-        k.nume2 = at(row, n2).toString();
-        k.tipCon = at(row, tc).toString();
-        k.nrCPer = at(row, cp).toString();
-        k.nrIPer = at(row, ip).toString();
+        k.nume1 = key(row, n1);
+        k.nume2 = key(row, n2);
+        k.tipCon = key(row, tc);
+        k.nrCPer = key(row, cp);
+        k.nrIPer = key(row, ip);
         k.nrCon = at(row, nc).toLongLong();
         k.nrInreg = at(row, ni).toLongLong();
         k.expira = at(row, ex).toDate();
@@ -35,9 +39,18 @@ void ContractIndex::build(const store::ResultSet& contracts) {
     }
 }
 
+void ContractIndex::reorder(const std::vector<int>& order) {
+    std::vector<Keys> rows;
+    rows.reserve(order.size());
+    for (const int i : order)
+        rows.push_back(std::move(m_rows[size_t(i)]));
+    m_rows = std::move(rows);
+}
+
 QList<int> ContractIndex::filter(const RegisterFilter& f, const QDate& today) const {
-    const QString nume1 = f.nume1.trimmed(), nume2 = f.nume2.trimmed(), cper = f.nrCPer.trimmed(),
-                  iper = f.nrIPer.trimmed();
+    const auto typed = [](const QString& t) { return store::CedillaLetters(t.trimmed()); };
+    const QString nume1 = typed(f.nume1), nume2 = typed(f.nume2), cper = typed(f.nrCPer),
+                  iper = typed(f.nrIPer), tipCon = store::CedillaLetters(f.tipCon);
     QList<int> result;
     result.reserve(qsizetype(m_rows.size()));
     for (size_t i = 0; i < m_rows.size(); ++i) {
@@ -46,7 +59,7 @@ QList<int> ContractIndex::filter(const RegisterFilter& f, const QDate& today) co
             continue;
         if (!nume2.isEmpty() && !k.nume2.startsWith(nume2))
             continue;
-        if (!f.tipCon.isEmpty() && !k.tipCon.startsWith(f.tipCon))
+        if (!tipCon.isEmpty() && !k.tipCon.startsWith(tipCon))
             continue;
         if (f.onlyActive && (!k.expira.isValid() || k.expira < today))
             continue;

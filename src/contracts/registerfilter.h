@@ -31,6 +31,8 @@ struct RegisterFilter {
 class ContractIndex {
 public:
     void build(const store::ResultSet& contracts);
+    // After the contracts were sorted: `order` holds each new row's place before the sort.
+    void reorder(const std::vector<int>& order);
     // Indices of the rows that pass, in query order.
     QList<int> filter(const RegisterFilter& f, const QDate& today) const;
 

@@ -145,9 +145,9 @@ bool Backup::RestoreFromSaveFile(const QString& saveFile) {
     }
     const QStringList restored = ListFolderFiles(staging);
     // Without a folder for the previous files the data folder is not touched either.
+    // It is made only once the save has proved usable: a failed restore leaves no trace.
     const QString keep = backupOfDataFolder();
-    QDir().mkpath(keep);
-    if (unpacked.failed || restored.isEmpty() || !QFileInfo(keep).isDir()) {
+    if (unpacked.failed || restored.isEmpty() || !QDir().mkpath(keep) || !QFileInfo(keep).isDir()) {
         store::DeleteFolderTree(staging);
         m_ui.message(QStringLiteral("Restaurare date"), QStringLiteral("Restaurare esuata!"),
                      platform::Button::Ok, platform::MessageKind::Error);

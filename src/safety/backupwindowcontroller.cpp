@@ -88,8 +88,10 @@ void BackupWindowController::SaveDate() {
         written = QFileInfo::exists(temporary) && replaceFileByCopy(temporary, chosen);
         if (!written)
             throw SaveFileError("cannot write " + chosen.toStdString());
-    } catch (const SaveFileError& error) {
-        m_backup.reportError(QString::fromStdString(error.what()));
+    } catch (const SaveFileError&) {
+        // Said in the program's words, with the file the user chose.
+        m_backup.reportError(CarriageReturn + QStringLiteral("Nu pot scrie salvarea in\n") +
+                             QDir::toNativeSeparators(chosen));
     }
     if (!temporary.isEmpty())
         QFile::remove(temporary);

@@ -1,4 +1,5 @@
 #include "store/database.h"
+#include "store/text.h"
 
 #include "store/dberror.h"
 #include "store/sqlcatalog.h"
@@ -104,7 +105,7 @@ struct Database::Impl {
     void stream(const QString& text, const QVariantList& values, ResultSet& header, F&& f) {
         StatementScope scope(state);
         auto stmt = prepare(text);
-        sql::bind(stmt.get(), values);
+        sql::bind(stmt.get(), CedillaLetters(values));
         const auto dates = sql::dateColumns(stmt.get(), catalog->dateFieldNames());
         const ResultSet h = sql::header(stmt.get(), dates);
         header.names = h.names;
@@ -270,7 +271,7 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
     }
     StatementScope scope(d->state);
     auto stmt = d->prepare(sql);
-    sql::bind(stmt.get(), values);
+    sql::bind(stmt.get(), CedillaLetters(values));
     const sqlite3_int64 before = sqlite3_total_changes64(d->db);
     for (;;) {
         const int rc = sqlite3_step(stmt.get());

@@ -1,4 +1,5 @@
 #include "store/settings.h"
+#include "store/text.h"
 
 #include "store/dberror.h"
 #include "store/filelock.h"
@@ -105,7 +106,7 @@ void Settings::SetIdCounter(const QString& key, qint64 value) const {
 }
 
 QString Settings::readFile(const QString& file, const QString& section, const QString& key) {
-    return IniFile::load(file).value(section, key).value_or(QString());
+    return CedillaLetters(IniFile::load(file).value(section, key).value_or(QString()));
 }
 
 void Settings::writeFile(const QString& file, const QString& section, const QString& key,
@@ -114,7 +115,7 @@ void Settings::writeFile(const QString& file, const QString& section, const QStr
     // must not undo each other's change.
     FileLock lock(lockFileOf(file));
     IniFile ini = IniFile::load(file);
-    ini.setValue(section, key, text);
+    ini.setValue(section, key, CedillaLetters(text));
     saveOrThrow(ini, file);
 }
 

@@ -3,10 +3,21 @@
 // filter conditions, repeated replacement and the rounding of lei amounts.
 
 #include <QString>
+#include <QVariantList>
 
 namespace store {
 
-// Trimmed, every run of blanks reduced to one blank, every double quote removed.
+// The one form of the Romanian letters with a mark below. The Romanian keyboard types the
+// comma-below letters U+0218..U+021B, the tables' code page holds only the cedilla letters
+// U+015E, U+015F, U+0162, U+0163: text that enters the program (typed, bound to a statement,
+// compared as a search key, remembered in the settings) takes the cedilla form, so that what is
+// typed and what is stored compare equal.
+QString CedillaLetters(const QString& text);
+// The texts among `values` in that form; other values stay as they are.
+QVariantList CedillaLetters(const QVariantList& values);
+
+// Trimmed, every run of blanks reduced to one blank, every double quote removed, the letters
+// in their cedilla form.
 QString CleanText(const QString& text);
 
 // The trimmed condition text with " AND " put between the parentheses of every ")(":

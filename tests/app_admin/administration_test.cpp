@@ -91,6 +91,16 @@ TEST_F(Fixture, save_writesTheConstantsInShortestForm) {
     EXPECT_EQ(settings->ReadSetting(u"CONST"_s, u"COMUNA"_s), u"TOMESTI"_s);
 }
 
+// The commune's name goes into documents' headings: it is stored cleaned, as typed text is.
+TEST_F(Fixture, save_storesTheCommuneCleaned) {
+    controller->load();
+    admin.commune = u"  \"SAT\"   MARE "_s + QChar(0x0218) + u"I  "_s;
+    controller->save();
+    const QString cleaned = u"SAT MARE "_s + QChar(0x015E) + u"I"_s;
+    EXPECT_EQ(settings->ReadSetting(u"CONST"_s, u"COMUNA"_s), cleaned);
+    EXPECT_EQ(admin.commune, cleaned);
+}
+
 struct ServerCase {
     const char* name;
     QStringList files;

@@ -68,6 +68,26 @@ TEST_F(RegisterFixture, sorting_combinesNumberAndSuffix) {
     EXPECT_EQ(reg->contractOrder(), u"ORDER BY NRINREG, NRIPER"_s);
 }
 
+// A title click orders names as a Romanian reader does: Ă after A and before B, Ş after S,
+// Ţ after T, whatever their letter case; the current contract stays current.
+TEST_F(RegisterFixture, namesSortInRomanianOrder) {
+    const QString a = QString(QChar(0x0102)), s = QString(QChar(0x015E)),
+                  t = QString(QChar(0x0162));
+    const QDate from(2024, 1, 1), to(2030, 1, 1);
+    for (const QString& name : {u"ZAMFIR"_s, a + u"LBU"_s, u"BALAN"_s, u"ALBU"_s, s + u"OVA"_s,
+                                u"TUDOR"_s, t + u"ICU"_s, u"SUCIU"_s, u"albu mic"_s})
+        addContract(1, name, from, to);
+    reg->ShowRegister();
+    const QString current = reg->contract(u"NUME1"_s).toString();
+    reg->sortContractsBy(u"NUME1"_s);
+    EXPECT_EQ(shownLessors(),
+              (QStringList{u"ALBU"_s, u"albu mic"_s, a + u"LBU"_s, u"BALAN"_s, u"SUCIU"_s,
+                           s + u"OVA"_s, u"TUDOR"_s, t + u"ICU"_s, u"ZAMFIR"_s}));
+    EXPECT_EQ(reg->contract(u"NUME1"_s).toString(), current);
+    reg->RefreshRegister(); // a reload keeps the same order
+    EXPECT_EQ(shownLessors().value(2), a + u"LBU"_s);
+}
+
 TEST_F(RegisterFixture, deletingTheLastSelectsThePreviousAndTheOnlyLeavesNothing) {
     addContract(1, u"A"_s, {2024, 1, 1}, {2030, 1, 1});
     addContract(2, u"B"_s, {2024, 2, 1}, {2030, 1, 1});

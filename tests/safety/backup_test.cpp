@@ -163,6 +163,16 @@ TEST_F(BackupTest, brokenSaveFiles_restoreNothing) {
     }
 }
 
+TEST_F(BackupTest, failedRestore_makesNoDataBak) {
+    fillDataFolder();
+    for (const QByteArray& bytes : {int32(0), QByteArray("PK\x03\x04 this is a zip")}) {
+        const QString save = program.path(QStringLiteral("broken.tgs"));
+        writeFile(save, bytes);
+        EXPECT_FALSE(backup.RestoreFromSaveFile(save));
+        EXPECT_FALSE(QFileInfo::exists(dataBak()));
+    }
+}
+
 TEST_F(BackupTest, restoreWithoutRoomForDataBak_changesNothing) {
     fillDataFolder();
     writeFile(dataBak(), "a file where the folder should be");

@@ -84,6 +84,17 @@ TEST_F(BackupWindowTest, save_writesTheFileThenOffersTheRemoteCopy) {
     EXPECT_TRUE(QFileInfo::exists(program.data(QStringLiteral("Contract.mdx"))));
 }
 
+TEST_F(BackupWindowTest, unwritablePlace_isSaidInTheProgramsWords) {
+    const QString chosen = program.path(QStringLiteral("nu-exista/copie.tgs"));
+    ui.pickedFiles.enqueue(chosen);
+    controller.SaveDate();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text,
+              QStringLiteral("\rNu pot scrie salvarea in\n") + QDir::toNativeSeparators(chosen));
+    EXPECT_EQ(ui.messages[0].kind, platform::MessageKind::Error);
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+}
+
 TEST_F(BackupWindowTest, overAnExistingSave_NuKeepsItAndDaReplacesIt) {
     const QString chosen = program.path(QStringLiteral("old.tgs"));
     writeFile(chosen, "earlier save");

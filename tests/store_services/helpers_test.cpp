@@ -3,6 +3,7 @@
 #include "store/files.h"
 #include "store/text.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,9 +39,22 @@ TEST(TextHelpers, cleanText) {
         {u"\"\""_s, u""_s},
         {u"SC \"AGRO\" SRL"_s, u"SC AGRO SRL"_s},
         {QString(), QString()},
+        // Comma-below letters as typed, cedilla letters as the tables hold them.
+        {u"\u0218tefan \u021Aiganu \u0219i \u021B"_s, u"\u015Etefan \u0162iganu \u015Fi \u0163"_s},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(store::CleanText(in), out) << in.toStdString();
+}
+
+// Values bound to a statement: texts take the cedilla form, other values stay as they are.
+TEST(TextHelpers, cedillaLettersOfBoundValues) {
+    const QVariantList in{u"\u0219es"_s, 7, QDate(2020, 1, 2), QVariant()};
+    const QVariantList out = store::CedillaLetters(in);
+    ASSERT_EQ(out.size(), 4);
+    EXPECT_EQ(out[0], QVariant(u"\u015Fes"_s));
+    EXPECT_EQ(out[1], QVariant(7));
+    EXPECT_EQ(out[2], QVariant(QDate(2020, 1, 2)));
+    EXPECT_FALSE(out[3].isValid());
 }
 
 TEST(TextHelpers, joinConditions) {

@@ -115,11 +115,16 @@ TEST_F(SettingsTest, encoding_1250WhenItFits_utf8WithMarkOtherwise) {
     // Ş with cedilla is in 1250 (0xAA): the file stays 1250 for the programs that share it.
     settings.WriteSetting(u"CONST"_s, u"COMUNA"_s, u"BRAŞOV"_s);
     EXPECT_EQ(readAll(setFile()), "[CONST]\r\nCOMUNA=BRA\xAAOV\r\n");
-    // Comma-below Ș and Cyrillic are not: the whole file is written as UTF-8 with a mark, and
-    // the value comes back exactly.
-    settings.WriteSetting(u"CONST"_s, u"EM"_s, u"Șoimuș Дом"_s);
+    // Comma-below Ș as the keyboard types it is remembered as the cedilla letter, the one form
+    // typed text is compared in: the file stays 1250.
+    settings.WriteSetting(u"CONST"_s, u"LOC"_s, u"Șoimuș"_s);
+    EXPECT_EQ(readAll(setFile()), "[CONST]\r\nCOMUNA=BRA\xAAOV\r\nLOC=\xAAoimu\xBA\r\n");
+    EXPECT_EQ(settings.ReadSetting(u"CONST"_s, u"LOC"_s), u"Şoimuş"_s);
+    // Cyrillic is not in 1250: the whole file is written as UTF-8 with a mark, and the value
+    // comes back exactly.
+    settings.WriteSetting(u"CONST"_s, u"EM"_s, u"Дом"_s);
     EXPECT_TRUE(readAll(setFile()).startsWith("\xEF\xBB\xBF[CONST]"));
-    EXPECT_EQ(settings.ReadSetting(u"CONST"_s, u"EM"_s), u"Șoimuș Дом"_s);
+    EXPECT_EQ(settings.ReadSetting(u"CONST"_s, u"EM"_s), u"Дом"_s);
     EXPECT_EQ(settings.ReadSetting(u"CONST"_s, u"COMUNA"_s), u"BRAŞOV"_s);
     // A file an older installation wrote in 1250 reads as Romanian letters.
     writeAll(setFile(), "[TEMP]\nNUME1=\xC3RM\xE3\xFE\n");

@@ -214,6 +214,37 @@ private Q_SLOTS:
         dialog.hide();
     }
 
+    // A 250-character lessee neither squeezes the codes nor pushes an editor off a 1280x800
+    // screen.
+    void longValuesKeepTheEditorsOnScreen() {
+        const QString lessee = QString(u"SOCIETATEA AGRICOLA "_s).repeated(13).left(250);
+        contracts::ContractChecks contractChecks(*db, *settings, ui);
+        TAddCon addCon(contractChecks, *db, admin, ui);
+        addCon.setTypes({u"ARENDA"_s});
+        addCon.ClearContractFields();
+        addCon.findChild<QComboBox*>(u"Nume2"_s)->addItem(lessee);
+        addCon.load({{u"NUME2"_s, lessee}, {u"CNP2"_s, u"1800101226701"_s}, {u"ACTP"_s, lessee}});
+        contracts::ParcelChecks parcelChecks(*db, ui);
+        TAddParc addParc(parcelChecks, *db, ui);
+        addParc.ClearParcelFields();
+        addParc.setHeader({u"12/A"_s, u"01.02.2024"_s, lessee, lessee});
+        for (QDialog* dialog : {static_cast<QDialog*>(&addCon), static_cast<QDialog*>(&addParc)}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            const QSize size = dialog->size();
+            QVERIFY2(size.width() <= 1280 && size.height() <= 800,
+                     qPrintable(dialog->objectName() + u" is "_s + QString::number(size.width()) +
+                                u"x"_s + QString::number(size.height())));
+            render(dialog, dialog->objectName() + u"-long"_s);
+            dialog->hide();
+        }
+        for (const char* code : {"CNP1", "CNP2"}) {
+            auto* edit = addCon.findChild<QLineEdit*>(QLatin1String(code));
+            QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(u"1800101226701"_s),
+                     code);
+        }
+    }
+
     // A full commune, for looking at: a few hundred generated contracts.
     void renderGeneratedCommune() {
         if (qEnvironmentVariableIsEmpty("TERRAGEST_RENDER_DIR"))

@@ -2,10 +2,28 @@
 
 #include "ui/app/guard.h"
 
+#include <QWidget>
+
 namespace ui {
 
 Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv) {}
+    : QApplication(argc, argv) {
+    // The program ends when its start-up sequence says so, never because the last window
+    // closed: the closing of the main window still asks, saves and reports after it, and a
+    // quit already under way would make every later message box return at once.
+    setQuitOnLastWindowClosed(false);
+    installEventFilter(this); // sees the hints of every control
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+    // A control shows its hint for its own duration; the program's is 5 seconds for all.
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->toolTipDuration() < 0)
+            w->setToolTipDuration(HintMilliseconds);
+    }
+    return QApplication::eventFilter(watched, event);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {

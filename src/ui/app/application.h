@@ -1,7 +1,9 @@
 #pragma once
 // Application: the program's QApplication. Its notify() is the last net under the handlers'
 // own guard: an exception that still escapes an event handler is shown as an error message
-// instead of ending the program. Install the message seam with setInteraction().
+// instead of ending the program. Install the message seam with setInteraction(). Closing the
+// last window does not end it: main() ends the program when the start-up sequence returns.
+// Hints of the controls stay visible for 5 seconds.
 
 #include <QApplication>
 
@@ -21,6 +23,12 @@ public:
     int escapedErrors() const { return m_escaped; }
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // How long a control's hint (tool tip) stays visible, unless the control says otherwise.
+    static constexpr int HintMilliseconds = 5000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     platform::Interaction* m_ui = nullptr;

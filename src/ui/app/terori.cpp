@@ -8,6 +8,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 namespace ui {
@@ -44,6 +45,38 @@ KindLook lookForKind(int kind) {
     default:
         return {QColor(255, 213, 213), QColor(255, 0, 0)};
     }
+}
+
+// The text as the box shows it: every line end ("\r\n", "\r" or "\n") a line break, no empty
+// line before or after the text, and a break allowed after every path separator of a long word
+// (a file's path), so that it wraps instead of running out of the box at both sides.
+QString shownText(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    while (lines.startsWith(u'\n'))
+        lines.remove(0, 1);
+    while (lines.endsWith(u'\n'))
+        lines.chop(1);
+    // Only words too long for a line get places to wrap; others are shown as they are.
+    static const QRegularExpression longWord(QStringLiteral("\\S{25,}"));
+    const QChar breakHere(0x200B); // zero-width space: a place to wrap, nothing shown
+    QString out;
+    qsizetype done = 0;
+    for (auto it = longWord.globalMatch(lines); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(lines).mid(done, m.capturedStart() - done);
+        int run = 0;
+        for (const QChar c : m.capturedView()) {
+            out += c;
+            if (++run >= 24 || c == u'/' || c == u'\\') {
+                out += breakHere;
+                run = 0;
+            }
+        }
+        done = m.capturedEnd();
+    }
+    out += QStringView(lines).mid(done);
+    return out;
 }
 
 } // namespace
@@ -92,6 +125,7 @@ TErori::TErori(QWidget* parent)
     m_text->setGeometry(8, 56, 321, 65);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText); // a file name is never read as markup
 
     m_buttons[0] = makeButton("BE1", QStringLiteral("&Da"), number(platform::Answer::Da));
     m_buttons[1] = makeButton("BE2", QStringLiteral("&Nu"), number(platform::Answer::Nu));
@@ -139,7 +173,7 @@ void TErori::applyKind(int kind) {
 int TErori::prepare(const QString& heading, const QString& text, int buttons, int kind) {
     m_heading->setText(heading);
     m_heading->adjustSize();
-    m_text->setText(text);
+    m_text->setText(shownText(text));
     applyKind(kind);
 
     // Bit 4 is OK (the fourth button), bit 8 is Renunt (the third).

@@ -270,6 +270,12 @@ void TForm3::reject() {
 }
 
 void TForm3::closeEvent(QCloseEvent* event) {
+    // While the window is disabled (a long work shows its progress, the register is open) it
+    // closes no more by its title bar than by its keys.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     guarded(m_ui, [this] { m_controller.prepareClose(); });
     setResult(QDialog::Accepted);
     event->accept();

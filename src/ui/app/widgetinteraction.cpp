@@ -19,6 +19,13 @@ WidgetInteraction::WidgetInteraction(TErori& box, TContor& progress)
     , m_progress(progress)
     , m_beep([] { QApplication::beep(); }) {
     m_box.setBeep([this] { beep(); });
+    m_opener = [](const QString& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+}
+
+void WidgetInteraction::setOpener(std::function<bool(const QString&)> opener) {
+    m_opener = std::move(opener);
 }
 
 void WidgetInteraction::setBeep(std::function<void()> beep) {
@@ -67,7 +74,9 @@ QString WidgetInteraction::openFileName(const QString& caption, const QString& f
 QString WidgetInteraction::saveFileName(const QString& caption, const QString& folder,
                                         const QString& filter, const QString& suggestedName) {
     const QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter);
+    // The program asks its own question before it replaces a file: the dialog asks none.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter,
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString WidgetInteraction::folderName(const QString& caption, const QString& folder) {
@@ -77,7 +86,14 @@ QString WidgetInteraction::folderName(const QString& caption, const QString& fol
 bool WidgetInteraction::openDocument(const QString& path) {
     if (!QFileInfo::exists(path))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (m_opener && m_opener(absolute))
+        return true;
+    message(QStringLiteral("Deschidere fisier"),
+            QStringLiteral("Nu exista niciun program care sa deschida fisierul\n") +
+                QDir::toNativeSeparators(absolute),
+            platform::Button::Ok, platform::MessageKind::Error);
+    return false;
 }
 
 void WidgetInteraction::beep() {

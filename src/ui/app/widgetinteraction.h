@@ -6,6 +6,8 @@
 
 #include "platform/interaction.h"
 
+#include <QString>
+
 #include <functional>
 
 namespace ui {
@@ -31,14 +33,18 @@ public:
     QString saveFileName(const QString& caption, const QString& folder, const QString& filter,
                          const QString& suggestedName) override;
     QString folderName(const QString& caption, const QString& folder) override;
+    // A document no program opens is announced with its path.
     bool openDocument(const QString& path) override;
     void beep() override;
 
     // Replaces the system beep (tests count beeps with it).
     void setBeep(std::function<void()> beep);
     int progressDepth() const { return m_depth; }
+    // Replaces the desktop's opening of a file (tests stand in for a desktop without programs).
+    void setOpener(std::function<bool(const QString& absolutePath)> opener);
 
 private:
+    std::function<bool(const QString&)> m_opener;
     TErori& m_box;
     TContor& m_progress;
     std::function<void()> m_beep;

@@ -80,7 +80,12 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     m_cnp2 = m_fields.text(f::CNP2, lessee, "CNP2", 13, Blank);
     eg->addRow(u"Numele si prenumele"_s, m_nume2);
     eg->addRow(u"C.N.P./Cod Fiscal"_s, m_cnp2);
-    connect(m_nume2, &QComboBox::currentTextChanged, this, &TAddCon::Nume2Change);
+    // The lessee's code follows a chosen item, or a name typed out in full; never the item
+    // that inline completion proposes while typing.
+    connect(m_nume2->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { Nume2Change(m_nume2->lineEdit()->text()); });
+    connect(m_nume2, &QComboBox::activated, this,
+            [this](int index) { Nume2Change(m_nume2->itemText(index)); });
 
     auto* value = new QGroupBox(u"Valoare"_s, this);
     auto* vg = new QGridLayout(value);

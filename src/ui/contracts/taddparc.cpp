@@ -36,6 +36,7 @@ QLabel* captionValue(QWidget* parent, const char* name) {
     f.setBold(true);
     l->setFont(f);
     l->setStyleSheet(u"color: #1f3b73;"_s);
+    l->setWordWrap(true); // a 250-character lessee wraps instead of widening the window
     return l;
 }
 
@@ -79,7 +80,8 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
     m_fields.text(f::PARCDET, {g, 3, 2, {}, 2}, "ParcDet", 20, Blank);
     m_supraf = m_fields.number(f::SUPRAF, {g, 4, 0, u"Suprafata - HA"_s}, "Supraf", 6, 4,
                                Zero | FieldRule::Signed);
-    m_supu = m_fields.number(f::SUPU, {g, 4, 2, u"Suprafata utila - HA"_s}, "Supu", 6, 4, Zero);
+    m_supu = m_fields.number(f::SUPU, {g, 4, 2, u"Suprafata utila - HA"_s}, "Supu", 6, 4,
+                             Zero | FieldRule::Signed); // takes what the surface copies into it
     m_fields.number(f::BLOCF, {g, 5, 0, u"Bloc Fizic"_s}, "BlocF", 10, 0, Zero);
     m_categ = m_fields.pick(f::CATEG, {g, 6, 0, u"Categoria de folosinta"_s, 3}, "Categ", 32,
                             FieldRule::MixedCase);

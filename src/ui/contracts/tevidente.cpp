@@ -122,6 +122,7 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
         value->setMinimumWidth(190);
         value->setFont(bold);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setWordWrap(true); // a long act of property shows whole, on several lines
         sf->addRow(QLatin1String(label), value);
         m_details.append({QLatin1String(field), value});
     }
@@ -212,6 +213,13 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     updateButtons();
 }
 
+TEvidente::~TEvidente() {
+    // The search fields lose the focus while the window's children are destroyed: no search
+    // may run on the half-destroyed window.
+    for (QComboBox* name : {m_nume1, m_nume2})
+        name->lineEdit()->disconnect(this);
+}
+
 QPushButton* TEvidente::button(const char* name, const QString& caption, QWidget* parent,
                                const QString& hint) {
     auto* b = new QPushButton(caption, parent);
@@ -235,6 +243,7 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
             ui::capitals(c);
         }
         c->setMaxVisibleItems(20);
+        ui::fitLongItems(c);
         return c;
     };
     m_nume1 = combo("Nume1F", 40, true);
@@ -279,8 +288,13 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
     g->setColumnStretch(1, 1);
 
     const auto filter = [this] { run([this] { Filtru(); }); };
-    connect(m_nume1, &QComboBox::currentTextChanged, this, filter);
-    connect(m_nume2, &QComboBox::currentTextChanged, this, filter);
+    // The names filter on what is typed (inline completion proposes the rest without it
+    // counting), on a chosen item, and on the whole text once the field is left.
+    for (QComboBox* name : {m_nume1, m_nume2}) {
+        connect(name->lineEdit(), &QLineEdit::textEdited, this, filter);
+        connect(name->lineEdit(), &QLineEdit::editingFinished, this, filter);
+        connect(name, &QComboBox::activated, this, filter);
+    }
     connect(m_tipCon, &QComboBox::currentIndexChanged, this, filter);
     for (QLineEdit* e : {m_nrCon, m_nrCPer, m_nrInreg, m_nrIPer})
         connect(e, &QLineEdit::textChanged, this, filter);
@@ -338,8 +352,8 @@ void TEvidente::Filtru() {
     int runs = 0;
     do {
         contracts::RegisterFilter f;
-        f.nume1 = m_nume1->currentText();
-        f.nume2 = m_nume2->currentText();
+        f.nume1 = ui::typedText(m_nume1);
+        f.nume2 = ui::typedText(m_nume2);
         f.tipCon = m_tipCon->currentIndex() > 0 ? m_tipCon->currentText() : QString();
         f.onlyActive = m_doarActive->isChecked();
         f.nrCon = m_nrCon->text().toLongLong();
@@ -374,11 +388,12 @@ void TEvidente::showCurrentContract() {
 void TEvidente::showCurrentParcel() {
     const int row = m_reg.currentParcelRow();
     QSignalBlocker block(m_parcels->selectionModel());
-    if (row >= 0)
-        m_parcels->selectionModel()->setCurrentIndex(m_reg.parcelModel()->index(row, 0),
-                                                     QItemSelectionModel::ClearAndSelect |
-                                                         QItemSelectionModel::Rows);
-    else
+    if (row >= 0) {
+        const QModelIndex index = m_reg.parcelModel()->index(row, 0);
+        m_parcels->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+        m_parcels->scrollTo(index);
+    } else
         m_parcels->selectionModel()->clear();
     updateButtons();
 }

@@ -25,6 +25,7 @@ class TEvidente : public QWidget {
 public:
     TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor, TAddParc& parcelEditor,
               platform::Interaction& ui, QWidget* parent = nullptr);
+    ~TEvidente() override;
 
     // Actions that other windows carry out; a button stays disabled while its action is unset.
     std::function<void()> onListContract;  // "Listeaza Contract"

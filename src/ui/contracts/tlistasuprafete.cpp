@@ -188,9 +188,10 @@ void TListaSuprafete::showTotals() {
     m_delete->setEnabled(writable);
     if (m_list.currentRow() >= 0) {
         QSignalBlocker block(m_grid->selectionModel());
-        m_grid->selectionModel()->setCurrentIndex(m_list.model()->index(m_list.currentRow(), 0),
-                                                  QItemSelectionModel::ClearAndSelect |
-                                                      QItemSelectionModel::Rows);
+        const QModelIndex current = m_list.model()->index(m_list.currentRow(), 0);
+        m_grid->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+        m_grid->scrollTo(current); // a reload after a delete starts again at the top
     }
     m_totalsRuns = 0;
 }

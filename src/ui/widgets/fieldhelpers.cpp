@@ -1,8 +1,11 @@
 #include "ui/widgets/fieldhelpers.h"
 
 #include "dbf/codepage.h"
+#include "store/text.h"
 #include "ui/app/guard.h"
+#include "ui/widgets/datetyping.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -15,6 +18,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 namespace ui {
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,7 +31,20 @@ public:
     explicit TableTextValidator(QObject* parent)
         : QValidator(parent) {}
     State validate(QString& input, int&) const override {
+        // Same length: the cursor stays where it was.
+        input = store::CedillaLetters(input);
         return dbf::cp1250::canEncode(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
+
+// Digits with an optional decimal point; a typed comma is the decimal point too.
+class NumberValidator : public QRegularExpressionValidator {
+public:
+    NumberValidator(const QRegularExpression& pattern, QObject* parent)
+        : QRegularExpressionValidator(pattern, parent) {}
+    State validate(QString& input, int& pos) const override {
+        input.replace(u',', u'.');
+        return QRegularExpressionValidator::validate(input, pos);
     }
 };
 
@@ -61,17 +79,38 @@ void numeric(QLineEdit* edit, int integers, int decimals, bool signedValue) {
     pattern += u"\\d{0,%1}"_s.arg(integers);
     if (decimals > 0)
         pattern += u"(\\.\\d{0,%1})?"_s.arg(decimals);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+    edit->setValidator(new NumberValidator(QRegularExpression(pattern), edit));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 double numberIn(const QLineEdit* edit) {
-    return edit->text().trimmed().toDouble();
+    return edit->text().trimmed().replace(u',', u'.').toDouble();
+}
+
+QString typedText(const QComboBox* combo) {
+    const QLineEdit* edit = combo->lineEdit();
+    if (!edit)
+        return combo->currentText();
+    const QString text = edit->text();
+    // Inline completion shows the rest of an item after what was typed, selected.
+    if (edit->hasSelectedText() && edit->selectionEnd() == text.size())
+        return text.left(edit->selectionStart());
+    return text;
+}
+
+void fitLongItems(QComboBox* combo) {
+    // Sized by a few characters, not by its longest item (a lessee may have 250); the list
+    // that drops down shows the items whole.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
 }
 
 QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
+    // Short codes show whole (a C.N.P. has 13 digits), however a long neighbour squeezes them.
+    const QString widest(std::min(limit, 13), u'0');
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(widest) + 16);
     tableText(e, limit);
     if (upper)
         capitals(e);
@@ -91,6 +130,7 @@ QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper) 
     c->setObjectName(QLatin1String(name));
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
+    fitLongItems(c);
     tableText(c->lineEdit(), limit);
     if (upper)
         capitals(c);
@@ -102,7 +142,9 @@ QDateEdit* dateField(QWidget* parent, const char* name) {
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(u"dd.MM.yyyy"_s);
+    d->setDateRange(QDate(1900, 1, 1), QDate(2100, 12, 31));
     d->setDate(QDate::currentDate());
+    new DateTyping(d);
     return d;
 }
 
@@ -158,6 +200,11 @@ QHBoxLayout* saveAndCancelButtons(QDialog* dialog, platform::Interaction& ui,
 
 void EnterMovesOn::watch(QWidget* w) {
     w->installEventFilter(this);
+    // Keys typed into a combo box or a date field reach their owner first, which hands them to
+    // its line edit past any filter: the owner is watched too.
+    if (QWidget* owner = w->parentWidget();
+        qobject_cast<QComboBox*>(owner) || qobject_cast<QAbstractSpinBox*>(owner))
+        owner->installEventFilter(this);
 }
 
 bool EnterMovesOn::eventFilter(QObject* watched, QEvent* event) {
@@ -165,14 +212,19 @@ bool EnterMovesOn::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             auto* w = qobject_cast<QWidget*>(watched);
-            // A line edit inside a combo box hands the focus from the combo box itself.
-            if (w && qobject_cast<QComboBox*>(w->parentWidget()))
+            // The line edit inside a combo box or a date field hands the focus on from its owner.
+            if (w && (qobject_cast<QComboBox*>(w->parentWidget()) ||
+                      qobject_cast<QAbstractSpinBox*>(w->parentWidget())))
                 w = w->parentWidget();
             if (w) {
+                // The next control that takes Tab, not a part of this one (a combo box's or a
+                // date field's own line edit follows it in the chain).
                 QWidget* next = w->nextInFocusChain();
-                while (next && next != w && !(next->focusPolicy() & Qt::TabFocus))
+                while (next && next != w &&
+                       (w->isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) ||
+                        !next->isVisibleTo(w->window()) || !next->isEnabled()))
                     next = next->nextInFocusChain();
-                if (next)
+                if (next && next != w)
                     next->setFocus(Qt::TabFocusReason);
             }
             return true;

@@ -1,0 +1,294 @@
+// What a clerk types, driven key by key into the real register and editors offscreen: Romanian
+// letters in both forms, names with inline completion, dates typed as digits, decimal commas,
+// negative surfaces and Enter moving on.
+#include "contracts/contractchecks.h"
+#include "contracts/parcelchecks.h"
+#include "platform/scriptedinteraction.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/settings.h"
+#include "store/tables.h"
+#include "ui/contracts/taddcon.h"
+#include "ui/contracts/taddparc.h"
+#include "ui/contracts/tevidente.h"
+#include "ui/widgets/fieldhelpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Comma-below letters as the Romanian keyboard types them, cedilla letters as the tables hold them.
+const QString CommaS = QString(QChar(0x0219)), CommaCapitalS = QString(QChar(0x0218));
+const QString CedillaCapitalS = QString(QChar(0x015E)), CedillaCapitalT = QString(QChar(0x0162));
+
+// Sends each character as a key press with its text, as a keyboard does (letters outside
+// Latin-1 included).
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        const Qt::Key key =
+            c.isDigit()                                  ? Qt::Key(Qt::Key_0 + c.digitValue())
+            : c.toLatin1() >= 'a' && c.toLatin1() <= 'z' ? Qt::Key(Qt::Key_A + (c.toLatin1() - 'a'))
+            : c.toLatin1() >= 'A' && c.toLatin1() <= 'Z' ? Qt::Key(Qt::Key_A + (c.toLatin1() - 'A'))
+            : c == u' '                                  ? Qt::Key_Space
+                                                         : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, w, key, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, key, QString(c), Qt::NoModifier);
+    }
+}
+
+// The register window with its logic and both editors, as the program wires them.
+struct Register {
+    Register(store::Database& db, const store::Environment& env, const store::Settings& settings,
+             platform::ScriptedInteraction& ui, const store::AdminSettings& admin)
+        : reg(db, env, settings, ui)
+        , contractChecks(db, settings, ui)
+        , parcelChecks(db, ui)
+        , addCon(contractChecks, db, admin, ui)
+        , addParc(parcelChecks, db, ui)
+        , window(reg, addCon, addParc, ui) {}
+    contracts::ContractRegister reg;
+    contracts::ContractChecks contractChecks;
+    contracts::ParcelChecks parcelChecks;
+    TAddCon addCon;
+    TAddParc addParc;
+    TEvidente window;
+};
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir root;
+    store::Environment env;
+    platform::ScriptedInteraction ui;
+    store::AdminSettings admin;
+    std::unique_ptr<store::Database> db;
+    std::unique_ptr<store::Settings> settings;
+    const QDate today = QDate::currentDate();
+
+    void addContract(int id, const QString& lessor, const QString& lessee, const QString& cnp2) {
+        db->execute(u"INSERT INTO Contract (IDCON, TIPCON, NRCON, NRCPER, DATACON, EXPIRA, NUME1, "
+                    "CNP1, NUME2, CNP2, TIPPLATA, NRINREG, DATAINREG) VALUES (?, 'ARENDA', ?, '', "
+                    "?, ?, ?, '', ?, ?, 'LEI', 0, ?)"_s,
+                    {id, id, today.addYears(-1), today.addYears(3), lessor, lessee, cnp2,
+                     today.addYears(-1)});
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(root.isValid());
+        env.programFolder = root.path();
+        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
+        env.tempFolder = root.filePath(u"Temp"_s);
+        env.windowsFolder = root.filePath(u"Win"_s);
+        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
+            QDir().mkpath(f);
+        db = std::make_unique<store::Database>(env.dataFolder);
+        store::CreateMissingTables(*db);
+        settings = std::make_unique<store::Settings>(env);
+        // Written in the cedilla form, as the tables hold it.
+        addContract(1, u"DUMITRA"_s + CedillaCapitalS + u"CU "_s + CedillaCapitalS + u"TEFAN"_s,
+                    u"SC AGROFAM HOLDING SRL"_s, u"RO555"_s);
+        addContract(2, u"POPESCU CONSTANTIN"_s, u"SC AGROFAM HOLDING SRL"_s, u"RO555"_s);
+        addContract(3, u"POPA MARIA"_s, u"SC AGRO VEST SRL"_s, u"RO777"_s);
+        addContract(4, u"POPOVICI ION"_s, u"SC AGRO VEST SRL"_s, u"RO777"_s);
+        addContract(5, u"IONESCU "_s + CedillaCapitalT + u"ICU"_s, u"SC AGRO VEST SRL"_s,
+                    u"RO777"_s);
+        db->execute(u"INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, TARLANR, PARCNR, PARCDET, "
+                    "SUPRAF) VALUES (1, 1, ?, '12', 4, '', 2)"_s,
+                    {CedillaCapitalS + u"ESUL BAHLUIULUI"_s});
+    }
+
+    // Typed comma-below letters find, and are found by, text stored with cedilla letters: in
+    // the search of the register, in typed fields, in the save checks and in the settings.
+    void commaBelowAndCedillaAreOneLetter() {
+        Register r(*db, env, *settings, ui, admin);
+        auto& [reg, contractChecks, parcelChecks, addCon, addParc, window] = r;
+        window.ShowRegister();
+        auto* nume1 = window.findChild<QComboBox*>(u"Nume1F"_s);
+        nume1->setFocus();
+        type(nume1->lineEdit(), u"dumitra"_s + CommaS);
+        QCOMPARE(window.findChild<QLabel*>(u"TotalC"_s)->text(), u"1"_s);
+        QVERIFY(nume1->lineEdit()->text().startsWith(u"DUMITRA"_s + CedillaCapitalS));
+
+        // Bound to the checks' statements: the same contract typed again is a duplicate.
+        contracts::FieldValues v{
+            {u"NRCON"_s, u"1"_s},
+            {u"DATACON"_s, today.addYears(-1)},
+            {u"EXPIRA"_s, today.addYears(3)},
+            {u"TIPCON"_s, u"ARENDA"_s},
+            {u"TIPPLATA"_s, u"LEI"_s},
+            {u"NUME1"_s, u"DUMITRA"_s + CommaCapitalS + u"CU "_s + CommaCapitalS + u"TEFAN"_s},
+            {u"NUME2"_s, u"SC AGROFAM HOLDING SRL"_s}};
+        const contracts::SaveResult duplicate = contractChecks.save(v, u"-1"_s, u"Adaugare"_s);
+        QCOMPARE(duplicate.message, u"Mai exista un contract activ cu acelasi numar!"_s);
+
+        // The parcel of the same place, leased by contract 1, is announced.
+        contracts::FieldValues parcel{{u"TARLADEN"_s, CommaCapitalS + u"ESUL BAHLUIULUI"_s},
+                                      {u"TARLANR"_s, u"12"_s},
+                                      {u"PARCNR"_s, u"4"_s},
+                                      {u"PARCDET"_s, QString()},
+                                      {u"SUPRAF"_s, u"1"_s}};
+        ui.answers.clear();
+        ui.answers.enqueue(platform::Answer::Nu);
+        ui.messages.clear();
+        const contracts::SaveResult overlap =
+            parcelChecks.save(parcel, u"-1"_s, today.addYears(-1), today.addYears(3));
+        QCOMPARE(overlap.outcome, contracts::SaveResult::Outcome::Declined);
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY(ui.messages[0].text.startsWith(u"Aceasta Parcela mai este arendata"_s));
+
+        // Remembered in the form the tables hold, so that it fills the fields as stored text.
+        settings->WriteSetting(u"TEMP"_s, u"NUME1"_s, u"A"_s + CommaS);
+        QCOMPARE(settings->ReadSetting(u"TEMP"_s, u"NUME1"_s), u"A"_s + QChar(0x015F));
+    }
+
+    // Inline completion proposes the rest of a name; the search and the lessee's code follow
+    // only what was typed, a chosen item or a name typed out in full.
+    void completionProposesButTypingDecides() {
+        Register r(*db, env, *settings, ui, admin);
+        auto& [reg, contractChecks, parcelChecks, addCon, addParc, window] = r;
+        window.ShowRegister();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* nume1 = window.findChild<QComboBox*>(u"Nume1F"_s);
+        auto* total = window.findChild<QLabel*>(u"TotalC"_s);
+        struct Case {
+            QString typed;
+            QString shown;
+        };
+        for (const Case& c : {Case{u"POP"_s, u"3"_s}, Case{u"pop"_s, u"3"_s},
+                              Case{u"POPE"_s, u"1"_s}, Case{u"X"_s, u"0"_s}}) {
+            nume1->setEditText(QString());
+            nume1->setFocus();
+            type(nume1->lineEdit(), c.typed);
+            QVERIFY2(total->text() == c.shown, qPrintable(c.typed + u" shows "_s + total->text()));
+        }
+        nume1->setEditText(QString());
+        nume1->setCurrentIndex(nume1->findText(u"POPA MARIA"_s)); // chosen from the list
+        Q_EMIT nume1->activated(nume1->currentIndex());
+        QCOMPARE(total->text(), u"1"_s);
+
+        addCon.ClearContractFields();
+        auto* nume2 = addCon.findChild<QComboBox*>(u"Nume2"_s);
+        auto* cnp2 = addCon.findChild<QLineEdit*>(u"CNP2"_s);
+        contractChecks.openLesseeLookup();
+        addCon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&addCon));
+        cnp2->setText(u"123"_s);
+        nume2->setFocus();
+        type(nume2->lineEdit(), u"sc agro srl"_s);
+        QCOMPARE(nume2->currentText(), u"SC AGRO SRL"_s);
+        QCOMPARE(cnp2->text(), u"123"_s); // no item's code taken while typing
+        nume2->setEditText(QString());
+        type(nume2->lineEdit(), u"SC AGRO VEST SRL"_s);
+        QCOMPARE(cnp2->text(), u"RO777"_s); // typed out in full
+        const int agrofam = nume2->findText(u"SC AGROFAM HOLDING SRL"_s);
+        nume2->setCurrentIndex(agrofam);
+        Q_EMIT nume2->activated(agrofam);
+        QCOMPARE(cnp2->text(), u"RO555"_s); // chosen
+        addCon.hide();
+        contractChecks.closeLesseeLookup();
+    }
+
+    // Digits fill day, month and year in order, whatever part they start in; what is not a date
+    // between 1900 and 2100 never becomes one.
+    void datesTypedAsDigits() {
+        struct Case {
+            QDate shown;
+            QString typed;
+            QDate expected;
+        };
+        const Case cases[] = {
+            {QDate(2015, 2, 28), u"31032015"_s, QDate(2015, 3, 31)},
+            {QDate(2015, 2, 28), u"29022016"_s, QDate(2016, 2, 29)},
+            {QDate(2015, 2, 28), u"01013201"_s, QDate(2015, 1, 1)}, // year 3201 refused
+            {QDate(2015, 2, 28), u"05061899"_s, QDate(2015, 6, 5)}, // year 1899 refused
+            {QDate(2015, 2, 28), u"3103"_s, QDate(2015, 3, 31)},    // the year stays
+        };
+        QWidget window;
+        QDateEdit* date = ui::dateField(&window, "Data");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const Case& c : cases) {
+            date->setDate(c.shown);
+            date->setFocus();
+            date->setCurrentSection(QDateTimeEdit::DaySection);
+            type(date, c.typed);
+            QVERIFY2(date->date() == c.expected,
+                     qPrintable(c.typed + u" gave "_s + date->date().toString(u"dd.MM.yyyy"_s)));
+            date->clearFocus();
+        }
+        date->setDate(QDate(3201, 10, 3));
+        QVERIFY(date->date().year() <= 2100);
+    }
+
+    // A comma and a point both mean the decimal point; the sign where a field takes one.
+    void decimalCommaAndSign() {
+        contracts::ParcelChecks checks(*db, ui);
+        TAddParc dialog(checks, *db, ui);
+        dialog.ClearParcelFields();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* supraf = dialog.findChild<QLineEdit*>(u"Supraf"_s);
+        auto* supu = dialog.findChild<QLineEdit*>(u"Supu"_s);
+        struct Case {
+            QString typed, surface;
+        };
+        for (const Case& c : {Case{u"2,5"_s, u"2.5"_s}, Case{u"2.5"_s, u"2.5"_s},
+                              Case{u"-1,25"_s, u"-1.25"_s}, Case{u"0,0001"_s, u"0.0001"_s}}) {
+            supraf->clear();
+            supraf->setFocus();
+            type(supraf, c.typed);
+            QCOMPARE(supraf->text(), c.surface);
+            QCOMPARE(supu->text(), c.surface); // copied, a minus included
+            QCOMPARE(ui::numberIn(supraf), c.surface.toDouble());
+        }
+        supu->clear();
+        supu->setFocus();
+        type(supu, u"-3,5"_s);
+        QCOMPARE(supu->text(), u"-3.5"_s);
+    }
+
+    // Enter in a combo box or a date field moves the focus out of it, to the next control.
+    void enterMovesOutOfListsAndDates() {
+        contracts::ContractChecks contractChecks(*db, *settings, ui);
+        contracts::ParcelChecks parcelChecks(*db, ui);
+        TAddCon addCon(contractChecks, *db, admin, ui);
+        TAddParc addParc(parcelChecks, *db, ui);
+        addCon.ClearContractFields();
+        addParc.ClearParcelFields();
+        for (QDialog* dialog : {static_cast<QDialog*>(&addCon), static_cast<QDialog*>(&addParc)}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QList<QWidget*> fields;
+            for (QComboBox* c : dialog->findChildren<QComboBox*>())
+                if (c->objectName() != "TipCon"_L1) // Enter there keeps its own meaning
+                    fields.append(c);
+            for (QDateEdit* d : dialog->findChildren<QDateEdit*>())
+                fields.append(d);
+            QVERIFY(!fields.isEmpty());
+            for (QWidget* field : fields) {
+                field->setFocus();
+                QApplication::processEvents();
+                QWidget* target = QApplication::focusWidget();
+                QTest::keyClick(target, Qt::Key_Return);
+                QWidget* now = QApplication::focusWidget();
+                QVERIFY2(now && now != field && !field->isAncestorOf(now),
+                         qPrintable(field->objectName()));
+            }
+            dialog->hide();
+        }
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
