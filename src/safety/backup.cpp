@@ -104,7 +104,8 @@ void Backup::reportRefusal(const QString& caption, const UnpackResult& refused,
                              "Sunt necesari %1 MB, liberi doar %2 MB.")
                   .arg(megabytesUp(refused.declared))
                   .arg(refused.available >> 20);
-    m_ui.message(caption, CarriageReturn + text, platform::Button::Ok, platform::MessageKind::Error);
+    m_ui.message(caption, CarriageReturn + text, platform::Button::Ok,
+                 platform::MessageKind::Error);
 }
 
 void Backup::OpenSaveFileInto(const QString& saveFile, const QString& folder) {
