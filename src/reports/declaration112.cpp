@@ -1,0 +1,91 @@
+#include "reports/declaration112.h"
+
+#include "reports/modelcopy.h"
+#include "reports/progressscope.h"
+#include "reports/withholding.h"
+#include "reports/worktable.h"
+#include "store/schema.h"
+
+#include <cmath>
+
+namespace reports {
+
+using namespace Qt::Literals::StringLiterals;
+namespace f = store::schema::f;
+
+namespace {
+
+constexpr int NameWidth = 80;
+
+// "POPESCU ION VASILE" -> "POPESCU", "ION VASILE"; a name without a blank stays whole.
+std::pair<QString, QString> splitName(const QString& name) {
+    const QString t = name.trimmed();
+    const qsizetype blank = t.indexOf(u' ');
+    if (blank < 0)
+        return {t.left(NameWidth), QString()};
+    return {t.left(blank).left(NameWidth), t.mid(blank + 1).trimmed().left(NameWidth)};
+}
+
+} // namespace
+
+store::ResultSet declaration112Rows(store::Database& db, const store::Environment& env,
+                                    const Declaration112Choices& choices,
+                                    const store::AdminSettings& admin, platform::Interaction& ui) {
+    WorkTable work(db, env, u"D112"_s, u".dbf"_s,
+                   u"NUME CHAR(80), PRENUME CHAR(80), CNP CHAR(13), PLATANET DECIMAL(10,2), "
+                   "PLATABRUT DECIMAL(10,2), BAZA DECIMAL(10,2), CASS DECIMAL(10,2), "
+                   "IMPOZIT DECIMAL(10,2)"_s);
+    // Money payments only (TIPPLATA 0): payments in kind withhold nothing.
+    QString sql = u"SELECT A.%1, A.%2, SUM(P.%3) FROM %4 A JOIN %5 P ON P.%6 = A.%6 "
+                  "WHERE A.%7 = ? AND P.%8 = 0 AND P.%3 <> 0 AND P.%9 >= ? AND P.%9 <= ?"_s.arg(
+                      f::NUME1, f::CNP1, f::PLATA, store::schema::Contract,
+                      store::schema::Plati2, f::IDCON, f::TIPCON, f::TIPPLATA, f::DATAP);
+    QVariantList values{u"ARENDA"_s, choices.from, choices.to};
+    if (choices.year > 0) {
+        sql += u" AND P.%1 = ?"_s.arg(f::ANAFERENT);
+        values << choices.year;
+    }
+    if (!choices.lessee.isEmpty()) {
+        sql += u" AND A.%1 = ?"_s.arg(f::NUME2);
+        values << choices.lessee;
+    }
+    if (!choices.lessor.isEmpty()) {
+        sql += u" AND A.%1 = ?"_s.arg(f::NUME1);
+        values << choices.lessor;
+    }
+    sql += u" GROUP BY A.%1, A.%2"_s.arg(f::NUME1, f::CNP1);
+    const store::ResultSet paid = db.query(sql, values);
+
+    const WithholdingRates rates = WithholdingRates::from(admin);
+    ProgressScope progress(ui, u"Creez D112..."_s, paid.rowCount());
+    const QString insert = u"INSERT INTO "_s + work.name() +
+                           u" (NUME, PRENUME, CNP, PLATANET, PLATABRUT, BAZA, CASS, IMPOZIT) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    for (int i = 0; i < paid.rowCount(); ++i) {
+        const QVariantList& row = paid.rows[i];
+        const auto [last, first] = splitName(row[0].toString());
+        const double net = row[2].toDouble();
+        const Withheld w = withholdingForNet(net, rates);
+        db.execute(insert, {last, first, row[1], net, w.gross, std::floor(w.base + 0.5), w.tax,
+                            std::floor(w.contribution + 0.5)});
+        progress.rowDone(i);
+    }
+    return db.query(u"SELECT NUME, PRENUME, CNP, SUM(PLATANET) AS NET, SUM(PLATABRUT) AS BRUT, "
+                    "SUM(BAZA) AS BAZA, SUM(CASS) AS CASS, SUM(IMPOZIT) AS IMPOZIT, ? AS JUD "
+                    "FROM "_s +
+                        work.name() + u" GROUP BY NUME, PRENUME, CNP ORDER BY NUME, PRENUME, CNP"_s,
+                    {admin.countyName()});
+}
+
+void Declaratia112(TExportXLSModel& engine, store::Database& db, const store::Environment& env,
+                   const Declaration112Choices& choices, const store::AdminSettings& admin,
+                   platform::Interaction& ui) {
+    const store::ResultSet rows = declaration112Rows(db, env, choices, admin, ui);
+    const ModelCopy copy(env, u"D112.xls"_s, u"D112_"_s);
+    if (!engine.OpenModel(copy.path()))
+        modelNotOpened(u"D112"_s);
+    engine.ZeroValue = 0.0;
+    engine.FillList(rows);
+}
+
+} // namespace reports
