@@ -31,6 +31,7 @@
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"
 #include "ui/payments/tplatif.h"
+#include "ui/reports/reportwindows.h"
 #include "ui/safety/tform21.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,7 @@ struct ProgramWindows::Session {
     TPlatiF paymentsWindow;
     reports::TExportXLSModel xls;
     reports::TExpXLSOLE dualXls;
+    ReportWindows reportWindows;
 
     Session(ProgramWindows& w)
         : db(w.m_env.dataFolder)
@@ -90,7 +92,8 @@ struct ProgramWindows::Session {
         , xls(w.m_ui, w.m_env.programFolder)
         , dualXls(w.m_ui, [&env = w.m_env](const QString& base, const QString& extension) {
             return store::MakeTempFileName(env, base, extension);
-        }) {}
+        })
+        , reportWindows(db, w.m_env, w.m_settings, w.m_admin, w.m_ui) {}
 };
 
 ProgramWindows::ProgramWindows(store::Environment& env, platform::Interaction& ui)
@@ -151,6 +154,11 @@ void ProgramWindows::buildSession() {
     };
     m_mainController.setMenuAction(u"ListaSup"_s, [&s] { s.surfacesWindow.ListaSupClick(); });
     m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
+    m_mainController.setMenuAction(u"Listediverse1"_s,
+                                   [&s] { s.reportWindows.Listediverse1Click(); });
+    m_mainController.setMenuAction(u"APIARapoarte1"_s, [&s] { s.reportWindows.RapAPIA(); });
+    m_mainController.setMenuAction(u"StatisticaRaport1"_s,
+                                   [&s] { s.reportWindows.StatisticaRaport1Click(); });
 
     // The register, its documents and the surfaces list.
     s.reg.addLogEntry = log;
