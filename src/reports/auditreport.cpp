@@ -19,9 +19,9 @@ void RaportCurteadeConturi(TExportXLSModel& engine, store::Database& db,
     if (!engine.OpenModel(dataFolderModel(env, u"Lista.xls"_s)))
         modelNotOpened(u"Lista.xls"_s);
     engine.ReplaceText(u"#PRIMARIE"_s, unit);
-    engine.ReplaceText(u"#PERIOADA"_s, u"care expira in perioada %1 - %2"_s.arg(
-                                           from.toString(u"dd.MM.yyyy"_s),
-                                           to.toString(u"dd.MM.yyyy"_s)));
+    engine.ReplaceText(u"#PERIOADA"_s,
+                       u"care expira in perioada %1 - %2"_s.arg(from.toString(u"dd.MM.yyyy"_s),
+                                                                to.toString(u"dd.MM.yyyy"_s)));
     engine.FillList(rows);
 }
 

@@ -22,8 +22,7 @@ enum Column { A = 1, B, C, D, E, F, G, H, I, J, K, L };
 
 QVariant dateCell(const QVariant& v) {
     const QDate d = v.toDate();
-    return d.isValid() ? QVariant(double(d.toJulianDay() - SpreadsheetEpochJulianDay))
-                       : QVariant();
+    return d.isValid() ? QVariant(double(d.toJulianDay() - SpreadsheetEpochJulianDay)) : QVariant();
 }
 
 QVariant textCell(const QVariant& v) {
@@ -71,20 +70,18 @@ void BorderouContracteBlocurifizice(TExportXLSModel& engine, store::Database& db
     const int n = int(blocks.size());
     checkColumnCount(n, FixedSheetColumns, 0, u"Borderou Contracte - Blocuri fizice"_s,
                      u"blocuri fizice"_s);
-    const int contracts =
-        db.scalar(u"SELECT COUNT(DISTINCT IDCON) FROM "_s + work.name()).toInt();
+    const int contracts = db.scalar(u"SELECT COUNT(DISTINCT IDCON) FROM "_s + work.name()).toInt();
     const store::ResultSet rows =
-        db.query(u"SELECT * FROM "_s + work.name() +
-                 u" ORDER BY DATACON, NRCON, NRCPER, IDCON"_s);
+        db.query(u"SELECT * FROM "_s + work.name() + u" ORDER BY DATACON, NRCON, NRCPER, IDCON"_s);
 
     const ModelCopy copy(env, u"CENBLOC.xls"_s, u"CenBlocT"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"CENBLOC"_s);
     engine.WriteCell(1, A, unit);
-    engine.WriteCell(3, C, choices.locality.isEmpty() ? QString::fromLatin1(AnyChoice)
-                                                      : choices.locality);
-    engine.WriteCell(4, C, choices.lessee.isEmpty() ? QString::fromLatin1(AnyChoice)
-                                                    : choices.lessee);
+    engine.WriteCell(
+        3, C, choices.locality.isEmpty() ? QString::fromLatin1(AnyChoice) : choices.locality);
+    engine.WriteCell(4, C,
+                     choices.lessee.isEmpty() ? QString::fromLatin1(AnyChoice) : choices.lessee);
     const int blockColumn2 = FirstBlockColumn + 1;
     engine.InsertColumnCopies(blockColumn2, blockColumn2, blockColumn2, n - ModelBlockColumns);
     // Fewer blocks than the model's two columns: the spare ones are hidden.

@@ -38,8 +38,8 @@ store::ResultSet declaration112Rows(store::Database& db, const store::Environmen
     // Money payments only (TIPPLATA 0): payments in kind withhold nothing.
     QString sql = u"SELECT A.%1, A.%2, SUM(P.%3) FROM %4 A JOIN %5 P ON P.%6 = A.%6 "
                   "WHERE A.%7 = ? AND P.%8 = 0 AND P.%3 <> 0 AND P.%9 >= ? AND P.%9 <= ?"_s.arg(
-                      f::NUME1, f::CNP1, f::PLATA, store::schema::Contract,
-                      store::schema::Plati2, f::IDCON, f::TIPCON, f::TIPPLATA, f::DATAP);
+                      f::NUME1, f::CNP1, f::PLATA, store::schema::Contract, store::schema::Plati2,
+                      f::IDCON, f::TIPCON, f::TIPPLATA, f::DATAP);
     QVariantList values{u"ARENDA"_s, choices.from, choices.to};
     if (choices.year > 0) {
         sql += u" AND P.%1 = ?"_s.arg(f::ANAFERENT);
@@ -66,8 +66,8 @@ store::ResultSet declaration112Rows(store::Database& db, const store::Environmen
         const auto [last, first] = splitName(row[0].toString());
         const double net = row[2].toDouble();
         const Withheld w = withholdingForNet(net, rates);
-        db.execute(insert, {last, first, row[1], net, w.gross, std::floor(w.base + 0.5), w.tax,
-                            std::floor(w.contribution + 0.5)});
+        db.execute(insert, {last, first, row[1], net, w.gross, std::floor(w.base + 0.5),
+                            std::floor(w.contribution + 0.5), w.tax});
         progress.rowDone(i);
     }
     return db.query(u"SELECT NUME, PRENUME, CNP, SUM(PLATANET) AS NET, SUM(PLATABRUT) AS BRUT, "

@@ -16,10 +16,10 @@
 namespace reports {
 
 struct Declaration112Choices {
-    QDate from, to;  // payment dates, both included
-    QString lessor;  // NUME1; empty: every lessor
-    QString lessee;  // NUME2; empty: every lessee
-    int year = 0;    // ANAFERENT; 0: every year
+    QDate from, to; // payment dates, both included
+    QString lessor; // NUME1; empty: every lessor
+    QString lessee; // NUME2; empty: every lessee
+    int year = 0;   // ANAFERENT; 0: every year
 };
 
 // The rows of the sheet (NUME, PRENUME, CNP, NET, BRUT, BAZA, CASS, IMPOZIT, JUD), by name.

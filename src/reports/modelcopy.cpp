@@ -18,9 +18,8 @@ ModelCopy::ModelCopy(const store::Environment& env, const QString& resource,
     if (m_path.isEmpty() || !store::ExtractResourceToFile(u":/models/"_s + resource, m_path)) {
         if (!m_path.isEmpty())
             QFile::remove(m_path);
-        throw ReportError(
-            u"Nu se poate crea fisierul de lucru al modelului %1 in %2."_s.arg(resource,
-                                                                               env.programFolder));
+        throw ReportError(u"Nu se poate crea fisierul de lucru al modelului %1 in %2."_s.arg(
+            resource, env.programFolder));
     }
 }
 

@@ -22,10 +22,10 @@ constexpr int FixedTableFields = 5;  // TARLANR, PARCNR, TCON1, NUME2, SUP
 
 QStringList parcelSummaryLessees(store::Database& db, const QDate& today) {
     QStringList lessees;
-    const store::ResultSet rows = db.query(
-        u"SELECT DISTINCT NUME2 FROM %1 WHERE EXPIRA >= ? ORDER BY NUME2"_s.arg(
-            store::schema::Contract),
-        {today});
+    const store::ResultSet rows =
+        db.query(u"SELECT DISTINCT NUME2 FROM %1 WHERE EXPIRA >= ? ORDER BY NUME2"_s.arg(
+                     store::schema::Contract),
+                 {today});
     for (const QVariantList& row : rows.rows)
         lessees << row[0].toString();
     return lessees;

@@ -40,17 +40,17 @@ store::ResultSet paymentSummaryRows(store::Database& db, const PaymentSlipChoice
     return db.query(sql, values);
 }
 
-void Centralizatorplati(TExportXLSModel& engine, store::Database& db,
-                        const store::Environment& env, const PaymentSlipChoices& choices,
-                        const QDate& today) {
+void Centralizatorplati(TExportXLSModel& engine, store::Database& db, const store::Environment& env,
+                        const PaymentSlipChoices& choices, const QDate& today) {
     const store::ResultSet rows = paymentSummaryRows(db, choices);
     const ModelCopy copy(env, u"CENPLATI.xls"_s, u"CenP"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"CenPlati"_s);
     // The model's gross column divides the net by a fixed share; the stored gross replaces it.
     engine.WriteCell(MarkerRow, GrossColumn, u"#BRUT"_s);
-    engine.ReplaceText(u"#AZI"_s, u"pe anul %1, la data de %2"_s.arg(choices.year).arg(
-                                      today.toString(u"dd.MM.yyyy"_s)));
+    engine.ReplaceText(
+        u"#AZI"_s,
+        u"pe anul %1, la data de %2"_s.arg(choices.year).arg(today.toString(u"dd.MM.yyyy"_s)));
     engine.ZeroValue = 0.0;
     engine.FillList(rows);
 }

@@ -17,8 +17,7 @@ store::ResultSet paymentSummaryRows(store::Database& db, const PaymentSlipChoice
 
 // Centralizatorplati: those rows filled into `engine` (on a copy of the model, removed again),
 // dated `today`. The caller saves.
-void Centralizatorplati(TExportXLSModel& engine, store::Database& db,
-                        const store::Environment& env, const PaymentSlipChoices& choices,
-                        const QDate& today);
+void Centralizatorplati(TExportXLSModel& engine, store::Database& db, const store::Environment& env,
+                        const PaymentSlipChoices& choices, const QDate& today);
 
 } // namespace reports

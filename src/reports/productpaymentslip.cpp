@@ -40,8 +40,8 @@ QList<ProductBlock> productSlipBlocks(store::Database& db, const store::Environm
                "%3 C ON C.IDCON = P.IDCON WHERE C.NUME2 = ? AND P.ANAFERENT = ? AND "
                "P.PLATA > 0"_s.arg(work.name(), store::schema::Plati2, store::schema::Contract),
                {choices.lessee, choices.year});
-    const store::ResultSet products = db.query(u"SELECT DISTINCT PRODUS FROM "_s + work.name() +
-                                               u" ORDER BY PRODUS"_s);
+    const store::ResultSet products =
+        db.query(u"SELECT DISTINCT PRODUS FROM "_s + work.name() + u" ORDER BY PRODUS"_s);
     QList<ProductBlock> blocks;
     ProgressScope progress(ui, u"Creez borderoul..."_s, products.rowCount(), 1);
     for (int i = 0; i < products.rowCount(); ++i) {
@@ -51,14 +51,14 @@ QList<ProductBlock> productSlipBlocks(store::Database& db, const store::Environm
         if (product.isEmpty())
             blocks.append({product, db.query(u"SELECT NUME1, NRCON, NRCPER, DATACON, 0 AS CANT, "
                                              "SUM(VALOARE) AS VALOARE FROM "_s +
-                                                 work.name() + grouped +
-                                                 u" HAVING SUM(VALOARE) = 0"_s + ordered)});
+                                             work.name() + grouped + u" HAVING SUM(VALOARE) = 0"_s +
+                                             ordered)});
         else
-            blocks.append({product, db.query(u"SELECT NUME1, NRCON, NRCPER, DATACON, SUM(CANT) "
-                                             "AS CANT, SUM(VALOARE) AS VALOARE FROM "_s +
-                                                 work.name() + u" WHERE PRODUS = ?"_s + grouped +
-                                                 ordered,
-                                             {product})});
+            blocks.append(
+                {product, db.query(u"SELECT NUME1, NRCON, NRCPER, DATACON, SUM(CANT) "
+                                   "AS CANT, SUM(VALOARE) AS VALOARE FROM "_s +
+                                       work.name() + u" WHERE PRODUS = ?"_s + grouped + ordered,
+                                   {product})});
         progress.rowDone(i);
     }
     return blocks;
@@ -71,8 +71,8 @@ void BorderouPlatipeproduse(TExpXLSOLE& engine, store::Database& db, const store
     const ModelCopy copy(env, u"BORDPLATI.xls"_s, u"BordPlati"_s);
     if (!engine.Open(copy.path(), application))
         modelNotOpened(u"BordPlati"_s);
-    engine.Replace(u"[aferent]"_s, u"pentru anul aferent %1 - %2"_s.arg(choices.year).arg(
-                                       choices.lessee));
+    engine.Replace(u"[aferent]"_s,
+                   u"pentru anul aferent %1 - %2"_s.arg(choices.year).arg(choices.lessee));
     for (int k = 1; k < blocks.size(); ++k)
         engine.CopyRows(BlockRow, BlockHeight * k + BlockRow, BlockHeight);
     for (int i = 0; i < blocks.size(); ++i) {

@@ -28,8 +28,7 @@ struct ProductBlock {
     store::ResultSet rows;
 };
 QList<ProductBlock> productSlipBlocks(store::Database& db, const store::Environment& env,
-                                      const ProductSlipChoices& choices,
-                                      platform::Interaction& ui);
+                                      const ProductSlipChoices& choices, platform::Interaction& ui);
 
 // BorderouPlatipeproduse: the blocks filled into `engine`, opened on a copy of the model
 // (removed again) in application mode when `application`. The caller finishes the engine.

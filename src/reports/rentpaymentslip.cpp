@@ -14,8 +14,7 @@ namespace f = store::schema::f;
 
 store::ResultSet rentPaymentSlipRows(store::Database& db, const store::Environment& env,
                                      const PaymentSlipChoices& choices,
-                                     const store::AdminSettings& admin,
-                                     platform::Interaction& ui) {
+                                     const store::AdminSettings& admin, platform::Interaction& ui) {
     WorkTable work(db, env, u"BPA"_s, u".dbf"_s,
                    u"IDCON DECIMAL(10,0), NRCON DECIMAL(12,0), NRCPER CHAR(12), DATACON DATE, "
                    "TIPPLATA CHAR(10), UM CHAR(10), SUPRAFT DECIMAL(10,4), NUME CHAR(40), "
@@ -27,7 +26,7 @@ store::ResultSet rentPaymentSlipRows(store::Database& db, const store::Environme
         "C.DATACON, C.TIPPLATA, C.TIPPLATA, C.SUPRAFT, C.NUME1, C.ADRESA1, C.LOC1, C.JUD1, '', "
         "C.CNP1, C.VALOARE, SUBSTR(C.CISERIA || ' ' || C.CINR, 1, 15), 1 FROM %2 C "
         "WHERE C.TIPCON = ? AND C.DATACON <= ? AND C.EXPIRA > ?"_s.arg(work.name(),
-                                                                        store::schema::Contract);
+                                                                       store::schema::Contract);
     QVariantList values{u"ARENDA"_s, QDate(choices.year, 6, 1), QDate(choices.year, 1, 1)};
     if (!choices.lessor.isEmpty()) {
         sql += u" AND C.NUME1 = ?"_s;
@@ -56,8 +55,7 @@ store::ResultSet rentPaymentSlipRows(store::Database& db, const store::Environme
                        u" SET VALOARE = SUPRAFT * VALOARE WHERE UPPER(UM) IN (?, ?)"_s,
                    {u"KG/HA"_s, u"LEI"_s});
         db.execute(u"UPDATE "_s + work.name() + u" SET PRETU = ? WHERE UPPER(UM) = ?"_s,
-                   {double(admin.wheatPrice) / store::AdminSettings::FixedPointScale,
-                    u"KG/HA"_s});
+                   {double(admin.wheatPrice) / store::AdminSettings::FixedPointScale, u"KG/HA"_s});
         progress.step();
     }
     return db.query(u"SELECT * FROM "_s + work.name() +

@@ -34,8 +34,7 @@ void sortTarlas(QStringList& tarlas) {
 }
 
 store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& env,
-                               const QDate& today, QStringList& tarlas,
-                               platform::Interaction& ui) {
+                               const QDate& today, QStringList& tarlas, platform::Interaction& ui) {
     WorkTable work(db, env, u"Tmp"_s, u".dbf"_s,
                    u"TARLANR CHAR(32), SUPRAF DECIMAL(10,4), CONTRACT CHAR(25), DATACON DATE, "
                    "NUME1 CHAR(40), CNP1 CHAR(13), NRANI DECIMAL(6,0)"_s);
@@ -50,8 +49,7 @@ store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& en
         {today});
     const ProgressScope progress(ui, u"Generez Borderoul..."_s, int(rows), 200);
     tarlas.clear();
-    for (const QVariantList& row :
-         db.query(u"SELECT DISTINCT TARLANR FROM "_s + work.name()).rows)
+    for (const QVariantList& row : db.query(u"SELECT DISTINCT TARLANR FROM "_s + work.name()).rows)
         tarlas << row[0].toString();
     sortTarlas(tarlas);
     const int n = int(tarlas.size());

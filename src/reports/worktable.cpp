@@ -15,8 +15,8 @@ WorkTable::WorkTable(store::Database& db, const store::Environment& env, const Q
     : m_db(db) {
     m_file = store::MakeTempFileName(env, prefix, extension);
     if (m_file.isEmpty())
-        throw ReportError(u"Nu se poate crea tabelul de lucru %1 in %2."_s.arg(prefix,
-                                                                               env.programFolder));
+        throw ReportError(
+            u"Nu se poate crea tabelul de lucru %1 in %2."_s.arg(prefix, env.programFolder));
     const QString base = QFileInfo(m_file).completeBaseName();
     m_alias = u"lucru_"_s + base.toLower();
     m_name = m_alias + u'.' + base;
