@@ -85,17 +85,14 @@ void BorderouPlatipeproduse(TExpXLSOLE& engine, store::Database& db, const store
             engine.WriteCell(row, ProductMarkerColumn, QVariant());
     }
     // Each fill takes the first marker row left, which is the next block's; an empty block keeps
-    // its marker row, emptied of its markers.
+    // its marker row, emptied.
     int inserted = 0;
     for (int i = 0; i < blocks.size(); ++i) {
         engine.FillList(blocks[i].rows);
         const int markerRow = BlockHeight * i + BlockRow + MarkerOffset + inserted;
         if (blocks[i].rows.rowCount() == 0)
-            for (int c = 1; c <= MarkerColumns; ++c) {
-                const QString t = engine.ReadCell(markerRow, c).toString().trimmed();
-                if (t.startsWith(u'#') || t.startsWith(u'%'))
-                    engine.WriteCell(markerRow, c, QVariant());
-            }
+            for (int c = 1; c <= MarkerColumns; ++c)
+                engine.WriteCell(markerRow, c, QVariant());
         inserted += std::max(0, blocks[i].rows.rowCount() - 1);
     }
 }
