@@ -249,9 +249,11 @@ private Q_SLOTS:
                          qPrintable(ui.messages[i].text));
         }
         QStringList left = QDir(env.programFolder).entryList(QDir::Files);
-        left.removeIf(
-            [](const QString& f) { return f.startsWith(u"Rap"_s) || f.startsWith(u"XLSTmp"_s); });
-        QCOMPARE(left, QStringList());
+        // The results, and the icon the support files put beside the program.
+        left.removeIf([](const QString& f) {
+            return f.startsWith(u"Rap"_s) || f.startsWith(u"XLSTmp"_s) || f == u"ico1.ico"_s;
+        });
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     }
 };
 
