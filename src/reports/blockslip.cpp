@@ -40,27 +40,32 @@ void BorderouContracteBlocurifizice(TExportXLSModel& engine, store::Database& db
                    "NRCPER CHAR(12), DATACON DATE, NRINREG DECIMAL(12,0), NRIPER CHAR(12), "
                    "DATAINREG DATE, SUPRAF DECIMAL(10,4), SUPRAFB DECIMAL(10,4), "
                    "BLOCF DECIMAL(10,0)"_s);
-    QString sql =
-        u"INSERT INTO %1 (IDCON, BLOCF, SUPRAFB, NUME1, CNP1, NRCON, NRCPER, DATACON, NRINREG, "
-        "NRIPER, DATAINREG, SUPRAF) SELECT C.IDCON, P.BLOCF, SUM(P.SUPRAF), C.NUME1, C.CNP1, "
-        "C.NRCON, C.NRCPER, C.DATACON, C.NRINREG, C.NRIPER, C.DATAINREG, C.SUPRAFT FROM %2 P "
-        "JOIN %3 C ON C.IDCON = P.IDCON WHERE C.DATACON <= ? AND C.EXPIRA >= ?"_s.arg(
-            work.name(), store::schema::Parcele, store::schema::Contract);
+    // Both sides are narrowed first and joined afterwards, so each table is read once.
+    QString valid = u"SELECT IDCON, NUME1, CNP1, NRCON, NRCPER, DATACON, NRINREG, NRIPER, "
+                    "DATAINREG, SUPRAFT FROM %1 WHERE DATACON <= ? AND EXPIRA >= ?"_s.arg(
+                        store::schema::Contract);
     QVariantList values{choices.date, choices.date};
     if (!choices.type.isEmpty()) {
-        sql += u" AND C.TIPCON = ?"_s;
+        valid += u" AND TIPCON = ?"_s;
         values << choices.type;
     }
-    if (!choices.locality.isEmpty()) {
-        sql += u" AND P.LOCALIT = ?"_s;
-        values << choices.locality;
-    }
     if (!choices.lessee.isEmpty()) {
-        sql += u" AND C.NUME2 = ?"_s;
+        valid += u" AND NUME2 = ?"_s;
         values << choices.lessee;
     }
-    sql += u" GROUP BY C.IDCON, P.BLOCF, C.NUME1, C.CNP1, C.NRCON, C.NRCPER, C.DATACON, "
-           "C.NRINREG, C.NRIPER, C.DATAINREG, C.SUPRAFT"_s;
+    QString parcels = u"SELECT IDCON, BLOCF, SUPRAF FROM %1"_s.arg(store::schema::Parcele);
+    if (!choices.locality.isEmpty()) {
+        parcels += u" WHERE LOCALIT = ?"_s;
+        values << choices.locality;
+    }
+    const QString sql =
+        u"INSERT INTO %1 (IDCON, BLOCF, SUPRAFB, NUME1, CNP1, NRCON, NRCPER, DATACON, NRINREG, "
+        "NRIPER, DATAINREG, SUPRAF) WITH C AS MATERIALIZED ("_s.arg(work.name()) +
+        valid + u"), P AS MATERIALIZED ("_s + parcels +
+        u") SELECT C.IDCON, P.BLOCF, SUM(P.SUPRAF), C.NUME1, C.CNP1, C.NRCON, C.NRCPER, "
+        "C.DATACON, C.NRINREG, C.NRIPER, C.DATAINREG, C.SUPRAFT FROM P JOIN C ON C.IDCON = "
+        "P.IDCON GROUP BY C.IDCON, P.BLOCF, C.NUME1, C.CNP1, C.NRCON, C.NRCPER, C.DATACON, "
+        "C.NRINREG, C.NRIPER, C.DATAINREG, C.SUPRAFT"_s;
     db.execute(sql, values);
 
     QList<qint64> blocks;

@@ -35,25 +35,31 @@ store::ResultSet declaration112Rows(store::Database& db, const store::Environmen
                    u"NUME CHAR(80), PRENUME CHAR(80), CNP CHAR(13), PLATANET DECIMAL(10,2), "
                    "PLATABRUT DECIMAL(10,2), BAZA DECIMAL(10,2), CASS DECIMAL(10,2), "
                    "IMPOZIT DECIMAL(10,2)"_s);
-    // Money payments only (TIPPLATA 0): payments in kind withhold nothing.
-    QString sql = u"SELECT A.%1, A.%2, SUM(P.%3) FROM %4 A JOIN %5 P ON P.%6 = A.%6 "
-                  "WHERE A.%7 = ? AND P.%8 = 0 AND P.%3 <> 0 AND P.%9 >= ? AND P.%9 <= ?"_s.arg(
-                      f::NUME1, f::CNP1, f::PLATA, store::schema::Contract, store::schema::Plati2,
-                      f::IDCON, f::TIPCON, f::TIPPLATA, f::DATAP);
-    QVariantList values{u"ARENDA"_s, choices.from, choices.to};
+    // Money payments only (TIPPLATA 0): payments in kind withhold nothing. Both sides are
+    // narrowed first and joined afterwards, so each table is read once.
+    QString payments =
+        u"SELECT %1, %2 FROM %3 WHERE %4 = 0 AND %2 <> 0 AND %5 >= ? AND %5 <= ?"_s.arg(
+            f::IDCON, f::PLATA, store::schema::Plati2, f::TIPPLATA, f::DATAP);
+    QVariantList values{choices.from, choices.to};
     if (choices.year > 0) {
-        sql += u" AND P.%1 = ?"_s.arg(f::ANAFERENT);
+        payments += u" AND %1 = ?"_s.arg(f::ANAFERENT);
         values << choices.year;
     }
+    QString leases = u"SELECT %1, %2, %3 FROM %4 WHERE %5 = ?"_s.arg(
+        f::IDCON, f::NUME1, f::CNP1, store::schema::Contract, f::TIPCON);
+    values << u"ARENDA"_s;
     if (!choices.lessee.isEmpty()) {
-        sql += u" AND A.%1 = ?"_s.arg(f::NUME2);
+        leases += u" AND %1 = ?"_s.arg(f::NUME2);
         values << choices.lessee;
     }
     if (!choices.lessor.isEmpty()) {
-        sql += u" AND A.%1 = ?"_s.arg(f::NUME1);
+        leases += u" AND %1 = ?"_s.arg(f::NUME1);
         values << choices.lessor;
     }
-    sql += u" GROUP BY A.%1, A.%2"_s.arg(f::NUME1, f::CNP1);
+    const QString sql = u"WITH P AS MATERIALIZED ("_s + payments + u"), A AS MATERIALIZED ("_s +
+                        leases +
+                        u") SELECT A.%1, A.%2, SUM(P.%3) FROM A JOIN P ON P.%4 = A.%4 GROUP BY "
+                        "A.%1, A.%2"_s.arg(f::NUME1, f::CNP1, f::PLATA, f::IDCON);
     const store::ResultSet paid = db.query(sql, values);
 
     const WithholdingRates rates = WithholdingRates::from(admin);

@@ -16,27 +16,31 @@ constexpr int GrossColumn = 7; // G
 
 store::ResultSet paymentSummaryRows(store::Database& db, const PaymentSlipChoices& choices) {
     // The gross of an amount-due row is its quantity times its unit price (BUC x PRETU), kept
-    // to the leu's hundredths; payment rows carry no amount due and add nothing to it.
-    QString sql =
-        u"SELECT C.NUME1, C.NRCON, C.NRCPER, C.DATACON, "
-        "ROUND(SUM(CASE WHEN P.DEPLATA > 0 THEN P.BUC * P.PRETU ELSE 0 END), 2) AS BRUT, "
-        "SUM(P.DEPLATA) AS DEPLATA, SUM(P.PLATA) AS PLATA FROM %1 C JOIN %2 P ON P.IDCON = "
-        "C.IDCON WHERE P.ANAFERENT = ? AND (P.DEPLATA > 0 OR P.PLATA > 0)"_s.arg(
-            store::schema::Contract, store::schema::Plati2);
-    QVariantList values{choices.year};
+    // to the leu's hundredths; payment rows carry no amount due and add nothing to it. Both
+    // sides are narrowed first and joined afterwards, so each table is read once.
+    QString contracts = u"SELECT IDCON, NUME1, NRCON, NRCPER, DATACON FROM %1 WHERE 1 = 1"_s.arg(
+        store::schema::Contract);
+    QVariantList values;
     if (choices.to > 0) {
-        sql += u" AND C.NRCON >= ? AND C.NRCON <= ?"_s;
+        contracts += u" AND NRCON >= ? AND NRCON <= ?"_s;
         values << choices.from << choices.to;
     }
     if (!choices.lessor.isEmpty()) {
-        sql += u" AND C.NUME1 = ?"_s;
+        contracts += u" AND NUME1 = ?"_s;
         values << choices.lessor;
     }
     if (!choices.lessee.isEmpty()) {
-        sql += u" AND C.NUME2 = ?"_s;
+        contracts += u" AND NUME2 = ?"_s;
         values << choices.lessee;
     }
-    sql += u" GROUP BY C.NUME1, C.NRCON, C.NRCPER, C.DATACON"_s;
+    values << choices.year;
+    const QString sql =
+        u"WITH C AS MATERIALIZED ("_s + contracts +
+        u"), P AS MATERIALIZED (SELECT IDCON, BUC, PRETU, DEPLATA, PLATA FROM %1 WHERE ANAFERENT "
+        "= ? AND (DEPLATA > 0 OR PLATA > 0)) SELECT C.NUME1, C.NRCON, C.NRCPER, C.DATACON, "
+        "ROUND(SUM(CASE WHEN P.DEPLATA > 0 THEN P.BUC * P.PRETU ELSE 0 END), 2) AS BRUT, "
+        "SUM(P.DEPLATA) AS DEPLATA, SUM(P.PLATA) AS PLATA FROM C JOIN P ON P.IDCON = C.IDCON "
+        "GROUP BY C.NUME1, C.NRCON, C.NRCPER, C.DATACON"_s.arg(store::schema::Plati2);
     return db.query(sql, values);
 }
 

@@ -35,10 +35,12 @@ QList<ProductBlock> productSlipBlocks(store::Database& db, const store::Environm
                "NUME1, NRCON, NRCPER, DATACON, '', 0, 0 FROM %2 WHERE DATACON <= ? AND "
                "EXPIRA >= ? AND NUME2 = ?"_s.arg(work.name(), store::schema::Contract),
                {QDate(choices.year, 12, 31), QDate(choices.year, 1, 1), choices.lessee});
-    db.execute(u"INSERT INTO %1 (NUME1, NRCON, NRCPER, DATACON, PRODUS, CANT, VALOARE) SELECT "
-               "C.NUME1, C.NRCON, C.NRCPER, C.DATACON, P.PRODUS, P.BUC, P.PLATA FROM %2 P JOIN "
-               "%3 C ON C.IDCON = P.IDCON WHERE C.NUME2 = ? AND P.ANAFERENT = ? AND "
-               "P.PLATA > 0"_s.arg(work.name(), store::schema::Plati2, store::schema::Contract),
+    db.execute(u"INSERT INTO %1 (NUME1, NRCON, NRCPER, DATACON, PRODUS, CANT, VALOARE) WITH C AS "
+               "MATERIALIZED (SELECT IDCON, NUME1, NRCON, NRCPER, DATACON FROM %3 WHERE NUME2 = "
+               "?), P AS MATERIALIZED (SELECT IDCON, PRODUS, BUC, PLATA FROM %2 WHERE ANAFERENT = "
+               "? AND PLATA > 0) SELECT C.NUME1, C.NRCON, C.NRCPER, C.DATACON, P.PRODUS, P.BUC, "
+               "P.PLATA FROM P JOIN C ON C.IDCON = P.IDCON"_s.arg(
+                   work.name(), store::schema::Plati2, store::schema::Contract),
                {choices.lessee, choices.year});
     const store::ResultSet products =
         db.query(u"SELECT DISTINCT PRODUS FROM "_s + work.name() + u" ORDER BY PRODUS"_s);
