@@ -16,6 +16,7 @@ namespace f = store::schema::f;
 namespace {
 
 constexpr int NameWidth = 80;
+constexpr qsizetype InsertBatch = 500;
 
 // "POPESCU ION VASILE" -> "POPESCU", "ION VASILE"; a name without a blank stays whole.
 std::pair<QString, QString> splitName(const QString& name) {
@@ -64,18 +65,31 @@ store::ResultSet declaration112Rows(store::Database& db, const store::Environmen
 
     const WithholdingRates rates = WithholdingRates::from(admin);
     ProgressScope progress(ui, u"Creez D112..."_s, paid.rowCount());
+    // The rows go in by batches of one statement each.
     const QString insert = u"INSERT INTO "_s + work.name() +
                            u" (NUME, PRENUME, CNP, PLATANET, PLATABRUT, BAZA, CASS, IMPOZIT) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
+                           "VALUES "_s;
+    QStringList marks;
+    QVariantList batch;
+    const auto flush = [&] {
+        if (!marks.isEmpty())
+            db.execute(insert + marks.join(u", "_s), batch);
+        marks.clear();
+        batch.clear();
+    };
     for (int i = 0; i < paid.rowCount(); ++i) {
         const QVariantList& row = paid.rows[i];
         const auto [last, first] = splitName(row[0].toString());
         const double net = row[2].toDouble();
         const Withheld w = withholdingForNet(net, rates);
-        db.execute(insert, {last, first, row[1], net, w.gross, std::floor(w.base + 0.5),
-                            std::floor(w.contribution + 0.5), w.tax});
+        marks << u"(?, ?, ?, ?, ?, ?, ?, ?)"_s;
+        batch << last << first << row[1] << net << w.gross << std::floor(w.base + 0.5)
+              << std::floor(w.contribution + 0.5) << w.tax;
+        if (marks.size() == InsertBatch)
+            flush();
         progress.rowDone(i);
     }
+    flush();
     return db.query(u"SELECT NUME, PRENUME, CNP, SUM(PLATANET) AS NET, SUM(PLATABRUT) AS BRUT, "
                     "SUM(BAZA) AS BAZA, SUM(CASS) AS CASS, SUM(IMPOZIT) AS IMPOZIT, ? AS JUD "
                     "FROM "_s +

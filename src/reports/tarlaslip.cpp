@@ -19,7 +19,7 @@ constexpr int MarkerRow = 6;
 constexpr int FirstTarlaColumn = 6;  // F
 constexpr int DurationColumn = 5;    // E
 constexpr int FixedSheetColumns = 6; // A..E and the marker column
-constexpr int FixedTableFields = 7;  // CONTRACT ... NRANI, SUPRAF, TARLANR
+constexpr int FixedTableFields = 5;  // CONTRACT ... NRANI
 
 } // namespace
 
@@ -35,42 +35,39 @@ void sortTarlas(QStringList& tarlas) {
 
 store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& env,
                                const QDate& today, QStringList& tarlas, platform::Interaction& ui) {
-    WorkTable work(db, env, u"Tmp"_s, u".dbf"_s,
-                   u"TARLANR CHAR(32), SUPRAF DECIMAL(10,4), CONTRACT CHAR(25), DATACON DATE, "
-                   "NUME1 CHAR(40), CNP1 CHAR(13), NRANI DECIMAL(6,0)"_s);
-    // The contract as number/suffix; its duration in years, at least 1.
-    const qint64 rows = db.execute(
-        u"INSERT INTO %1 (TARLANR, SUPRAF, CONTRACT, DATACON, NUME1, CNP1, NRANI) SELECT "
-        "P.TARLANR, P.SUPRAF, CAST(C.NRCON AS TEXT) || CASE WHEN TRIM(C.NRCPER) <> '' THEN '/' "
-        "|| TRIM(C.NRCPER) ELSE '' END, C.DATACON, C.NUME1, C.CNP1, MAX(1, "
-        "CAST(strftime('%Y', C.EXPIRA) AS INTEGER) - CAST(strftime('%Y', C.DATACON) AS "
-        "INTEGER)) FROM %2 P JOIN %3 C ON C.IDCON = P.IDCON WHERE C.EXPIRA > ?"_s.arg(
-            work.name(), store::schema::Parcele, store::schema::Contract),
-        {today});
-    const ProgressScope progress(ui, u"Generez Borderoul..."_s, int(rows), 200);
+    const QString inForce = u" FROM %1 P JOIN %2 C ON C.IDCON = P.IDCON WHERE C.EXPIRA > ?"_s.arg(
+        store::schema::Parcele, store::schema::Contract);
     tarlas.clear();
-    for (const QVariantList& row : db.query(u"SELECT DISTINCT TARLANR FROM "_s + work.name()).rows)
+    for (const QVariantList& row : db.query(u"SELECT DISTINCT P.TARLANR"_s + inForce, {today}).rows)
         tarlas << row[0].toString();
     sortTarlas(tarlas);
     const int n = int(tarlas.size());
     checkColumnCount(n, FixedSheetColumns, FixedTableFields, u"Borderou Contracte - Tarlale"_s,
                      u"tarlale"_s);
-    if (n > 0) {
-        QStringList adds, sets;
-        QVariantList values;
-        for (int i = 0; i < n; ++i) {
-            adds << u"ADD T%1 DECIMAL(10,4)"_s.arg(i);
-            sets << u"T%1 = CASE WHEN TARLANR = ? THEN SUPRAF ELSE 0 END"_s.arg(i);
-            values << tarlas[i];
-        }
-        db.execute(u"ALTER TABLE "_s + work.name() + u' ' + adds.join(u", "_s));
-        db.execute(u"UPDATE "_s + work.name() + u" SET "_s + sets.join(u", "_s), values);
+    const ProgressScope progress(ui, u"Generez Borderoul..."_s, n);
+    // One row per contract with its surface in each tarla (T0 .. Tn-1, in column order).
+    QString columns = u"CONTRACT CHAR(25), DATACON DATE, NUME1 CHAR(40), CNP1 CHAR(13), NRANI "
+                      "DECIMAL(6,0)"_s;
+    QString names = u"CONTRACT, DATACON, NUME1, CNP1, NRANI"_s, sums, totals;
+    QVariantList values;
+    for (int i = 0; i < n; ++i) {
+        columns += u", T%1 DECIMAL(10,4)"_s.arg(i);
+        names += u", T%1"_s.arg(i);
+        sums += u", SUM(CASE WHEN P.TARLANR = ? THEN P.SUPRAF ELSE 0 END)"_s;
+        totals += u", SUM(T%1) AS T%1"_s.arg(i);
+        values << tarlas[i];
     }
-    db.execute(u"ALTER TABLE "_s + work.name() + u" DROP SUPRAF, DROP TARLANR"_s);
-    QString select = u"SELECT CONTRACT, DATACON, NUME1, CNP1, NRANI"_s;
-    for (int i = 0; i < n; ++i)
-        select += u", SUM(T%1) AS T%1"_s.arg(i);
-    return db.query(select + u" FROM "_s + work.name() +
+    values << today;
+    WorkTable work(db, env, u"Tmp"_s, u".dbf"_s, columns);
+    // The contract as number/suffix; its duration in years, at least 1.
+    db.execute(u"INSERT INTO %1 (%2) SELECT CAST(C.NRCON AS TEXT) || CASE WHEN TRIM(C.NRCPER) "
+               "<> '' THEN '/' || TRIM(C.NRCPER) ELSE '' END, C.DATACON, C.NUME1, C.CNP1, MAX(1, "
+               "CAST(strftime('%Y', C.EXPIRA) AS INTEGER) - CAST(strftime('%Y', C.DATACON) AS "
+               "INTEGER))"_s.arg(work.name(), names) +
+                   sums + inForce + u" GROUP BY C.IDCON"_s,
+               values);
+    return db.query(u"SELECT CONTRACT, DATACON, NUME1, CNP1, NRANI"_s + totals + u" FROM "_s +
+                    work.name() +
                     u" GROUP BY CONTRACT, DATACON, NUME1, CNP1, NRANI ORDER BY DATACON, NUME1"_s);
 }
 

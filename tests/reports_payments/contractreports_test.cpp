@@ -73,7 +73,7 @@ TEST_F(ContractReports, tooManyColumnsAreRefusedNamingTheLimit) {
         {"lessees", [&] { reports::ListedupaArendasArendator(engine, *db, env, Today, ui); },
          "cel mult 250 arendasi"},
         {"tarlas", [&] { reports::BorderouContracteTarlale(engine, *db, env, Today, ui); },
-         "cel mult 248 tarlale"},
+         "cel mult 250 tarlale"},
         {"blocks",
          [&] {
              reports::BorderouContracteBlocurifizice(engine, *db, env, u"U"_s, {{}, {}, {}, Today},
