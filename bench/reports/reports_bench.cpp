@@ -1,31 +1,25 @@
-// Report benchmarks: each payment, contract and parcel report filled into its workbook (not
-// saved), against its statements alone (the rows it fills, through the same work tables), on a
-// generated folder of 20,000 contracts (60,000 parcels, 200,000 payment rows) and one of
-// 100,000, so that the growth shows whether a report stays linear in the data. Physical blocks
-// are renumbered to 200 so that the block report fits its sheet. Nothing is asserted.
+// Report benchmarks: each report made whole (statement, model filled, workbook written) beside
+// its statements alone, over generated folders of 5,000 and 20,000 contracts with three parcels
+// each. The ratios to the statements and between the two sizes are printed at the end; nothing
+// is asserted.
 #include "datagen/generator.h"
 #include "platform/scriptedinteraction.h"
-#include "reports/auditreport.h"
-#include "reports/blockslip.h"
-#include "reports/declaration112.h"
-#include "reports/lessorsummary.h"
-#include "reports/parcelsummary.h"
-#include "reports/paymentsummary.h"
-#include "reports/productpaymentslip.h"
-#include "reports/rentpaymentslip.h"
-#include "reports/tarlaslip.h"
-#include "store/files.h"
-#include "store/schema.h"
+#include "reports/apiatable.h"
+#include "reports/filteredlist.h"
+#include "reports/statisticsreturn.h"
+#include "reports/texportxlsmodel.h"
+#include "reports/texpxlsole.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -33,13 +27,13 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-const QDate Today(2020, 6, 1);
-constexpr int Year = 2018;
+const QDate Today(2025, 6, 1);
+constexpr int Year = 2024;
 
 struct Folder {
     QTemporaryDir dir;
     store::Environment env;
-    datagen::Counts counts;
+    std::unique_ptr<store::Database> db;
     explicit Folder(int contracts) {
         env.dataFolder = env.localDataFolder = dir.filePath(u"Data"_s);
         env.programFolder = env.tempFolder = env.windowsFolder = dir.path();
@@ -47,10 +41,13 @@ struct Folder {
         datagen::Options o;
         o.contracts = contracts;
         o.parcelsPerContract = 3;
-        o.paymentYears = 5; // 10 Plati2 rows a contract
-        counts = datagen::generate(env.dataFolder, o);
-        store::Database db(env.dataFolder);
-        db.execute(u"UPDATE Parcele SET BLOCF = 1 + BLOCF % 200"_s);
+        datagen::generate(env.dataFolder, o);
+        db = std::make_unique<store::Database>(env.dataFolder);
+    }
+    QString output(const QString& name) const {
+        const QString path = dir.filePath(name);
+        QFile::remove(path);
+        return path;
     }
 };
 
@@ -62,156 +59,117 @@ Folder& folder(int contracts) {
     return *f;
 }
 
-// CPU seconds per run, by report, part ("report" or "statements") and folder size.
-std::map<std::string, std::map<std::string, std::map<int, double>>> g_cpu;
+// Wall and processor seconds per run, by report and size. The processor time leaves out waits
+// for the disk (the tables and workbooks are flushed when written), which a busy machine
+// stretches.
+std::map<std::string, double> g_seconds, g_cpu;
 
-struct Run {
-    Folder& f;
-    store::Database db;
-    platform::ScriptedInteraction ui;
-    store::AdminSettings admin;
-    reports::TExportXLSModel engine;
-    explicit Run(Folder& folder)
-        : f(folder)
-        , db(folder.env.dataFolder)
-        , engine(ui, folder.env.programFolder) {}
-};
-
-using Step = std::function<void(Run&)>;
-
-struct Report {
-    const char* name;
-    Step report;     // the whole report into the open workbook
-    Step statements; // its statements alone
-};
-
-const reports::PaymentSlipChoices SlipChoices{{}, {}, Year, 1, 999999};
-const reports::Declaration112Choices DeclarationChoices{
-    QDate(Year, 1, 1), QDate(Year, 12, 31), {}, {}, 0};
-const reports::ProductSlipChoices ProductChoices{Year, u"SC CEREALCOM SA"_s};
-const reports::BlockSlipChoices BlockChoices{u"SC CEREALCOM SA"_s, {}, {}, Today};
-
-const std::vector<Report>& reportsTable() {
-    using namespace reports;
-    static const std::vector<Report> table{
-        {"d112",
-         [](Run& r) {
-             Declaratia112(r.engine, r.db, r.f.env, DeclarationChoices, r.admin, r.ui);
-             r.engine.close();
-         },
-         [](Run& r) { declaration112Rows(r.db, r.f.env, DeclarationChoices, r.admin, r.ui); }},
-        {"borderou-plati",
-         [](Run& r) {
-             BorderouPlati(r.engine, r.db, r.f.env, SlipChoices, r.admin, r.ui);
-             r.engine.close();
-         },
-         [](Run& r) { rentPaymentSlipRows(r.db, r.f.env, SlipChoices, r.admin, r.ui); }},
-        {"centralizator-plati",
-         [](Run& r) {
-             Centralizatorplati(r.engine, r.db, r.f.env, SlipChoices, Today);
-             r.engine.close();
-         },
-         [](Run& r) { paymentSummaryRows(r.db, SlipChoices); }},
-        {"borderou-produse",
-         [](Run& r) {
-             const store::Environment& env = r.f.env;
-             TExpXLSOLE engine(r.ui, [&env](const QString& base, const QString& ext) {
-                 return store::MakeTempFileName(env, base, ext);
-             });
-             BorderouPlatipeproduse(engine, r.db, r.f.env, ProductChoices, false, r.ui);
-         },
-         [](Run& r) { productSlipBlocks(r.db, r.f.env, ProductChoices, r.ui); }},
-        {"curtea-de-conturi",
-         [](Run& r) {
-             RaportCurteadeConturi(r.engine, r.db, r.f.env, u"U"_s, Today.addMonths(-6), Today);
-             r.engine.close();
-         },
-         [](Run& r) {
-             r.db.query(u"SELECT * FROM Contract WHERE EXPIRA >= ? AND DATACON <= ? AND TIPCON "
-                        "= ?"_s,
-                        {Today.addMonths(-6), Today, u"ARENDA"_s});
-         }},
-        {"centralizator-parcele",
-         [](Run& r) {
-             ListedupaArendasArendator(r.engine, r.db, r.f.env, Today, r.ui);
-             r.engine.close();
-         },
-         [](Run& r) {
-             parcelSummaryRows(r.db, r.f.env, parcelSummaryLessees(r.db, Today), Today, r.ui);
-         }},
-        {"borderou-tarlale",
-         [](Run& r) {
-             BorderouContracteTarlale(r.engine, r.db, r.f.env, Today, r.ui);
-             r.engine.close();
-         },
-         [](Run& r) {
-             QStringList tarlas;
-             tarlaSlipRows(r.db, r.f.env, Today, tarlas, r.ui);
-         }},
-        {"borderou-blocuri",
-         [](Run& r) {
-             BorderouContracteBlocurifizice(r.engine, r.db, r.f.env, u"U"_s, BlockChoices, r.ui);
-             r.engine.close();
-         },
-         [](Run& r) {
-             r.db.query(u"SELECT C.IDCON, P.BLOCF, SUM(P.SUPRAF) FROM Parcele P JOIN Contract C "
-                        "ON C.IDCON = P.IDCON WHERE C.DATACON <= ? AND C.EXPIRA >= ? AND C.NUME2 "
-                        "= ? GROUP BY C.IDCON, P.BLOCF"_s,
-                        {Today, Today, BlockChoices.lessee});
-         }},
-        {"centralizator-arendatori",
-         [](Run& r) {
-             Centralizatorpearendatori(r.engine, r.db, r.f.env, Today);
-             r.engine.close();
-         },
-         [](Run& r) {
-             r.db.query(u"SELECT NUME1, CNP1, SUM(SUPRAFT), SUM(VALOARE) FROM Contract WHERE "
-                        "DATACON <= ? AND EXPIRA >= ? GROUP BY NUME1, CNP1 ORDER BY NUME1"_s,
-                        {Today, Today});
-         }},
-    };
-    return table;
+void record(benchmark::State& state, const std::string& name,
+            std::chrono::steady_clock::duration elapsed, std::clock_t cpu) {
+    const std::string key = name + "/" + std::to_string(state.range(0));
+    g_seconds[key] = std::chrono::duration<double>(elapsed).count() / double(state.iterations());
+    g_cpu[key] = double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
 }
 
-void BM_Report(benchmark::State& state, const Report& report, bool whole) {
-    const int contracts = int(state.range(0));
-    Run run(folder(contracts));
-    const std::clock_t start = std::clock();
+// Five conditions on the parcel list: contract numbers, contract dates, value, parcel surface and
+// category.
+reports::FilterChoices fiveConditions() {
+    reports::FilterChoices c;
+    c.kind = reports::ListKind::Surfaces;
+    c.ranges.insert(u"NRCON"_s, {qint64(1), qint64(1000000)});
+    c.ranges.insert(u"DATACON"_s, {QDate(2000, 1, 1), QDate(2030, 1, 1)});
+    c.ranges.insert(u"VALOARE"_s, {0.0, 100000.0});
+    c.ranges.insert(u"SUPRAF"_s, {0.0, 1000.0});
+    c.values.insert(u"CATEG"_s, u"Teren arabil"_s);
+    return c;
+}
+
+template <class F>
+void timed(benchmark::State& state, const std::string& name, F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu = std::clock();
     for (auto _ : state)
-        (whole ? report.report : report.statements)(run);
-    g_cpu[report.name][whole ? "report" : "statements"][contracts] =
-        double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
+        f();
+    record(state, name, std::chrono::steady_clock::now() - start, std::clock() - cpu);
 }
+
+void BM_ListStatement(benchmark::State& state) {
+    Folder& f = folder(int(state.range(0)));
+    const auto s = reports::buildFilterStatement(fiveConditions());
+    timed(state, "list-sql", [&] { benchmark::DoNotOptimize(f.db->query(s.sql, s.values)); });
+}
+
+void BM_ListReport(benchmark::State& state) {
+    Folder& f = folder(int(state.range(0)));
+    platform::ScriptedInteraction ui;
+    timed(state, "list", [&] {
+        reports::TExportXLSModel engine(ui, f.env.programFolder);
+        reports::CreazaRaport(engine, *f.db, f.env, u"LUNCA"_s, fiveConditions(), 3, ui);
+        engine.saveAs(f.output(u"list.xls"_s));
+    });
+}
+
+void BM_ApiaStatement(benchmark::State& state) {
+    Folder& f = folder(int(state.range(0)));
+    const auto s = reports::apiaStatement({}, Today);
+    timed(state, "apia-sql", [&] { benchmark::DoNotOptimize(f.db->query(s.sql, s.values)); });
+}
+
+void BM_ApiaReport(benchmark::State& state) {
+    Folder& f = folder(int(state.range(0)));
+    platform::ScriptedInteraction ui;
+    timed(state, "apia", [&] {
+        reports::TExportXLSModel engine(ui, f.env.programFolder);
+        reports::RapAPIA(engine, *f.db, f.env, {}, Today);
+        engine.saveAs(f.output(u"apia.xls"_s));
+    });
+}
+
+void BM_StatisticsStatements(benchmark::State& state) {
+    Folder& f = folder(int(state.range(0)));
+    timed(state, "statistics-sql", [&] {
+        benchmark::DoNotOptimize(reports::statisticsRows(*f.db, f.env, u"IASI"_s, Year));
+    });
+}
+
+void BM_StatisticsReport(benchmark::State& state) {
+    Folder& f = folder(int(state.range(0)));
+    platform::ScriptedInteraction ui;
+    timed(state, "statistics", [&] {
+        const QString out = f.output(u"statistica.xlsx"_s);
+        reports::TExpXLSOLE engine(ui, [&](const QString&, const QString&) { return out; });
+        reports::StatisticaRaport(engine, *f.db, f.env, u"IASI"_s, Year);
+        engine.Finish(false);
+    });
+}
+
+#define SIZES ->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ListStatement) SIZES;
+BENCHMARK(BM_ListReport) SIZES;
+BENCHMARK(BM_ApiaStatement) SIZES;
+BENCHMARK(BM_ApiaReport) SIZES;
+BENCHMARK(BM_StatisticsStatements) SIZES;
+BENCHMARK(BM_StatisticsReport) SIZES;
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    for (const Report& r : reportsTable())
-        for (bool whole : {false, true})
-            benchmark::RegisterBenchmark(
-                (std::string(r.name) + (whole ? "/report" : "/statements")).c_str(),
-                [&r, whole](benchmark::State& s) { BM_Report(s, r, whole); })
-                ->Arg(20000)
-                ->Arg(100000)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->Repetitions(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("%-26s %12s %12s %8s %10s\n", "report", "CPU 20k ms", "statements", "ratio",
-                "100k/20k");
-    for (auto& [name, parts] : g_cpu) {
-        auto& whole = parts["report"];
-        auto& alone = parts["statements"];
-        if (!whole.count(20000))
+    for (const char* report : {"list", "apia", "statistics"}) {
+        const std::string small = std::string(report) + "/5000",
+                          large = std::string(report) + "/20000";
+        const std::string sql = std::string(report) + "-sql/20000";
+        if (!g_seconds.count(small) || !g_seconds.count(large) || !g_seconds.count(sql))
             continue;
-        const double ratio = alone[20000] > 0 ? whole[20000] / alone[20000] : 0;
-        const double growth =
-            whole.count(100000) && whole[20000] > 0 ? whole[100000] / whole[20000] : 0;
-        std::printf("%-26s %12.1f %12.1f %7.2fx %9.2fx (linear: 5x)\n", name.c_str(),
-                    whole[20000] * 1000, alone[20000] * 1000, ratio, growth);
+        std::printf("%-10s 20,000 contracts: %.3f s wall, %.3f s processor; %.2fx its statements "
+                    "alone (processor %.2fx); 20,000 / 5,000 contracts: %.2fx (processor %.2fx, "
+                    "linear: 4x)\n",
+                    report, g_seconds[large], g_cpu[large], g_seconds[large] / g_seconds[sql],
+                    g_cpu[large] / g_cpu[sql], g_seconds[large] / g_seconds[small],
+                    g_cpu[large] / g_cpu[small]);
     }
     return 0;
 }

@@ -75,8 +75,7 @@ void rememberApiaDetails(const store::Settings& settings, bool details) {
     settings.WriteSetting(u"CONST"_s, u"DETCONAPIA"_s, details ? u"DA"_s : u"NU"_s);
 }
 
-void RapAPIA(TExportXLSModel& engine, store::Database& db, const store::Environment& env,
-             const ApiaChoices& choices, const QDate& today) {
+ApiaStatement apiaStatement(const ApiaChoices& choices, const QDate& today) {
     QString sql = u"SELECT P.SUPRAF, P.APARCNR, P.ACULTNR, P.BLOCF, C.SUPRAFT, C.EXPIRA, "
                   "C.NUME1, C.TIPCON, C.NRINREG, C.NRIPER, C.DATAINREG FROM "_s +
                   store::schema::Parcele + u" P JOIN "_s + store::schema::Contract +
@@ -92,7 +91,13 @@ void RapAPIA(TExportXLSModel& engine, store::Database& db, const store::Environm
     }
     sql += choices.byParcel ? u" ORDER BY P.APARCNR, C.NRINREG, C.NRIPER"_s
                             : u" ORDER BY C.DATAINREG, C.NRINREG, C.NRIPER"_s;
-    const store::ResultSet rows = db.query(sql, values);
+    return {sql, values};
+}
+
+void RapAPIA(TExportXLSModel& engine, store::Database& db, const store::Environment& env,
+             const ApiaChoices& choices, const QDate& today) {
+    const ApiaStatement statement = apiaStatement(choices, today);
+    const store::ResultSet rows = db.query(statement.sql, statement.values);
 
     const QString copy = store::MakeTempFileName(env, u"Apia"_s, u".xls"_s);
     if (copy.isEmpty())

@@ -37,6 +37,13 @@ void rememberApiaDetails(const store::Settings& settings, bool details);
 inline constexpr int ApiaParcelTotalColumn = 15; // O
 inline constexpr auto ApiaParcelTotalHeading = "Total parcela A.P.I.A.";
 
+// The statement of the table's rows, its values bound.
+struct ApiaStatement {
+    QString sql;
+    QVariantList values;
+};
+ApiaStatement apiaStatement(const ApiaChoices& choices, const QDate& today);
+
 // RapAPIA: the contracts expiring after `today`, filled into `engine` (the stored model is
 // written to a temporary "Apia" + N + ".xls", read and removed at once). The caller saves.
 void RapAPIA(TExportXLSModel& engine, store::Database& db, const store::Environment& env,

@@ -10,6 +10,7 @@
 #include "store/tables.h"
 #include "ui/reports/reportwindows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -39,8 +40,15 @@ class ReportDialogsTest : public QObject {
         if (!dir.isEmpty())
             w->grab().save(dir + u"/"_s + name + u".png"_s);
     }
-    // Runs `step` once the dialog about to open is shown.
-    void whenShown(std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); }
+    // Runs `step` once the dialog about to open is shown; a dialog the step left open (a failed
+    // check returns early) is closed, so a failure never hangs the test.
+    void whenShown(std::function<void()> step) {
+        QTimer::singleShot(0, this, [step = std::move(step)] {
+            step();
+            if (QWidget* open = QApplication::activeModalWidget())
+                open->close();
+        });
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -69,7 +77,10 @@ private Q_SLOTS:
 
     void filterDialog_parcelPanelFollowsTheKindAndListsStartIndifferent() {
         TFiltrare& d = windows->filterDialog();
+        const int steps = ui.progressSteps;
         d.fillLists(*db);
+        QCOMPARE(ui.progressSteps - steps, 8);
+        QCOMPARE(ui.progressDepth, 0);
         d.show();
         auto* baza = d.findChild<QComboBox*>(u"Baza"_s);
         auto* panel = d.findChild<QFrame*>(u"SuprPan"_s);

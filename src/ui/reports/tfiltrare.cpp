@@ -6,6 +6,7 @@
 #include "store/adminsettings.h"
 #include "store/database.h"
 #include "store/environment.h"
+#include "store/schema.h"
 #include "ui/app/guard.h"
 #include "ui/widgets/fieldhelpers.h"
 
@@ -188,7 +189,10 @@ QWidget* TFiltrare::conditionRow(const FilterCondition& c, QWidget* parent) {
 void TFiltrare::fillLists(store::Database& db) {
     m_db = &db;
     m_ui.showProgress(u"Incarcare liste..."_s, 8);
-    int filled = 0;
+    // The bar steps after the lists that take longest to fill, eight in all.
+    namespace f = store::schema::f;
+    static const QList<QLatin1StringView> stepAfter{f::NUME1, f::CNP1,    f::NUME2,   f::CNP2,
+                                                    f::ACT,   f::TARLANR, f::ACULTNR, f::CULTURA};
     for (const FilterCondition& c : reports::filterConditions()) {
         QComboBox* list = m_lists.value(QString(c.field));
         if (!list)
@@ -196,8 +200,7 @@ void TFiltrare::fillLists(store::Database& db) {
         list->clear();
         list->addItems(reports::filterListItems(db, c));
         list->setCurrentIndex(0);
-        // Eight steps over the lists, the long ones first.
-        if (++filled % 3 == 0)
+        if (stepAfter.contains(c.field))
             m_ui.stepProgress();
     }
     m_ui.hideProgress();

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,6 +37,11 @@ TSelArendas::TSelArendas(platform::Interaction& ui, QWidget* parent)
     header->setFont(big);
 
     m_nume2 = ui::comboField(this, "Nume2", 250);
+    // Typing opens the list of the lessees that begin with what was typed.
+    if (QCompleter* completer = m_nume2->completer()) {
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+    }
     m_doarNrCon = new QCheckBox(u"Include doar numerele de contract de la"_s, this);
     m_doarNrCon->setObjectName(u"DoarNrCon"_s);
     m_nrCon0 = ui::numberField(this, "NrCon0", 10);
