@@ -1,5 +1,6 @@
 #include "reports/auditreport.h"
 
+#include "reports/columnlimit.h"
 #include "reports/modelcopy.h"
 #include "store/schema.h"
 #include "store/supportfiles.h"
@@ -18,6 +19,7 @@ void RaportCurteadeConturi(TExportXLSModel& engine, store::Database& db,
                  {from, to, u"ARENDA"_s});
     if (!engine.OpenModel(dataFolderModel(env, u"Lista.xls"_s)))
         modelNotOpened(u"Lista.xls"_s);
+    checkRowCount(engine, rows.rowCount(), u"Raport Curtea de Conturi"_s);
     engine.ReplaceText(u"#PRIMARIE"_s, unit);
     engine.ReplaceText(u"#PERIOADA"_s,
                        u"care expira in perioada %1 - %2"_s.arg(from.toString(u"dd.MM.yyyy"_s),

@@ -82,6 +82,7 @@ void BorderouContracteBlocurifizice(TExportXLSModel& engine, store::Database& db
     const ModelCopy copy(env, u"CENBLOC.xls"_s, u"CenBlocT"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"CENBLOC"_s);
+    checkRowCount(engine, contracts, u"Borderou Contracte - Blocuri fizice"_s);
     engine.WriteCell(1, A, unit);
     engine.WriteCell(
         3, C, choices.locality.isEmpty() ? QString::fromLatin1(AnyChoice) : choices.locality);

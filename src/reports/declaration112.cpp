@@ -1,5 +1,6 @@
 #include "reports/declaration112.h"
 
+#include "reports/columnlimit.h"
 #include "reports/modelcopy.h"
 #include "reports/progressscope.h"
 #include "reports/withholding.h"
@@ -104,6 +105,7 @@ void Declaratia112(TExportXLSModel& engine, store::Database& db, const store::En
     const ModelCopy copy(env, u"D112.xls"_s, u"D112_"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"D112"_s);
+    checkRowCount(engine, rows.rowCount(), u"Declaratia 112"_s);
     engine.ZeroValue = 0.0;
     engine.FillList(rows);
 }

@@ -1,5 +1,6 @@
 #include "reports/lessorsummary.h"
 
+#include "reports/columnlimit.h"
 #include "reports/modelcopy.h"
 #include "store/schema.h"
 
@@ -17,6 +18,7 @@ void Centralizatorpearendatori(TExportXLSModel& engine, store::Database& db,
     const ModelCopy copy(env, u"CENAREND.xls"_s, u"CenArend"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"CENAREND"_s);
+    checkRowCount(engine, rows.rowCount(), u"Centralizator pe Arendatori"_s);
     engine.FillList(rows);
 }
 

@@ -74,6 +74,7 @@ void ListedupaArendasArendator(TExportXLSModel& engine, store::Database& db,
     const store::ResultSet rows = parcelSummaryRows(db, env, lessees, today, ui);
     if (!engine.OpenModel(dataFolderModel(env, u"Cen1.xls"_s)))
         modelNotOpened(u"Cen1.xls"_s);
+    checkRowCount(engine, rows.rowCount(), u"Centralizator Parcele - Arendasi"_s);
     const int n = int(lessees.size());
     const int lastModelColumn = FirstLesseeColumn + ModelLesseeColumns - 1; // BO
     // Lessees beyond the model's columns get copies of its last lessee column.

@@ -1,5 +1,6 @@
 #include "reports/paymentsummary.h"
 
+#include "reports/columnlimit.h"
 #include "reports/modelcopy.h"
 #include "store/schema.h"
 
@@ -50,6 +51,7 @@ void Centralizatorplati(TExportXLSModel& engine, store::Database& db, const stor
     const ModelCopy copy(env, u"CENPLATI.xls"_s, u"CenP"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"CenPlati"_s);
+    checkRowCount(engine, rows.rowCount(), u"Centralizator Plati efectuate"_s);
     // The model's gross column divides the net by a fixed share; the stored gross replaces it.
     engine.WriteCell(MarkerRow, GrossColumn, u"#BRUT"_s);
     engine.ReplaceText(

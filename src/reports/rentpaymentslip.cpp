@@ -1,5 +1,6 @@
 #include "reports/rentpaymentslip.h"
 
+#include "reports/columnlimit.h"
 #include "reports/modelcopy.h"
 #include "reports/progressscope.h"
 #include "reports/worktable.h"
@@ -68,6 +69,7 @@ void BorderouPlati(TExportXLSModel& engine, store::Database& db, const store::En
     const store::ResultSet rows = rentPaymentSlipRows(db, env, choices, admin, ui);
     if (!engine.OpenModel(dataFolderModel(env, u"BordPLC.xls"_s)))
         modelNotOpened(u"BordPLC.xls"_s);
+    checkRowCount(engine, rows.rowCount(), u"Borderou Plati Arenda"_s);
     engine.ReplaceText(u"#NUME2"_s,
                        choices.lessee.isEmpty() ? QString::fromLatin1(AnyChoice) : choices.lessee);
     engine.ReplaceText(u"#ANUL"_s, QString::number(choices.year));

@@ -79,6 +79,7 @@ void BorderouContracteTarlale(TExportXLSModel& engine, store::Database& db,
     const ModelCopy copy(env, u"BORDEROU.xls"_s, u"Borderou"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"BORDEROU"_s);
+    checkRowCount(engine, rows.rowCount(), u"Borderou Contracte - Tarlale"_s);
     const int n = int(tarlas.size());
     engine.InsertColumnCopies(FirstTarlaColumn, FirstTarlaColumn, FirstTarlaColumn, n - 1);
     for (int i = 0; i < n; ++i) {

@@ -5,7 +5,9 @@
 
 #include "reports/auditreport.h"
 #include "reports/blockslip.h"
+#include "reports/columnlimit.h"
 #include "reports/lessorsummary.h"
+#include "reports/modelcopy.h"
 #include "reports/parcelsummary.h"
 #include "reports/reporterror.h"
 #include "reports/tarlaslip.h"
@@ -94,6 +96,21 @@ TEST_F(ContractReports, tooManyColumnsAreRefusedNamingTheLimit) {
         EXPECT_EQ(QDir(env.programFolder).entryList(QDir::Files), QStringList());
         EXPECT_EQ(ui.progressDepth, 0);
     }
+}
+
+TEST_F(ContractReports, aListLongerThanTheSheetIsRefusedNamingTheLimit) {
+    ASSERT_TRUE(engine.OpenModel(reports::dataFolderModel(env, u"Lista.xls"_s)));
+    const int used = engine.lastRow();
+    EXPECT_NO_THROW(reports::checkRowCount(engine, 65536 - used + 1, u"R"_s));
+    EXPECT_TRUE(engine.modelOpen());
+    try {
+        reports::checkRowCount(engine, 65536 - used + 2, u"R"_s);
+        ADD_FAILURE() << "no refusal";
+    } catch (const reports::ReportError& e) {
+        EXPECT_TRUE(e.message().contains(u"cel mult %1"_s.arg(65536 - used + 1)))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(engine.modelOpen());
 }
 
 TEST_F(ContractReports, tarlaSlipOrdersTarlasAndJoinsAContractsSurfaces) {
