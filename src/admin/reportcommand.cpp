@@ -3,8 +3,17 @@
 #include "app/administration.h"
 #include "platform/scriptedinteraction.h"
 #include "reports/apiatable.h"
+#include "reports/auditreport.h"
+#include "reports/blockslip.h"
+#include "reports/declaration112.h"
 #include "reports/filteredlist.h"
+#include "reports/lessorsummary.h"
+#include "reports/parcelsummary.h"
+#include "reports/paymentsummary.h"
+#include "reports/productpaymentslip.h"
+#include "reports/rentpaymentslip.h"
 #include "reports/statisticsreturn.h"
+#include "reports/tarlaslip.h"
 #include "reports/texportxlsmodel.h"
 #include "reports/texpxlsole.h"
 #include "store/adminsettings.h"
@@ -20,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <tuple>
 
 namespace admin {
 
@@ -132,17 +142,23 @@ void makeList(ReportRun& run) {
     engine.saveAs(run.output);
 }
 
+// --numbers A-B: both bounds; 0 puts no bound on that side.
+std::pair<qint64, qint64> numberRange(const ReportRun& run, qint64 from, qint64 to) {
+    if (!run.options.contains(u"numbers"_s))
+        return {from, to};
+    static const QRegularExpression range(u"^\\s*(\\d{1,10})\\s*-\\s*(\\d{1,10})\\s*$"_s);
+    const auto m = range.match(single(run, u"numbers"_s));
+    if (!m.hasMatch())
+        throw UsageError{u"--numbers must be A-B, two whole numbers"_s};
+    return {m.captured(1).toLongLong(), m.captured(2).toLongLong()};
+}
+
 void makeApia(ReportRun& run) {
     reports::ApiaChoices choices;
     choices.lessee = single(run, u"lessee"_s).trimmed();
     if (run.options.contains(u"numbers"_s)) {
-        static const QRegularExpression range(u"^\\s*(\\d{1,10})\\s*-\\s*(\\d{1,10})\\s*$"_s);
-        const auto m = range.match(single(run, u"numbers"_s));
-        if (!m.hasMatch())
-            throw UsageError{u"--numbers must be A-B, two whole numbers"_s};
         choices.numbersOnly = true;
-        choices.from = m.captured(1).toLongLong();
-        choices.to = m.captured(2).toLongLong();
+        std::tie(choices.from, choices.to) = numberRange(run, 0, 0);
         if (!reports::apiaNumbersValid(choices))
             throw UsageError{QString::fromLatin1(reports::ApiaNumbersMessage)};
     }
@@ -160,6 +176,105 @@ void makeStatistics(ReportRun& run) {
     reports::TExpXLSOLE engine(run.ui, [output](const QString&, const QString&) { return output; });
     reports::StatisticaRaport(engine, run.db, run.env, run.admin.countyName(), year);
     engine.Finish(false);
+}
+
+reports::PaymentSlipChoices paymentSlipChoices(const ReportRun& run) {
+    reports::PaymentSlipChoices c;
+    c.lessor = single(run, u"lessor"_s).trimmed();
+    c.lessee = single(run, u"lessee"_s).trimmed();
+    c.year = integerOption(run, u"year"_s, QDate::currentDate().year(), 1900, 9999);
+    std::tie(c.from, c.to) = numberRange(run, c.from, c.to);
+    return c;
+}
+
+// Engines of the first kind save to OUTPUT; the report fills them.
+template <typename Fill>
+void saveModelReport(ReportRun& run, Fill fill) {
+    reports::TExportXLSModel engine(run.ui, QFileInfo(run.output).absolutePath());
+    fill(engine);
+    engine.saveAs(run.output);
+}
+
+void makeRentSlip(ReportRun& run) {
+    saveModelReport(run, [&](reports::TExportXLSModel& e) {
+        reports::BorderouPlati(e, run.db, run.env, paymentSlipChoices(run), run.admin, run.ui);
+    });
+}
+
+void makePaymentSummary(ReportRun& run) {
+    saveModelReport(run, [&](reports::TExportXLSModel& e) {
+        reports::Centralizatorplati(e, run.db, run.env, paymentSlipChoices(run),
+                                    dateOption(run, u"date"_s, QDate::currentDate()));
+    });
+}
+
+void makeProductSlip(ReportRun& run) {
+    reports::ProductSlipChoices c;
+    c.year = integerOption(run, u"year"_s, QDate::currentDate().year(), 1900, 9999);
+    c.lessee = single(run, u"lessee"_s).trimmed();
+    if (c.lessee.isEmpty())
+        throw UsageError{u"borderou-produse needs --lessee (the list has no \"* indiferent *\")"_s};
+    const QString output = run.output;
+    reports::TExpXLSOLE engine(run.ui, [output](const QString&, const QString&) { return output; });
+    reports::BorderouPlatipeproduse(engine, run.db, run.env, c, false, run.ui);
+    engine.Finish(false);
+}
+
+void makeDeclaration112(ReportRun& run) {
+    reports::Declaration112Choices c;
+    const QDate today = QDate::currentDate();
+    c.from = dateOption(run, u"from"_s, today);
+    c.to = dateOption(run, u"to"_s, today);
+    if (c.to < c.from)
+        throw UsageError{u"Perioada incorecta! (--to is before --from)"_s};
+    c.lessor = single(run, u"lessor"_s).trimmed();
+    c.lessee = single(run, u"lessee"_s).trimmed();
+    c.year = integerOption(run, u"year"_s, 0, 1900, 9999);
+    saveModelReport(run, [&](reports::TExportXLSModel& e) {
+        reports::Declaratia112(e, run.db, run.env, c, run.admin, run.ui);
+    });
+}
+
+void makeAudit(ReportRun& run) {
+    const QDate to = dateOption(run, u"to"_s, QDate::currentDate());
+    const QDate from = dateOption(run, u"from"_s, to.addMonths(-6));
+    if (to < from)
+        throw UsageError{u"Perioada incorecta! (--to is before --from)"_s};
+    saveModelReport(run, [&](reports::TExportXLSModel& e) {
+        reports::RaportCurteadeConturi(e, run.db, run.env, run.admin.commune, from, to);
+    });
+}
+
+void makeParcelSummary(ReportRun& run) {
+    saveModelReport(run, [&](reports::TExportXLSModel& e) {
+        reports::ListedupaArendasArendator(
+            e, run.db, run.env, dateOption(run, u"date"_s, QDate::currentDate()), run.ui);
+    });
+}
+
+void makeTarlaSlip(ReportRun& run) {
+    saveModelReport(run, [&](reports::TExportXLSModel& e) {
+        reports::BorderouContracteTarlale(e, run.db, run.env,
+                                          dateOption(run, u"date"_s, QDate::currentDate()), run.ui);
+    });
+}
+
+void makeBlockSlip(ReportRun& run) {
+    reports::BlockSlipChoices c;
+    c.lessee = single(run, u"lessee"_s).trimmed();
+    c.locality = single(run, u"locality"_s).trimmed();
+    c.type = single(run, u"type"_s).trimmed();
+    c.date = dateOption(run, u"date"_s, QDate::currentDate());
+    saveModelReport(run, [&](reports::TExportXLSModel& e) {
+        reports::BorderouContracteBlocurifizice(e, run.db, run.env, run.admin.commune, c, run.ui);
+    });
+}
+
+void makeLessorSummary(ReportRun& run) {
+    saveModelReport(run, [&](reports::TExportXLSModel& e) {
+        reports::Centralizatorpearendatori(e, run.db, run.env,
+                                           dateOption(run, u"date"_s, QDate::currentDate()));
+    });
 }
 
 // The reports, one row each.
@@ -184,6 +299,59 @@ const QList<Report>& reportTable() {
          "the statistics return on leased land (Statistica - Raport), .xlsx",
          {{"year", "Y", "the year (the current one)"}},
          makeStatistics},
+        {"borderou-plati",
+         "the rent payment list of the leases of a year (Borderou Plati Arenda)",
+         {{"year", "Y", "the year (the current one)"},
+          {"lessor", "T", "only this lessor"},
+          {"lessee", "T", "only this lessee"},
+          {"numbers", "A-B", "contract numbers A to B (1-999999)"}},
+         makeRentSlip},
+        {"borderou-produse",
+         "payments per product of one lessee and year (Borderou Plati pe produse)",
+         {{"year", "Y", "the year the payments belong to (the current one)"},
+          {"lessee", "T", "the lessee (required)"}},
+         makeProductSlip},
+        {"centralizator-plati",
+         "amounts due and payments per contract of a year (Centralizator Plati efectuate)",
+         {{"year", "Y", "the year (the current one)"},
+          {"lessor", "T", "only this lessor"},
+          {"lessee", "T", "only this lessee"},
+          {"numbers", "A-B", "contract numbers A to B (1-999999)"},
+          {"date", "D", "the date in the heading (today)"}},
+         makePaymentSummary},
+        {"d112",
+         "withheld income tax per lessor paid in a period (Declaratia 112)",
+         {{"from", "D", "first payment day (today)"},
+          {"to", "D", "last payment day (today)"},
+          {"year", "Y", "only payments of this year (any)"},
+          {"lessor", "T", "only this lessor"},
+          {"lessee", "T", "only this lessee"}},
+         makeDeclaration112},
+        {"curtea-de-conturi",
+         "the leases in force in a period (Raport Curtea de Conturi)",
+         {{"from", "D", "start of the period (six months before its end)"},
+          {"to", "D", "end of the period (today)"}},
+         makeAudit},
+        {"centralizator-parcele",
+         "surface per tarla, parcel and lessee (Centralizator Parcele - Arendasi)",
+         {{"date", "D", "the day the contracts must be in force (today)"}},
+         makeParcelSummary},
+        {"borderou-tarlale",
+         "the contracts with their surface per tarla (Borderou Contracte - Tarlale)",
+         {{"date", "D", "the contracts expiring after this day (today)"}},
+         makeTarlaSlip},
+        {"borderou-blocuri",
+         "the contracts with their surface per physical block (Borderou Contracte - Blocuri "
+         "fizice)",
+         {{"date", "D", "contracts valid on this day (today)"},
+          {"lessee", "T", "only this lessee"},
+          {"locality", "T", "only parcels in this locality"},
+          {"type", "T", "only this contract type"}},
+         makeBlockSlip},
+        {"centralizator-arendatori",
+         "surface and value per lessor of the contracts in force (Centralizator pe Arendatori)",
+         {{"date", "D", "the day the contracts must be in force (today)"}},
+         makeLessorSummary},
     };
     return table;
 }

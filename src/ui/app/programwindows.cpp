@@ -37,6 +37,7 @@
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"
 #include "ui/payments/tplatif.h"
+#include "ui/reports/paymentreportwindows.h"
 #include "ui/reports/reportwindows.h"
 #include "ui/safety/tform21.h"
 #include "ui/safety/tnetf.h"
@@ -78,6 +79,7 @@ struct ProgramWindows::Session {
     reports::TExportXLSModel xls;
     reports::TExpXLSOLE dualXls;
     ReportWindows reportWindows;
+    PaymentReportWindows paymentReportWindows;
 
     Session(ProgramWindows& w)
         : db(w.m_env.dataFolder)
@@ -109,7 +111,8 @@ struct ProgramWindows::Session {
                   [&env = w.m_env](const QString& base, const QString& extension) {
                       return store::MakeTempFileName(env, base, extension);
                   })
-        , reportWindows(db, w.m_env, w.m_settings, w.m_admin, w.m_ui) {}
+        , reportWindows(db, w.m_env, w.m_settings, w.m_admin, w.m_ui)
+        , paymentReportWindows(db, w.m_env, w.m_admin, w.m_ui) {}
 };
 
 ProgramWindows::ProgramWindows(store::Environment& env, platform::Interaction& ui)
@@ -182,6 +185,22 @@ void ProgramWindows::buildSession() {
     m_mainController.setMenuAction(u"APIARapoarte1"_s, [&s] { s.reportWindows.RapAPIA(); });
     m_mainController.setMenuAction(u"StatisticaRaport1"_s,
                                    [&s] { s.reportWindows.StatisticaRaport1Click(); });
+    for (const auto& [item, handler] :
+         std::initializer_list<std::pair<QString, void (PaymentReportWindows::*)()>>{
+             {u"BorderouPlati1"_s, &PaymentReportWindows::BorderouPlati1Click},
+             {u"BorderouPlatipeproduse1"_s, &PaymentReportWindows::BorderouPlatipeproduse1Click},
+             {u"Centralizatorplati1"_s, &PaymentReportWindows::Centralizatorplati1Click},
+             {u"Declaratia1121"_s, &PaymentReportWindows::Declaratia1121Click},
+             {u"RaportCurteadeConturi1"_s, &PaymentReportWindows::RaportCurteadeConturi1Click},
+             {u"ListedupaArendasArendator1"_s,
+              &PaymentReportWindows::ListedupaArendasArendator1Click},
+             {u"BorderouContracteTarlale1"_s,
+              &PaymentReportWindows::BorderouContracteTarlale1Click},
+             {u"BorderouContracteBlocurifizice1"_s,
+              &PaymentReportWindows::BorderouContracteBlocurifizice1Click},
+             {u"Centralizatorpearendatori1"_s,
+              &PaymentReportWindows::Centralizatorpearendatori1Click}})
+        m_mainController.setMenuAction(item, [&s, h = handler] { (s.paymentReportWindows.*h)(); });
 
     // The register, its documents and the surfaces list.
     s.reg.addLogEntry = log;

@@ -1,0 +1,325 @@
+#!/usr/bin/python3
+"""Every payment, contract and parcel report made by the report command on a generated data
+folder, opened in LibreOffice (headless, own profile, recalculated), with its totals compared
+with sums computed here from the dBASE tables read by dbfread.
+
+    /usr/bin/python3 tests/reports_payments/check_reports_lo.py TERRAGEST_ADMIN DATAGEN [PREVIEW]
+
+PREVIEW, when given, receives a PDF of each result for a look at the pages.
+"""
+
+import datetime
+import math
+import os
+import subprocess
+import sys
+import tempfile
+from collections import defaultdict
+
+import dbfread
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "models", "src"))
+import calc_writer  # noqa: E402
+
+faults = []
+DAY = datetime.date(2021, 3, 1)
+YEAR = 2020
+BASE, TAX, WAGE, CASS = 60.0, 10.0, 2300.0, 5.5
+
+
+def expect(what, got, want, tol=0.006):
+    if isinstance(want, float) or isinstance(got, float):
+        ok = abs(got - want) <= tol
+    else:
+        ok = got == want
+    if not ok:
+        faults.append("%s: %r, expected %r" % (what, got, want))
+
+
+def table(folder, name):
+    for f in os.listdir(folder):
+        if f.lower() == name.lower() + ".dbf":
+            return list(dbfread.DBF(os.path.join(folder, f), encoding="cp1250"))
+    raise SystemExit("no table " + name)
+
+
+def text(sheet, col, row):
+    return sheet.getCellByPosition(col, row - 1).getString().strip()
+
+
+def value(sheet, col, row):
+    return sheet.getCellByPosition(col, row - 1).getValue()
+
+
+def find_row(sheet, col, word, start=1, stop=2000):
+    for r in range(start, stop):
+        if text(sheet, col, r) == word:
+            return r
+    faults.append("no %r in column %d" % (word, col))
+    return start
+
+
+def half_up(x):
+    return math.floor(x + 0.5)
+
+
+def net_of(gross):
+    base = BASE / 100 * gross
+    tax = half_up(TAX / 100 * base)
+    c = WAGE * 12 * CASS / 100 if base >= WAGE * 12 else 0
+    return half_up(gross - tax - c)
+
+
+def opened(office, path, preview):
+    doc = office.open(path)
+    doc.calculateAll()
+    if preview:
+        calc_writer.store(doc, os.path.join(preview, os.path.basename(path) + ".pdf"))
+    return doc
+
+
+def check_d112(office, path, contracts, payments, preview):
+    by_id = {c["IDCON"]: c for c in contracts}
+    net = defaultdict(float)
+    for p in payments:
+        c = by_id.get(p["IDCON"])
+        if (c and c["TIPCON"] == "ARENDA" and p["TIPPLATA"] == 0 and p["PLATA"]
+                and p["DATAP"] and datetime.date(YEAR, 1, 1) <= p["DATAP"] <= datetime.date(YEAR, 12, 31)):
+            net[(c["NUME1"].strip(), c["CNP1"])] += p["PLATA"]
+    doc = opened(office, path, preview)
+    s = doc.Sheets.getByIndex(0)
+    expect("d112 heading", text(s, 0, 1), "numefam")
+    n = 0
+    total = 0.0
+    while text(s, 2, 2 + n):
+        r = 2 + n
+        got_net, gross = value(s, 4, r), value(s, 5, r)
+        total += got_net
+        # The gross is whole lei and its withholding leaves the net received.
+        expect("d112 row %d gross withholds to the net" % r, float(net_of(gross)), got_net, 0.5)
+        expect("d112 row %d base" % r, value(s, 6, r), float(half_up(BASE / 100 * gross)), 1.0)
+        n += 1
+    expect("d112 rows", n, len(net))
+    expect("d112 net total", round(total, 2), round(sum(net.values()), 2))
+    doc.close(True)
+
+
+def rent_slip_rows(contracts):
+    rows = []
+    for c in contracts:
+        if (c["TIPCON"] == "ARENDA" and c["DATACON"] and c["EXPIRA"]
+                and c["DATACON"] <= datetime.date(YEAR, 6, 1) and c["EXPIRA"] > datetime.date(YEAR, 1, 1)
+                and 1 <= c["NRCON"] <= 999999):
+            um = c["TIPPLATA"].upper()
+            v = round(c["SUPRAFT"] * c["VALOARE"], 4) if um in ("KG/HA", "LEI") else c["VALOARE"]
+            rows.append((um, round(v, 4), 1.0))
+    return rows
+
+
+def check_rent_slip(office, path, contracts, preview):
+    rows = rent_slip_rows(contracts)
+    doc = opened(office, path, preview)
+    s = doc.Sheets.getByIndex(0)
+    total_row = find_row(s, 7, "TOTAL", 10)
+    expect("borderou-plati rows", total_row - 10, len(rows))
+    taxes = contributions = nets = 0
+    for _, v, price in rows:
+        base = v * price * BASE / 100
+        tax = math.floor(base * TAX / 100 + 0.5)
+        c = math.floor(WAGE * 12 * CASS / 100 + 0.5) if base >= WAGE * 12 else 0
+        taxes += tax
+        contributions += c
+        nets += math.floor(v * price - tax - c + 0.5)
+    expect("borderou-plati tax total", value(s, 9, total_row), float(taxes), 0.01)
+    expect("borderou-plati contribution total", value(s, 10, total_row), float(contributions), 0.01)
+    expect("borderou-plati net total", value(s, 12, total_row), float(nets), 0.01)
+    doc.close(True)
+
+
+def check_payment_summary(office, path, contracts, payments, preview):
+    by_id = {c["IDCON"]: c for c in contracts}
+    per = defaultdict(lambda: [0.0, 0.0, 0.0])
+    for p in payments:
+        c = by_id.get(p["IDCON"])
+        if c and p["ANAFERENT"] == YEAR and (p["DEPLATA"] > 0 or p["PLATA"] > 0) and 1 <= c["NRCON"] <= 999999:
+            k = (c["NUME1"], c["NRCON"], c["NRCPER"], c["DATACON"])
+            if p["DEPLATA"] > 0:
+                per[k][0] += p["BUC"] * p["PRETU"]
+            per[k][1] += p["DEPLATA"]
+            per[k][2] += p["PLATA"]
+    doc = opened(office, path, preview)
+    s = doc.Sheets.getByIndex(0)
+    total_row = find_row(s, 5, "TOTAL", 7)
+    expect("centralizator-plati rows", total_row - 7, len(per))
+    gross = sum(round(v[0], 2) for v in per.values())
+    due = sum(v[1] for v in per.values())
+    paid = sum(v[2] for v in per.values())
+    for col, want, what in ((6, gross, "gross"), (7, due, "due"), (8, paid, "paid"), (9, due - paid, "rest")):
+        expect("centralizator-plati %s total" % what, value(s, col, total_row), want, 0.01)
+    doc.close(True)
+
+
+def check_product_slip(office, path, contracts, payments, lessee, preview):
+    ids = {c["IDCON"] for c in contracts if c["NUME2"] == lessee}
+    # The blocks list what was paid in each product; money payments only keep a contract out of
+    # the unpaid block.
+    paid = sum(p["PLATA"] for p in payments if p["IDCON"] in ids and p["ANAFERENT"] == YEAR
+               and p["PLATA"] > 0 and p["PRODUS"].strip())
+    doc = opened(office, path, preview)
+    s = doc.Sheets.getByIndex(0)
+    total, r, blocks = 0.0, 1, 0
+    while r < 3000:
+        if text(s, 5, r) == "TOTAL":
+            total += value(s, 7, r)
+            blocks += 1
+        r += 1
+    expect("borderou-produse paid total", round(total, 2), round(paid, 2))
+    expect("borderou-produse blocks", blocks >= 1, True)
+    doc.close(True)
+
+
+def in_force(c, day):
+    return c["DATACON"] and c["EXPIRA"] and c["DATACON"] <= day <= c["EXPIRA"]
+
+
+def check_audit(office, path, contracts, start, end, preview):
+    rows = [c for c in contracts if c["TIPCON"] == "ARENDA" and c["EXPIRA"] and c["DATACON"]
+            and c["EXPIRA"] >= start and c["DATACON"] <= end]
+    doc = opened(office, path, preview)
+    s = doc.Sheets.getByIndex(0)
+    total_row = find_row(s, 6, "TOTAL", 8)
+    expect("curtea-de-conturi rows", total_row - 8, len(rows))
+    expect("curtea-de-conturi surface", value(s, 7, total_row), sum(c["SUPRAFT"] for c in rows), 0.0001)
+    doc.close(True)
+
+
+def check_parcel_summary(office, path, contracts, parcels, preview):
+    by_id = {c["IDCON"]: c for c in contracts}
+    lessees = sorted({c["NUME2"] for c in contracts if c["EXPIRA"] and c["EXPIRA"] >= DAY})
+    per = defaultdict(float)
+    count = 0
+    for p in parcels:
+        c = by_id.get(p["IDCON"])
+        if c and c["EXPIRA"] and c["EXPIRA"] >= DAY:
+            per[c["NUME2"]] += p["SUPRAF"] or 0
+            count += 1
+    doc = opened(office, path, preview)
+    s = doc.Sheets.getByIndex(0)
+    total_row = find_row(s, 1, "TOTAL", 5)
+    expect("centralizator-parcele contracts", value(s, 2, total_row), float(count))
+    for k, name in enumerate(lessees):
+        expect("centralizator-parcele heading %d" % k, text(s, 3 + k, 4), name.strip())
+        expect("centralizator-parcele total of " + name, value(s, 3 + k, total_row), round(per[name], 4), 0.0001)
+    doc.close(True)
+
+
+def tarla_key(t):
+    try:
+        return (0, float(t), "")
+    except ValueError:
+        return (1, 0.0, t)
+
+
+def check_tarla_slip(office, path, contracts, parcels, preview):
+    by_id = {c["IDCON"]: c for c in contracts}
+    per = defaultdict(float)
+    for p in parcels:
+        c = by_id.get(p["IDCON"])
+        if c and c["EXPIRA"] and c["EXPIRA"] > DAY:
+            per[p["TARLANR"]] += p["SUPRAF"] or 0
+    tarlas = sorted(per, key=tarla_key)
+    doc = opened(office, path, preview)
+    s = doc.Sheets.getByIndex(0)
+    total_row = find_row(s, 1, "TOTAL", 6)
+    for i, t in enumerate(tarlas):
+        expect("borderou-tarlale heading %d" % i, text(s, 5 + i, 5), t.strip())
+        expect("borderou-tarlale total of tarla " + t, value(s, 5 + i, total_row), round(per[t], 4), 0.0001)
+    doc.close(True)
+
+
+def check_block_slip(office, path, contracts, parcels, locality, preview):
+    by_id = {c["IDCON"]: c for c in contracts}
+    per = defaultdict(float)
+    chosen = set()
+    for p in parcels:
+        c = by_id.get(p["IDCON"])
+        if c and in_force(c, DAY) and p["LOCALIT"] == locality:
+            per[p["BLOCF"]] += p["SUPRAF"] or 0
+            chosen.add(c["IDCON"])
+    blocks = sorted(per)
+    doc = opened(office, path, preview)
+    s = doc.Sheets.getByIndex(0)
+    total_row = find_row(s, 10, "TOTAL", 8)
+    expect("borderou-blocuri lines", total_row - 8, max(len(chosen), 1))
+    expect("borderou-blocuri contract surfaces", value(s, 11, total_row),
+           round(sum(by_id[i]["SUPRAFT"] for i in chosen), 4), 0.0001)
+    for i, b in enumerate(blocks):
+        expect("borderou-blocuri block heading %d" % i, value(s, 12 + i, 7), float(b))
+        expect("borderou-blocuri total of block %s" % b, value(s, 12 + i, total_row), round(per[b], 4), 0.0001)
+    doc.close(True)
+
+
+def check_lessor_summary(office, path, contracts, preview):
+    rows = defaultdict(lambda: [0.0, 0.0])
+    for c in contracts:
+        if in_force(c, DAY):
+            rows[(c["NUME1"], c["CNP1"])][0] += c["SUPRAFT"]
+            rows[(c["NUME1"], c["CNP1"])][1] += c["VALOARE"]
+    doc = opened(office, path, preview)
+    s = doc.Sheets.getByIndex(0)
+    total_row = find_row(s, 2, "TOTAL", 6)
+    expect("centralizator-arendatori rows", total_row - 6, len(rows))
+    expect("centralizator-arendatori surface", value(s, 3, total_row), sum(v[0] for v in rows.values()), 0.0001)
+    expect("centralizator-arendatori value", value(s, 4, total_row), sum(v[1] for v in rows.values()), 0.0001)
+    doc.close(True)
+
+
+def main():
+    admin, datagen = sys.argv[1], sys.argv[2]
+    preview = sys.argv[3] if len(sys.argv) > 3 else None
+    with tempfile.TemporaryDirectory(prefix="payreports-lo-") as tmp:
+        data = os.path.join(tmp, "Data")
+        os.mkdir(data)
+        subprocess.run([datagen, data, "120", "3", "11", "12"], check=True, stdout=subprocess.DEVNULL)
+        contracts, parcels = table(data, "Contract"), table(data, "Parcele")
+        payments = table(data, "Plati2")
+        lessee = sorted({c["NUME2"] for c in contracts})[0]
+        locality = sorted({p["LOCALIT"] for p in parcels})[0]
+        start, end = datetime.date(YEAR, 1, 1), datetime.date(YEAR, 6, 30)
+        out = {}
+
+        def run(name, *args):
+            out[name] = os.path.join(tmp, name + ".xls")
+            subprocess.run([admin, "report", name, data, out[name], *args], check=True,
+                           stdout=subprocess.DEVNULL)
+
+        y, d = str(YEAR), DAY.isoformat()
+        run("d112", "--from", "%d-01-01" % YEAR, "--to", "%d-12-31" % YEAR)
+        run("borderou-plati", "--year", y)
+        run("centralizator-plati", "--year", y)
+        run("borderou-produse", "--year", y, "--lessee", lessee)
+        run("curtea-de-conturi", "--from", start.isoformat(), "--to", end.isoformat())
+        run("centralizator-parcele", "--date", d)
+        run("borderou-tarlale", "--date", d)
+        run("borderou-blocuri", "--date", d, "--locality", locality)
+        run("centralizator-arendatori", "--date", d)
+        with calc_writer.Office() as office:
+            check_d112(office, out["d112"], contracts, payments, preview)
+            check_rent_slip(office, out["borderou-plati"], contracts, preview)
+            check_payment_summary(office, out["centralizator-plati"], contracts, payments, preview)
+            check_product_slip(office, out["borderou-produse"], contracts, payments, lessee, preview)
+            check_audit(office, out["curtea-de-conturi"], contracts, start, end, preview)
+            check_parcel_summary(office, out["centralizator-parcele"], contracts, parcels, preview)
+            check_tarla_slip(office, out["borderou-tarlale"], contracts, parcels, preview)
+            check_block_slip(office, out["borderou-blocuri"], contracts, parcels, locality, preview)
+            check_lessor_summary(office, out["centralizator-arendatori"], contracts, preview)
+    for f in faults:
+        print("FAULT:", f)
+    print("%d faults" % len(faults))
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()
