@@ -17,3 +17,13 @@ if(TERRAGEST_SANITIZE)
         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(terragest_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# GCC 12 at -O3 reports -Wrestrict inside libstdc++ wherever code builds a string as
+# "text" + std::string temporary (GCC bug 105329, a false positive the tests and benchmarks meet
+# everywhere). It is turned off in the folder that calls this, so the program's own code stays
+# checked.
+macro(terragest_no_false_restrict)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        add_compile_options(-Wno-restrict)
+    endif()
+endmacro()
