@@ -6,7 +6,8 @@
 #   tools/build.sh package   build the Debian package (build-run/terragest_*.deb)
 #   tools/build.sh sanitize  build the tests with address + undefined-behaviour sanitizers and run them
 #   tools/build.sh layering  build every layer but the windows without QtWidgets
-#   tools/build.sh windows   cross-build the table engine with mingw-w64 and run its suites under wine
+#   tools/build.sh windows   cross-build the table engine and the .xls library with mingw-w64 and run
+#                            their suites under wine
 #   tools/build.sh format    check the formatting of every source file
 set -euo pipefail
 cd "$(dirname "$0")/.."
