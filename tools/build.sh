@@ -4,21 +4,25 @@
 #   tools/build.sh demo      build, make a save file of a generated commune and start the program in it
 #   tools/build.sh test      build and pass every test suite
 #   tools/build.sh package   build the Debian package (build-run/terragest_*.deb)
-#   tools/build.sh sanitize  build the tests with address + undefined-behaviour sanitizers and run them
-#   tools/build.sh layering  build every layer but the windows without QtWidgets
+#   tools/build.sh sanitize  build the tests with clang (Debug) under address, leak and
+#                            undefined-behaviour sanitizers and run them
+#   tools/build.sh release   build everything optimised (Release, -O3)
+#   tools/build.sh fuzz [S]  build the fuzz targets with clang and run each for S seconds (30)
+#   tools/build.sh layering  build every layer but the windows without QtWidgets, run its tests
 #   tools/build.sh windows   cross-build the table engine and the .xls library with mingw-w64 and run
 #                            their suites under wine
 #   tools/build.sh format    check the formatting of every source file
+# Warnings are errors in every build made here. JOBS=N limits the parallel jobs (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libsqlite3-dev
     zlib1g-dev libzip-dev libpugixml-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt libreoffice-calc-nogui
     libreoffice-writer-nogui libreoffice-base-drivers python3-uno poppler-utils fonts-dejavu-core
-    clang-format clang libclang-rt-14-dev desktop-file-utils shared-mime-info file)
+    clang-format clang libclang-rt-14-dev desktop-file-utils shared-mime-info file openssl)
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 install_missing() {
@@ -37,7 +41,41 @@ install_missing() {
 configure() { # folder, extra cmake options...
     local dir=$1
     shift
-    cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$root" -B "$dir" -G Ninja -DTERRAGEST_WERROR=ON "${launcher[@]}" "$@" >/dev/null
+}
+
+clang_options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+
+# Runs every built fuzz target of folder $1 for $2 seconds, all at once, on a scratch copy of its
+# seed corpus (the committed seeds stay as they are). Fails when any target finds something.
+run_fuzzers() {
+    local dir=$1 seconds=$2 failed=0 pids=() names=()
+    mkdir -p "$dir/fuzz-runs"
+    for target in "$root/$dir"/fuzz/*/*_fuzz; do
+        local name
+        name=$(basename "$target" _fuzz)
+        local work="$dir/fuzz-runs/$name"
+        rm -rf "$work" && mkdir -p "$work/corpus"
+        (cd "$work" && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" \
+            "$target" -max_total_time="$seconds" \
+            -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 corpus "$root/fuzz/$name/corpus" \
+            >log 2>&1) &
+        pids+=($!)
+        names+=("$name")
+    done
+    for i in "${!pids[@]}"; do
+        if wait "${pids[$i]}"; then
+            echo "fuzz ${names[$i]}: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' \
+                "$dir/fuzz-runs/${names[$i]}/log" | grep -o '[0-9]*$') runs, nothing found"
+        else
+            echo "fuzz ${names[$i]}: FOUND A FAULT, see $dir/fuzz-runs/${names[$i]}/log"
+            tail -n 40 "$dir/fuzz-runs/${names[$i]}/log"
+            failed=1
+        fi
+    done
+    return $failed
 }
 
 case "${1:-}" in
@@ -73,17 +111,34 @@ test)
     ;;
 sanitize)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
-    configure build-asan -DCMAKE_BUILD_TYPE=Debug -DTERRAGEST_SANITIZE=ON -DTERRAGEST_BENCH=OFF
+    configure build-asan -DCMAKE_BUILD_TYPE=Debug "${clang_options[@]}" -DTERRAGEST_SANITIZE=ON \
+        -DTERRAGEST_BENCH=OFF
     cmake --build build-asan -j "$jobs"
-    cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+    # Leaks are errors; tools/lsan.supp lists what libraries under Qt keep on purpose.
+    cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
+        LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS=print_stacktrace=1 ctest -j "$jobs" --output-on-failure --timeout 1800 \
         -LE slow
     ;;
-layering)
+release)
     install_missing "${build_packages[@]}"
-    configure build-nowidgets -DCMAKE_BUILD_TYPE=Debug -DTERRAGEST_WIDGETS=OFF -DTERRAGEST_TESTS=OFF \
-        -DTERRAGEST_BENCH=OFF
+    configure build-release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build-release -j "$jobs"
+    ;;
+fuzz)
+    install_missing "${build_packages[@]}" clang libclang-rt-14-dev
+    configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo "${clang_options[@]}" -DTERRAGEST_FUZZ=ON \
+        -DTERRAGEST_TESTS=OFF -DTERRAGEST_BENCH=OFF -DTERRAGEST_WIDGETS=OFF
+    targets=$(cd fuzz && for d in */; do [ -f "$d/CMakeLists.txt" ] && echo "${d%/}_fuzz"; done)
+    # shellcheck disable=SC2086 # one word per target
+    cmake --build build-fuzz -j "$jobs" --target $targets
+    run_fuzzers build-fuzz "${2:-30}"
+    ;;
+layering)
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    configure build-nowidgets -DCMAKE_BUILD_TYPE=Debug -DTERRAGEST_WIDGETS=OFF -DTERRAGEST_BENCH=OFF
     cmake --build build-nowidgets -j "$jobs"
+    cd build-nowidgets && ctest -j "$jobs" --output-on-failure --timeout 900
     ;;
 windows)
     install_missing "${windows_packages[@]}"
@@ -99,7 +154,7 @@ format)
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     ;;
 *)
-    sed -n '2,11p' "$0"
+    sed -n '2,15p' "$0"
     exit 2
     ;;
 esac

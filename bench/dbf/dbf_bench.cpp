@@ -1,7 +1,8 @@
 // Scanning a table: readRaw in chunks + decoding every field, against reading the same bytes with
 // fread (the floor any reader of the file pays). Updating 20,000 records in one batch: writing
 // one field into each record as the file holds it, against writing the whole records. Prints the
-// ratios at the end.
+// ratios at the end. One UPDATE statement's file work with the writers' reservation against the
+// sequence it replaces.
 //   build-x/bench/dbf/dbf_bench
 #include "dbf/table.h"
 
@@ -181,6 +182,65 @@ void BM_UpdateOneField(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateOneField)->Unit(benchmark::kMillisecond);
 
+// The file work of one statement "UPDATE ... SET SUPRAF = SUPRAF + 1 WHERE rowid = n": before
+// serialised writers, a table opened for the reads, one record read, a second one opened for the
+// write and a one-record batch; now a table opened for writing and reserved (other writers wait)
+// for the reads and the batch. Every batch takes the writers' lock for itself when the table is
+// not reserved, so the old sequence carries that one pair of lock calls too; BM_OpenAndReserve
+// against BM_OpenForWriting shows what the reservation alone costs.
+std::vector<dbf::Change> oneRecordUpdate(dbf::Table& t, std::uint32_t index) {
+    std::vector<char> raw;
+    t.readRaw(index, 1, raw);
+    const int supraf = t.fieldIndex("SUPRAF");
+    std::vector<dbf::Value> values(t.fields().size());
+    values[static_cast<std::size_t>(supraf)] = std::get<double>(t.decode(raw.data(), supraf)) + 1.0;
+    std::vector<bool> which(t.fields().size(), false);
+    which[static_cast<std::size_t>(supraf)] = true;
+    return {{dbf::Change::Kind::Update, index, std::move(values), std::move(which)}};
+}
+
+void BM_StatementUpdateBefore(benchmark::State& state) {
+    std::uint32_t index = 0;
+    for (auto _ : state) {
+        dbf::Table reads(tablePath());
+        reads.recordCount();
+        const auto batch = oneRecordUpdate(reads, index);
+        dbf::Table writes(tablePath(), dbf::OpenMode::ReadWrite);
+        writes.apply(batch);
+        index = (index + 7919) % kRecords;
+    }
+}
+BENCHMARK(BM_StatementUpdateBefore)->Unit(benchmark::kMicrosecond);
+
+void BM_StatementUpdateSerialised(benchmark::State& state) {
+    std::uint32_t index = 0;
+    for (auto _ : state) {
+        dbf::Table t(tablePath(), dbf::OpenMode::ReadWrite);
+        t.reserveForWriting();
+        t.recordCount();
+        t.apply(oneRecordUpdate(t, index));
+        index = (index + 7919) % kRecords;
+    }
+}
+BENCHMARK(BM_StatementUpdateSerialised)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenForWriting(benchmark::State& state) {
+    for (auto _ : state) {
+        dbf::Table t(tablePath(), dbf::OpenMode::ReadWrite);
+        benchmark::DoNotOptimize(t.recordLength());
+    }
+}
+BENCHMARK(BM_OpenForWriting)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenAndReserve(benchmark::State& state) {
+    for (auto _ : state) {
+        dbf::Table t(tablePath(), dbf::OpenMode::ReadWrite);
+        t.reserveForWriting();
+        benchmark::DoNotOptimize(t.recordLength());
+    }
+}
+BENCHMARK(BM_OpenAndReserve)->Unit(benchmark::kMicrosecond);
+
 // Records the time of each benchmark (the mean when repeated) so that main() can print ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -224,6 +284,16 @@ int main(int argc, char** argv) {
                     "%.2fx CPU time\n",
                     kUpdated, t.real / whole.real, t.cpu / whole.cpu);
     }
+    const auto ratio = [&](const char* name, const char* baseline, const char* what) {
+        const RatioReporter::Times b = reporter.times[baseline];
+        if (b.real > 0 && b.cpu > 0 && reporter.times.count(name) != 0) {
+            const RatioReporter::Times t = reporter.times[name];
+            std::printf("%s / %s (%s): %.2fx real time, %.2fx CPU time\n", name, baseline, what,
+                        t.real / b.real, t.cpu / b.cpu);
+        }
+    };
+    ratio("BM_StatementUpdateSerialised", "BM_StatementUpdateBefore", "one UPDATE statement");
+    ratio("BM_OpenAndReserve", "BM_OpenForWriting", "the reservation alone");
     std::filesystem::remove_all(std::filesystem::path(tablePath()).parent_path());
     benchmark::Shutdown();
     return 0;

@@ -35,6 +35,8 @@ public:
     std::uint64_t size() const;
     void truncate(std::uint64_t size);
     void sync();
+    // Flushes the bytes and whatever is needed to read them back (the size), not the times.
+    void syncData();
     void close();
 
     // Byte-range locks (may lie past the end of the file). wait = block until granted;

@@ -1,5 +1,6 @@
 /*
- * File access for the table engine on POSIX systems (Linux): pread/pwrite, ftruncate, fsync, and
+ * File access for the table engine on POSIX systems (Linux): pread/pwrite, ftruncate, fsync and
+ * fdatasync, and
  * open-file-description byte-range locks (F_OFD_SETLK / F_OFD_SETLKW). OFD locks belong to the
  * open file, not to the process, so closing another descriptor of the same file never drops them
  * and two Table objects in one process exclude each other like two programs would.
@@ -138,6 +139,14 @@ void File::truncate(std::uint64_t size) {
 
 void File::sync() {
     while (::fsync(m_fd) != 0) {
+        if (errno != EINTR) {
+            fail(m_path, "cannot flush the file to disk");
+        }
+    }
+}
+
+void File::syncData() {
+    while (::fdatasync(m_fd) != 0) {
         if (errno != EINTR) {
             fail(m_path, "cannot flush the file to disk");
         }

@@ -2,7 +2,10 @@
  * Batches written atomically (Table::apply) and the undo journal that makes them so.
  *
  * Journal file: the table's path + ".jnl", written and flushed before the first byte of the
- * table changes, emptied and removed after the table is flushed.
+ * table changes, removed after the table is flushed: the removal is the commit. It is not
+ * flushed itself (the next batch's journal flushes the folder), so a power cut in that moment
+ * may undo the batch just written, whole, never part of it; a journal rolled back is emptied
+ * and flushed before it is removed.
  *   "DBFJNL01"                      8 bytes
  *   original file size              u64
  *   entry count                     u32
@@ -154,6 +157,7 @@ void Table::apply(const std::vector<Change>& changes) {
         }
     }
 
+    const WriterScope writer(*d);
     locks::Guard table(d->file, locks::kTableStart, locks::kTableLength, LockKind::Exclusive);
     rollBackJournal(d->path, d->file); // a batch another process left half-written
     std::string prefix;
@@ -216,7 +220,7 @@ void Table::apply(const std::vector<Change>& changes) {
         File j = File::createOrTruncate(jp);
         const std::string bytes = encodeJournal(size, entries);
         j.writeAt(0, bytes.data(), bytes.size());
-        j.sync();
+        j.syncData();
     }
     File::syncDirectoryOf(jp);
 
@@ -231,12 +235,12 @@ void Table::apply(const std::vector<Change>& changes) {
         char head[7];
         writeDateAndCount(head, today(), total);
         d->file.writeAt(1, head, sizeof head);
-        d->file.sync();
+        d->file.syncData();
     } catch (...) {
         rollBackJournal(d->path, d->file);
         throw;
     }
-    discardJournal(jp);
+    File::remove(jp);
     d->count = total;
     d->dateStamped = true;
 }

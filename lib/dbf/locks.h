@@ -15,6 +15,9 @@ inline constexpr std::uint64_t kTableSpan = 1000000000ull;
 inline constexpr std::uint64_t kTableStart = kHeader - kTableSpan; // whole table, batches
 inline constexpr std::uint64_t kTableLength = kTableSpan + 2;
 inline constexpr std::uint64_t kUse = 0xF0000000ull; // held for as long as a Table is open
+// Writers of the table: exclusive from a change's first read to its commit, so two read-modify-
+// writes of one row never interleave. Readers never take it.
+inline constexpr std::uint64_t kWriters = 0xF0000001ull;
 
 // Record `index` (0-based) is record number index + 1 of the convention.
 inline constexpr std::uint64_t record(std::uint32_t index) {
@@ -30,9 +33,14 @@ inline constexpr std::uint64_t recordsStart(std::uint32_t first, std::uint32_t c
 inline constexpr std::chrono::milliseconds kOpenWait{15000};
 inline constexpr std::chrono::milliseconds kExclusiveWait{2000};
 
-// Retries a non-blocking lock with growing pauses until `patience` runs out.
+// Retries a non-blocking lock with growing pauses until `patience` runs out, or the ceiling
+// below when that is shorter.
 bool lockWithin(File& file, std::uint64_t offset, std::uint64_t length, LockKind kind,
                 std::chrono::milliseconds patience);
+
+// Caps every wait of lockWithin in this process (none by default). Tests that expect a refused
+// open set a few milliseconds, so that they need not wait out kOpenWait or kExclusiveWait.
+void setPatienceCeiling(std::chrono::milliseconds ceiling);
 
 class Guard {
 public:

@@ -7,11 +7,12 @@
  * header that claims more records than the file holds never produces a torn row.
  *
  * Locks (offsets in locks.cpp): an open table holds the use byte shared (exclusive in Exclusive
- * mode) for its whole life; readRaw takes the records it reads shared, in one range; an update
- * takes its record exclusive and writes the bytes of the fields it is given, no other; an append
- * takes the header exclusive for record + 0x1A + count.
- * Texts are in the code page the language-driver byte names (1250 unless it names 1252).
- * Reads go through pread in chunks of at most 1 MB; nothing is memory-mapped.
+ * mode) for its whole life; every write holds the writers' byte (for the call, or from
+ * reserveForWriting until the table closes); readRaw takes the records it reads shared, in one
+ * range; an update takes its record exclusive and writes the bytes of the fields it is given, no
+ * other; an append takes the header exclusive for record + 0x1A + count. Texts are in the code page
+ * the language-driver byte names (1250 unless it names 1252). Reads go through pread in chunks of
+ * at most 1 MB; nothing is memory-mapped.
  *
  * Limits: at most 1,000,000,000 records (the record lock range), recordLength <= 65535.
  * Called by the SQL layer (virtual tables) and the program's table maintenance.
@@ -198,6 +199,13 @@ void Table::Impl::badValue(int field, const char* raw, std::int64_t index) const
     throw DbError(path, "field " + f.name + where + " holds \"" +
                             codec::shown(f, raw + layout.offsets[static_cast<std::size_t>(field)]) +
                             "\", which is not a valid " + typeWord(f.type));
+}
+
+void Table::Impl::lockWriters(std::chrono::milliseconds patience) {
+    if (!locks::lockWithin(file, locks::kWriters, 1, LockKind::Exclusive, patience)) {
+        throw DbError(path, "the table is in use by another program that is changing it; "
+                            "nothing was changed, try again");
+    }
 }
 
 void Table::Impl::stampDate() {
@@ -419,11 +427,21 @@ std::uint32_t Table::append(const std::vector<Value>& values) {
     }
 }
 
+void Table::reserveForWriting(std::chrono::milliseconds patience) {
+    d->requireWritable("change the table");
+    if (d->mode == OpenMode::Exclusive || d->reserved) {
+        return;
+    }
+    d->lockWriters(patience);
+    d->reserved = true;
+}
+
 void Table::update(std::uint32_t index, const std::vector<Value>& values,
                    const std::vector<bool>& fields) {
     d->requireWritable("change a record");
     std::vector<char> record(d->layout.recordLength, ' ');
     d->encodeFields(values, fields, record.data());
+    const WriterScope writer(*d);
     for (;;) {
         d->requireRecord(index);
         d->stampDate();
@@ -451,6 +469,7 @@ void Table::update(std::uint32_t index, const std::vector<Value>& values,
 void Table::setDeleted(std::uint32_t index, bool deleted) {
     d->requireWritable("delete a record");
     const char flag = deleted ? '*' : ' ';
+    const WriterScope writer(*d);
     for (;;) {
         d->requireRecord(index);
         d->stampDate();

@@ -8,7 +8,9 @@
 #include "dbf/codepage.h"
 #include "dbf/error.h"
 #include "dbf/field.h"
+#include "dbf/locks.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,7 +87,16 @@ public:
     // decode() gives before its conversion to UTF-8. Throws DbError for a field that is not C.
     std::string_view storedText(const char* rawRecord, int field) const;
 
-    // Single-row writes (ReadWrite or Exclusive). Values that do not fit their field throw DbError
+    // Makes this Table the table's one writer until it closes (ReadWrite; an Exclusive Table is
+    // the only one already): other writers, in any process and through any Table, wait for it;
+    // readers do not. What it reads afterwards is every committed change, and nobody else commits
+    // before it closes, so a value read, changed and written back through it loses no one's
+    // update. Waits up to `patience` for another writer; throws DbError saying that the table
+    // is in use when that one keeps it longer. Its own writes below need no second call.
+    void reserveForWriting(std::chrono::milliseconds patience = locks::kOpenWait);
+
+    // Single-row writes (ReadWrite or Exclusive); each waits, as reserveForWriting does, for a
+    // writer that holds the table. Values that do not fit their field throw DbError
     // before anything is written.
     std::uint32_t append(const std::vector<Value>& values);
     // `fields` flags the fields written (see Change::fields); empty writes every field.
@@ -93,7 +104,8 @@ public:
                 const std::vector<bool>& fields = {});
     void setDeleted(std::uint32_t index, bool deleted);
 
-    // Writes a batch under the table's write lock: every change reaches the file or none does
+    // Writes a batch under the table's write lock (after waiting for another writer, as above):
+    // every change reaches the file or none does
     // (a journal beside the file lets the next opener finish or undo an interrupted batch).
     // Every value is checked before the first byte is written.
     void apply(const std::vector<Change>& changes);

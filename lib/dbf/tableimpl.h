@@ -5,6 +5,7 @@
 #include "dbf/codepage.h"
 #include "dbf/file.h"
 #include "dbf/header.h"
+#include "dbf/locks.h"
 #include "dbf/table.h"
 
 #include <string>
@@ -27,6 +28,7 @@ struct Table::Impl {
     CodePage codePage = CodePage::Cp1250; // of the text fields, from the language driver
     std::uint32_t count = 0; // records served now: min(header count, records the size holds)
     bool dateStamped = false;
+    bool reserved = false; // holds the writers' lock until the file closes
     std::vector<char> scratch;
 
     std::uint64_t recordOffset(std::uint32_t index) const {
@@ -50,6 +52,9 @@ struct Table::Impl {
     void copyFields(const std::vector<bool>& which, const char* from, char* to) const;
     [[noreturn]] void badValue(int field, const char* raw, std::int64_t index) const;
     void stampDate(); // once per open table: today's date in the header
+    // Takes the writers' lock (see Table::reserveForWriting); throws DbError when another
+    // writer keeps it past `patience`.
+    void lockWriters(std::chrono::milliseconds patience);
 };
 
 // Lets the engine's own files reach the state of a Table.
@@ -58,6 +63,28 @@ struct TableAccess {
     static Impl& of(Table& table) { return *table.d; }
 };
 using TableImpl = TableAccess::Impl;
+
+// The writers' lock for one write of a Table that is not reserved already: taken on
+// construction, let go at the end of the scope.
+class WriterScope {
+public:
+    explicit WriterScope(TableImpl& d)
+        : m_d(d.mode == OpenMode::ReadWrite && !d.reserved ? &d : nullptr) {
+        if (m_d != nullptr) {
+            m_d->lockWriters(locks::kOpenWait);
+        }
+    }
+    ~WriterScope() {
+        if (m_d != nullptr) {
+            m_d->file.unlock(locks::kWriters, 1);
+        }
+    }
+    WriterScope(const WriterScope&) = delete;
+    WriterScope& operator=(const WriterScope&) = delete;
+
+private:
+    TableImpl* m_d;
+};
 
 // Undoes a batch left half-written (the journal beside the table); `rw` is open for writing
 // and the caller holds the table lock. Removes the journal. No-op when there is none.

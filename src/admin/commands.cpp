@@ -4,6 +4,7 @@
 #include "admin/checkcommand.h"
 #include "admin/fillcommand.h"
 #include "admin/initcommand.h"
+#include "admin/remotecommand.h"
 #include "admin/savecommands.h"
 #include "admin/sqlcommand.h"
 #include "admin/wordscommand.h"
@@ -40,6 +41,8 @@ const Command commands[] = {
     {"words", "words AMOUNT                      the amount in words", wordsCommand},
     {"check", "check cnp|cf|email|phone TEXT     exit 0 when TEXT passes the check, else 1",
      checkCommand},
+    {"remote", "remote store FOLDER [REMARK] | list | fetch ID FILE | delete ID   remote backup",
+     remoteCommand},
 };
 
 int usage() {

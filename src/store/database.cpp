@@ -55,6 +55,18 @@ struct Database::Impl {
         throw DbError(QString::fromStdString(message));
     }
 
+    // A step failed. A write that could not have its table in time fails its whole transaction:
+    // undone, it writes nothing and lets go of the tables it holds, so that two transactions
+    // waiting for each other's tables never wait forever.
+    [[noreturn]] void stepFailed() {
+        std::string message = sqlite3_errmsg(db);
+        if (std::exchange(state.undoTransaction, false) && !sqlite3_get_autocommit(db)) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            message += "; the whole transaction was undone";
+        }
+        fail(message);
+    }
+
     sql::Statement prepare(const QString& text) {
         catalog->checkRegistered();
         const std::string statement = sql::adaptStatement(text.toStdString());
@@ -102,7 +114,7 @@ struct Database::Impl {
             if (rc == SQLITE_DONE)
                 return;
             if (rc != SQLITE_ROW)
-                fail(sqlite3_errmsg(db));
+                stepFailed();
             QVariantList row = sql::readRow(stmt.get(), dates);
             for (int i = 0; i < row.size(); ++i)
                 if (header.kinds[i] == ColumnKind::Null && std::as_const(row)[i].isValid())
@@ -265,7 +277,7 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(d->db)));
+            d->stepFailed();
     }
     return sqlite3_total_changes64(d->db) - before;
 }
@@ -280,6 +292,10 @@ bool Database::returnsRows(const QString& sql) {
     }
     auto stmt = d->prepare(sql);
     return sqlite3_column_count(stmt.get()) > 0;
+}
+
+void Database::setWritePatience(std::chrono::milliseconds patience) {
+    d->state.writePatience = patience;
 }
 
 void Database::setWriteObserver(std::function<void(WriteMoment, const QString&)> observer) {

@@ -18,7 +18,12 @@
 // commits: other fields keep their bytes, including what other installations wrote meanwhile.
 // A statement that writes a table keeps it open from its first read to its commit, so a
 // restructure waits for it; one restructured in between fails the statement, which changes
-// nothing.
+// nothing. It is also the table's only writer meanwhile: statements of other installations
+// writing the table wait for its commit (reads do not), so an update computed from values it
+// read loses nobody's update. Inside BEGIN ... COMMIT that lasts from the first statement
+// writing the table to the end of the transaction. A write that waits longer than the patience
+// fails with a message saying the table is in use; inside a transaction the whole transaction
+// is then undone and writes nothing.
 
 #include "store/resultset.h"
 
@@ -26,6 +31,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -65,6 +71,9 @@ public:
     // True when the statement yields rows (SELECT, VALUES, ... RETURNING), false for the other
     // statements above. Runs nothing; throws DbError when the statement does not compile.
     bool returnsRows(const QString& sql);
+
+    // How long a write waits for another installation writing the same table (15 s unless set).
+    void setWritePatience(std::chrono::milliseconds patience);
 
     // Where a statement writing a table stands: it is about to read the table for the first
     // time, or its reads are done and its changes are about to reach the file.

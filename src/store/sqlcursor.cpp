@@ -82,6 +82,7 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
             m_eof = true;
             return;
         }
+        m_storedKey = storedTextKey();
         // One lookup is served by a scan; a second one means the statement repeats it, so the
         // whole column is indexed once and every further lookup costs a hash probe.
         Lookups& shared = m_table->lookupsFor(m_column, m_colUsed);
@@ -193,6 +194,12 @@ bool Cursor::load(std::int64_t rowid, bool sequential) {
     return true;
 }
 
+bool Cursor::inRecord(int column) const {
+    return m_raw && !m_entry &&
+           !(m_row &&
+             (!m_rowFields || m_rowFields->empty() || (*m_rowFields)[std::size_t(column)]));
+}
+
 dbf::Value Cursor::value(int column) {
     if (m_entry) {
         const int slot = m_index->slotOf(column);
@@ -212,7 +219,27 @@ dbf::Value Cursor::value(int column) {
     return {};
 }
 
+std::optional<std::string> Cursor::storedTextKey() const {
+    const auto& field = m_table->fields[std::size_t(m_column)];
+    if (field.type != dbf::FieldType::Character || m_key->empty() || (*m_key)[0] != 't')
+        return std::nullopt;
+    const std::string_view text = std::string_view(*m_key).substr(1);
+    auto bytes = dbf::codepage::encode(m_table->codePage, text);
+    // Only where the stored bytes read back as the text itself (a comma-below letter is stored
+    // as the cedilla one, which is another text): SQLite checks every row it is given again,
+    // and this keeps out the rows it would drop.
+    std::string back;
+    if (bytes)
+        dbf::codepage::decodeAppend(m_table->codePage, *bytes, back);
+    if (!bytes || back != text)
+        return std::nullopt;
+    return bytes;
+}
+
 bool Cursor::matches() {
+    // A text in the file compares as the bytes it is stored in, without decoding it.
+    if (m_storedKey && inRecord(m_column))
+        return m_file->storedText(m_raw, m_column) == *m_storedKey;
     const dbf::Value v = value(m_column);
     // Texts compare without building their key (the common filtered scan).
     if (const auto* s = std::get_if<std::string>(&v))

@@ -28,6 +28,12 @@ private:
     // Makes `rowid` current; false when it does not exist. Sequential reads fetch a chunk.
     bool load(std::int64_t rowid, bool sequential);
     dbf::Value value(int column);
+    // True when `column` of the current row of a scan comes from the record (not from the
+    // change set or an index entry).
+    bool inRecord(int column) const;
+    // The text key in the table's code page, for a C column; nullopt when the column is not
+    // one or the key's bytes would not read back as the key.
+    std::optional<std::string> storedTextKey() const;
     bool matches();
     void advanceScan();
     std::shared_ptr<HashIndex> buildIndex();
@@ -41,6 +47,7 @@ private:
     int m_column = -1;
     std::uint64_t m_colUsed = ~0ULL;
     std::optional<std::string> m_key;
+    std::optional<std::string> m_storedKey; // m_key as the file stores it, when it can
 
     std::uint32_t m_fileRows = 0; // records read from the file
     std::int64_t m_limit = 0;     // end of the row ids seen

@@ -229,12 +229,22 @@ void observe(VirtualTable* t, WriteStage stage) {
 
 // The transaction keeps the file open (its use lock) until it ends, so a restructure by anyone
 // waits for it; a restructure that came first fails the statement before anything is read.
+// It is also the table's one writer until then: SQLite begins a table's transaction before the
+// first statement writing it reads anything, so its reads see every committed change and no
+// other writer commits in between. A writer that keeps the table longer than the patience
+// fails the statement and has the whole transaction undone.
 int begin(sqlite3_vtab* v) {
     VirtualTable* t = tableOf(v);
     return guarded(t, [&] {
         observe(t, WriteStage::Start);
-        auto file = std::make_shared<dbf::Table>(t->path, dbf::OpenMode::Read);
+        auto file = std::make_shared<dbf::Table>(t->path, dbf::OpenMode::ReadWrite);
         t->requireDeclaredFields(*file);
+        try {
+            file->reserveForWriting(t->state->writePatience);
+        } catch (const dbf::DbError&) {
+            t->state->undoTransaction = true;
+            throw;
+        }
         t->changes.reset(file->recordCount());
         t->lastCount = t->changes.baseCount();
         t->savepoints.clear();
@@ -249,9 +259,8 @@ int sync(sqlite3_vtab* v) {
     return guarded(t, [&] {
         if (!t->changes.empty()) {
             observe(t, WriteStage::Commit);
-            dbf::Table file(t->path, dbf::OpenMode::ReadWrite);
-            t->requireDeclaredFields(file);
-            file.apply(t->changes.changes());
+            t->requireDeclaredFields(*t->held);
+            t->held->apply(t->changes.changes());
         }
         return SQLITE_OK;
     });

@@ -3,13 +3,15 @@
 // was declared with, and the change set of the transaction writing it. Shared by the module
 // callbacks and the cursors. It holds the file open for one statement, or, while a transaction
 // writes the table, from its first read to its commit: the open file keeps others from
-// restructuring the table meanwhile. It never holds it open after that.
+// restructuring the table meanwhile, and its writers' lock keeps other writers (not readers)
+// waiting, so what the transaction read is what it changes. It never holds it after that.
 
 #include "store/sqlchangeset.h"
 #include "store/sqlvalue.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -33,6 +35,11 @@ struct ModuleState {
     std::set<VirtualTable*> tables;
     // Called with the table's name at each stage of a write; empty by default.
     std::function<void(WriteStage, const std::string& table)> observer;
+    // How long a transaction waits for another writer of a table it is about to write; when
+    // that runs out, the whole transaction is to be undone (set here), so that two transactions
+    // waiting for each other's tables never wait forever and none writes half of its changes.
+    std::chrono::milliseconds writePatience = dbf::locks::kOpenWait;
+    bool undoTransaction = false;
     void endStatement();
 };
 
@@ -64,7 +71,8 @@ struct VirtualTable : sqlite3_vtab {
     void requireDeclaredFields(const dbf::Table& opened) const;
 
     bool inTransaction = false;
-    std::shared_ptr<dbf::Table> held; // open from the transaction's start to its end
+    // Open and reserved for writing from the transaction's start to its end.
+    std::shared_ptr<dbf::Table> held;
     ChangeSet changes;
     std::vector<ChangeSet> savepoints; // by savepoint level
 

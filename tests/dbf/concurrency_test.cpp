@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <set>
 
 #include <sys/wait.h>
@@ -186,6 +187,38 @@ TEST(Concurrency, OpenWaitsForAPackInAnotherProcess) {
     EXPECT_EQ(exitCode(packer), 0);
     close(ready[0]);
     close(ready[1]);
+}
+
+TEST(Concurrency, OneWriterAtATimeReadersAlways) {
+    // A reserved table keeps every other writer of the file out (another Table in this process
+    // excludes like another program) until it closes; readers and a read-only open are not
+    // writers and go on.
+    TempDir dir;
+    const std::string path = dir.file("T.DBF");
+    dbf::Table::create(path, {N("A", 8, 0)});
+    {
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        t.append({num(1)});
+    }
+    auto holder = std::make_unique<dbf::Table>(path, dbf::OpenMode::ReadWrite);
+    holder->reserveForWriting(std::chrono::milliseconds(0));
+    holder->update(0, {num(2)}); // its own writes need no second reservation
+
+    dbf::Table other(path, dbf::OpenMode::ReadWrite);
+    try {
+        other.reserveForWriting(std::chrono::milliseconds(20));
+        ADD_FAILURE() << "two writers reserved one table";
+    } catch (const dbf::DbError& e) {
+        EXPECT_NE(e.message().find("in use by another program"), std::string::npos) << e.message();
+    }
+    dbf::Table reader(path);
+    EXPECT_EQ(reader.read(0).values[0], num(2));
+    EXPECT_THROW(reader.reserveForWriting(std::chrono::milliseconds(0)), dbf::DbError);
+
+    holder.reset();
+    other.reserveForWriting(std::chrono::milliseconds(0));
+    other.update(0, {num(3)});
+    EXPECT_EQ(reader.read(0).values[0], num(3));
 }
 
 } // namespace

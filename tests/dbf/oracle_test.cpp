@@ -255,7 +255,7 @@ TEST(Oracles, ProgramLayoutsReadByPythonDbfAndDbfread) {
             described += "\t" + f.name + ":" + static_cast<char>(f.type) + ":" +
                          std::to_string(f.length) + ":" + std::to_string(f.decimals);
         }
-        auto rowLine = [&](int r) {
+        auto rowLine = [&, &fields = fields](int r) { // clang 14 cannot capture a binding itself
             std::string line = std::string("row\t") + (r == 3 || r == 10 ? "*" : " ");
             for (std::size_t f = 0; f < fields.size(); ++f) {
                 line += "\t" + canonical(fields[f], rows[static_cast<std::size_t>(r)][f]);

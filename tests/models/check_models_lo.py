@@ -6,10 +6,12 @@ own formulas compute what the reports rely on (the rent list's tax and net, the 
 payments summary, the VAT split of the dispatch note and invoice, the surface difference, the
 agency total without the column number of row 6).
 
-    /usr/bin/python3 tests/models/check_models_lo.py [MODELS_DIR [FILLER]]
+    /usr/bin/python3 tests/models/check_models_lo.py [--model NAME] [MODELS_DIR [FILLER]]
 
 FILLER is models_fill_with_engine (tests/models/fill): when given, every list model is also filled
 by our own spreadsheet library, and LibreOffice must load the result and find the totals right.
+--model NAME checks that one model only, in a LibreOffice of its own (the test suite runs one
+model per test, side by side); a NAME without expectations is a fault.
 """
 
 import os
@@ -311,28 +313,41 @@ def situation(doc):
     expect("SITPLATI.xls", "L11 (rest)", num(s, "L11"), 600)
 
 
+# The models' own formulas, checked beside the fill.
+FORMULA_CHECKS = (("BordPLC.xls", rent_list), ("CENPLATI.xls", payments_summary),
+                  ("CHECKSUP.xls", surface_check), ("Aviz.xls", dispatch_note),
+                  ("APIA.xls", agency_table), ("APIA.xls", agency_table_empty),
+                  ("CENBLOC.xls", block_report), ("SITPLATI.xls", situation),
+                  ("BORDPLATI.xls", product_blocks))
+
+
 def main(argv):
+    argv = list(argv)
+    only = None
+    if len(argv) > 2 and argv[1] == "--model":
+        only = argv[2]
+        del argv[1:3]
+        if only not in MODELS:
+            print("FAIL %s: no expectations in tests/models/expectations.py" % only)
+            return 1
     source_dir = argv[1] if len(argv) > 1 else os.path.join(ROOT, "models")
     filler = argv[2] if len(argv) > 2 else None
+    chosen = {only: MODELS[only]} if only else MODELS
     out_dir = tempfile.mkdtemp(prefix="models-filled-")
     # LibreOffice leaves lock files beside what it opens: work on copies, never in the tree.
     models_dir = tempfile.mkdtemp(prefix="models-copy-")
-    for name in os.listdir(source_dir):
-        if name.lower().endswith((".xls", ".xlsx")):
-            shutil.copyfile(os.path.join(source_dir, name), os.path.join(models_dir, name))
+    for name in chosen:
+        shutil.copyfile(os.path.join(source_dir, name), os.path.join(models_dir, name))
     with calc_writer.Office() as office:
-        for name, exp in sorted(MODELS.items()):
+        for name, exp in sorted(chosen.items()):
             check_loads(office, models_dir, name, exp)
             if filler:
                 check_engine_fill(office, models_dir, filler, out_dir, name, exp)
-        if filler:
+        if filler and "STATISTICA.xlsx" in chosen:
             check_engine_fill_xlsx(office, models_dir, filler, out_dir)
-        for name, fn in (("BordPLC.xls", rent_list), ("CENPLATI.xls", payments_summary),
-                         ("CHECKSUP.xls", surface_check), ("Aviz.xls", dispatch_note),
-                         ("APIA.xls", agency_table), ("APIA.xls", agency_table_empty),
-                         ("CENBLOC.xls", block_report), ("SITPLATI.xls", situation),
-                         ("BORDPLATI.xls", product_blocks)):
-            with_model(office, models_dir, name, fn)
+        for name, fn in FORMULA_CHECKS:
+            if name in chosen:
+                with_model(office, models_dir, name, fn)
     shutil.rmtree(out_dir, ignore_errors=True)
     shutil.rmtree(models_dir, ignore_errors=True)
     for f in faults:

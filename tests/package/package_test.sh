@@ -25,6 +25,7 @@ done
 dpkg-deb -c "$deb" >"$work/listing"
 awk '{print $6}' "$work/listing" | sed 's|^\./|/|' >"$work/contents"
 for f in /usr/bin/terragest /usr/bin/terragest-admin /usr/bin/terragest-update \
+    /usr/bin/terragest-backupd /usr/lib/systemd/system/terragest-backupd.service \
     /usr/share/applications/terragest.desktop /usr/share/mime/packages/terragest.xml \
     /usr/share/man/man1/terragest-admin.1.gz \
     /usr/share/icons/hicolor/48x48/apps/terragest.png \
@@ -32,8 +33,11 @@ for f in /usr/bin/terragest /usr/bin/terragest-admin /usr/bin/terragest-update \
     /usr/share/icons/hicolor/48x48/mimetypes/application-x-terragest-save.png; do
     grep -qx "$f" "$work/contents" || fail "missing $f"
 done
-if grep -Eq '^/usr/(lib|include)/|\.a$|/home/|/work/' "$work/contents"; then
-    fail "build files in the package: $(grep -E '^/usr/(lib|include)/|\.a$' "$work/contents")"
+# The service's systemd unit is the one file the package may hold under /usr/lib.
+built=$(grep -v '^/usr/lib/\(systemd/\(system/\(terragest-backupd\.service\)\?\)\?\)\?$' "$work/contents" |
+    grep -E '^/usr/(lib|include)/|\.a$|/home/|/work/' || true)
+if [ -n "$built" ]; then
+    fail "build files in the package: $built"
 fi
 
 dpkg -x "$deb" "$work/x"

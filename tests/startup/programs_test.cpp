@@ -132,7 +132,7 @@ TEST(ProgramInstances, secondCopy_endsWithoutStarting_firstKeepsRunning) {
     ASSERT_TRUE(second.waitForFinished(15000)) << "the second copy did not end";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    QThread::msleep(1500); // longer than the start-up timer
+    // It has ended, so its start-up timer can no longer fire: what it left is final.
     EXPECT_FALSE(QFile::exists(copy.dataFile(u"LOG.DBF"_s))) << "the second copy started up";
     EXPECT_EQ(readAll(copy.dataFile(u"Terragest.set"_s)), settingsBefore);
     EXPECT_EQ(first.state(), QProcess::Running);

@@ -4,13 +4,14 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
 class ProblemHintTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void pointsAtTheControlAndGoesAwayAfterFiveSeconds() {
+    void pointsAtTheControlForFiveSeconds() {
         QWidget window;
         window.resize(300, 200);
         auto* field = new QLineEdit(&window);
@@ -28,9 +29,20 @@ private Q_SLOTS:
         QCOMPARE(hint->pos() + QPoint(ui::BalloonHint::TipOffset, 0),
                  field->mapToGlobal(QPoint(10, 10)));
 
-        QTest::qWait(4000);
+        auto* timer = hint->findChild<QTimer*>(u"HintTimer"_s);
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 5000);
+    }
+
+    void goesAwayByItselfWhenItsTimeIsUp() {
+        QLineEdit field;
+        field.show();
+        ui::setProblemHintMilliseconds(30);
+        ui::ShowProblemHint(QStringLiteral("Nu ati scris nicio parola!"), &field);
+        ui::setProblemHintMilliseconds(ui::ProblemHintMilliseconds);
         QVERIFY(ui::currentProblemHint());
-        QTRY_VERIFY_WITH_TIMEOUT(!ui::currentProblemHint(), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui::currentProblemHint(), 2000);
     }
 
     void aNewHintReplacesTheShownOne() {

@@ -62,7 +62,11 @@ void BalloonHint::popUp(const QPoint& anchor, int milliseconds) {
     move(anchor - QPoint(TailOffset, 0));
     show();
     raise();
-    QTimer::singleShot(milliseconds, this, &QWidget::close);
+    auto* timer = new QTimer(this); // a child, so that tests can see how long is left
+    timer->setObjectName(QStringLiteral("HintTimer"));
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &QWidget::close);
+    timer->start(milliseconds);
 }
 
 void BalloonHint::mousePressEvent(QMouseEvent*) {

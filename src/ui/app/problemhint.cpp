@@ -13,6 +13,10 @@ QPointer<BalloonHint>& current() {
     static QPointer<BalloonHint> hint;
     return hint;
 }
+int& lifetime() {
+    static int milliseconds = ProblemHintMilliseconds;
+    return milliseconds;
+}
 } // namespace
 
 void ShowProblemHint(const QString& message, QWidget* control) {
@@ -23,7 +27,11 @@ void ShowProblemHint(const QString& message, QWidget* control) {
     hint->setObjectName(QStringLiteral("ProblemHint"));
     const QPoint anchor = control ? control->mapToGlobal(QPoint(10, 10)) : QPoint(10, 10);
     current() = hint;
-    hint->popUp(anchor, ProblemHintMilliseconds);
+    hint->popUp(anchor, lifetime());
+}
+
+void setProblemHintMilliseconds(int milliseconds) {
+    lifetime() = milliseconds;
 }
 
 QWidget* currentProblemHint() {

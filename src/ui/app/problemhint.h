@@ -15,6 +15,10 @@ inline constexpr int ProblemHintWidth = 300;
 
 void ShowProblemHint(const QString& message, QWidget* control);
 
+// How long the balloons shown from now on stay (ProblemHintMilliseconds unless changed); tests
+// shorten it so that they need not wait five seconds.
+void setProblemHintMilliseconds(int milliseconds);
+
 // The balloon now shown, or null (tests look at it).
 QWidget* currentProblemHint();
 

@@ -23,6 +23,7 @@
 #include "ui/app/tform4.h"
 #include "ui/app/tform5.h"
 #include "ui/app/tlogview.h"
+#include "ui/app/tsugestii.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
 #include "ui/contracts/taddpret.h"
@@ -32,6 +33,7 @@
 #include "ui/payments/taddp.h"
 #include "ui/payments/tplatif.h"
 #include "ui/safety/tform21.h"
+#include "ui/safety/tnetf.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -49,6 +51,9 @@ struct ProgramWindows::Session {
     TForm3 mainWindow;
     TLogView logView;
     TForm21 backupWindow;
+    TNetF remoteWindow;
+    app::SuggestionSender suggestions;
+    TSugestii suggestionsWindow;
     contracts::ContractRegister reg;
     contracts::ContractChecks contractChecks;
     contracts::ParcelChecks parcelChecks;
@@ -72,6 +77,11 @@ struct ProgramWindows::Session {
         , administrationWindow(w.m_administration, w.m_admin, w.m_ui)
         , mainWindow(w.m_mainController, w.m_ui)
         , backupWindow(w.m_env, w.m_ui)
+        , remoteWindow(w.m_env, w.m_settings, w.m_admin, w.m_ui,
+                       safety::RemoteSettings::read(w.m_settings))
+        , suggestions(w.m_settings, w.m_admin, w.m_ui,
+                      safety::RemoteSettings::read(w.m_settings).suggestionBase)
+        , suggestionsWindow(suggestions)
         , reg(db, w.m_env, w.m_settings, w.m_ui)
         , contractChecks(db, w.m_settings, w.m_ui)
         , parcelChecks(db, w.m_ui)
@@ -144,13 +154,20 @@ void ProgramWindows::buildSession() {
     };
     s.registerWindow.onClosed = [&s] { s.mainWindow.setEnabled(true); };
     m_mainController.onBackupWindow = [&s] { return s.backupWindow.ShowBackupWindow(); };
-    m_mainController.onAutomaticSave = [this] {
+    s.backupWindow.onRemoteBackup = [&s](const QString& file) {
+        return s.remoteWindow.ShowRemoteBackupWindow(file);
+    };
+    m_mainController.onAutomaticSave = [this, &s] {
         safety::AutomaticSave save(m_env, m_ui);
-        save.run(m_admin.backupFolder);
+        const safety::AutomaticSave::Result saved = save.run(m_admin.backupFolder);
+        if (saved.saved && saved.sendToServer)
+            s.remoteWindow.ShowRemoteBackupWindow(saved.destination);
         save.removeSaveWorkFolder(); // when the program worked inside a save file
     };
     m_mainController.setMenuAction(u"ListaSup"_s, [&s] { s.surfacesWindow.ListaSupClick(); });
     m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
+    m_mainController.setMenuAction(u"Condicadesugestii1"_s,
+                                   [&s] { s.suggestionsWindow.Execute(); });
 
     // The register, its documents and the surfaces list.
     s.reg.addLogEntry = log;

@@ -2,7 +2,8 @@
 // ProgramWindows: every window of the program and the logic behind them, created once and wired
 // together: the main window's buttons and menus, the administration step, the administration
 // window, the contracts register with its editors and documents, the surfaces list, the backup
-// window and the change-log viewer. The start-up sequence calls in at its steps.
+// window, the remote backup window, the suggestion window and the change-log viewer. The start-up
+// sequence calls in at its steps.
 
 #include "app/accesscontrol.h"
 #include "app/administration.h"

@@ -39,6 +39,12 @@ TForm21::TForm21(const store::Environment& env, platform::Interaction& ui, QWidg
 
     connect(m_save, &QPushButton::clicked, this, [this] { SaveButClick(); });
     connect(m_load, &QPushButton::clicked, this, [this] { LoadButClick(); });
+    connect(m_serv, &QPushButton::clicked, this, [this] {
+        m_remoteFile = QString();
+        done(QDialog::Accepted);
+    });
+    connect(&m_controller, &safety::BackupWindowController::remoteBackupRequested, this,
+            [this](const QString& saveFile) { m_remoteFile = saveFile; });
     // Hiding a modal window ends it; the handler that asked goes on to its end.
     connect(&m_controller, &safety::BackupWindowController::closeRequested, this,
             [this] { done(QDialog::Accepted); });
@@ -47,9 +53,13 @@ TForm21::TForm21(const store::Environment& env, platform::Interaction& ui, QWidg
 bool TForm21::ShowBackupWindow() {
     m_controller.shown();
     m_load->setEnabled(m_controller.loadEnabled());
+    m_serv->setEnabled(m_controller.remoteEnabled() || bool(onRemoteBackup));
+    m_remoteFile.reset();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     exec();
+    if (m_remoteFile && onRemoteBackup && onRemoteBackup(*m_remoteFile))
+        return true;
     return m_controller.restored();
 }
 

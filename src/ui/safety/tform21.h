@@ -1,6 +1,6 @@
 #pragma once
 // TForm21: the backup window "Copie - inlocuieste baza de date": save a copy of the data, restore
-// an earlier save, or go on to the remote backup (not offered yet: its button stays disabled).
+// an earlier save, or go on to the remote backup (offered once `onRemoteBackup` is set).
 // It only shows the buttons and runs the clicks; safety::BackupWindowController does the work.
 
 #include "platform/interaction.h"
@@ -8,6 +8,9 @@
 #include "store/environment.h"
 
 #include <QDialog>
+
+#include <functional>
+#include <optional>
 
 class QPushButton;
 
@@ -21,6 +24,10 @@ public:
 
     safety::BackupWindowController& controller() { return m_controller; }
 
+    // Opens the remote backup window with a save file to send (or none) after this window has
+    // closed; true when the data were replaced from a stored save.
+    std::function<bool(const QString& fileToSend)> onRemoteBackup;
+
 private:
     void SaveButClick();
     void LoadButClick();
@@ -30,4 +37,5 @@ private:
     QPushButton* m_save = nullptr;
     QPushButton* m_load = nullptr;
     QPushButton* m_serv = nullptr;
+    std::optional<QString> m_remoteFile; // asked for while the window was open
 };

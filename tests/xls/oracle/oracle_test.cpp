@@ -134,6 +134,24 @@ std::string sheetSeenByLibreOffice(const xlstest::TempDir& dir, const std::files
     return partSeenByLibreOffice(dir, xls, "xl/worksheets/sheet1.xml");
 }
 
+// The cells a comment box spans in a VML drawing: left column, top row, right column, bottom row.
+// The pixel offsets between them depend on the fonts LibreOffice measures with: left out.
+std::vector<int> anchorCells(const std::string& vml) {
+    const auto start = vml.find("<x:Anchor>");
+    const auto end = vml.find("</x:Anchor>", start);
+    if (start == std::string::npos || end == std::string::npos)
+        return {};
+    std::istringstream in(vml.substr(start + 10, end - start - 10));
+    std::vector<int> cells;
+    int value = 0;
+    for (int i = 0; i < 8 && in >> value; ++i) {
+        if (i % 2 == 0)
+            cells.push_back(value);
+        in.ignore(1, ',');
+    }
+    return cells;
+}
+
 TEST(LibreOfficeRanges, commentsMoveWithTheirCellAndBox) {
     if (xlstest::run("command -v soffice").status != 0)
         GTEST_SKIP() << "no LibreOffice";
@@ -145,7 +163,7 @@ TEST(LibreOfficeRanges, commentsMoveWithTheirCellAndBox) {
     EXPECT_NE(comments.find("ref=\"A7\""), std::string::npos) << comments;
     // the comment box was drawn over rows 1..2; it moved with them
     std::string vml = partSeenByLibreOffice(dir, dir / "moved.xls", "xl/drawings/vmlDrawing1.vml");
-    EXPECT_NE(vml.find("<x:Anchor>1, 23, 3, 0, 2, 47, 4, 5"), std::string::npos) << vml;
+    EXPECT_EQ(anchorCells(vml), (std::vector<int>{1, 3, 2, 4})) << vml;
 }
 
 TEST(LibreOfficeRanges, conditionalFormatsValidationsAndBreaksMoveWithRows) {

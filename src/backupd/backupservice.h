@@ -1,0 +1,48 @@
+#pragma once
+// BackupService: terragest-backupd put together: the records, the mailer, the request handler,
+// the protocol listener (TLS unless plain) and the web listener. Runs on the event loop of the
+// thread that made it.
+
+#include "backupd/accountstore.h"
+#include "backupd/mailer.h"
+#include "backupd/requesthandler.h"
+#include "backupd/serviceconfig.h"
+#include "backupd/webserver.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QTcpServer;
+
+namespace backupd {
+
+class BackupService : public QObject {
+    Q_OBJECT
+public:
+    explicit BackupService(ServiceConfig config, QObject* parent = nullptr);
+    ~BackupService() override;
+
+    // Opens the records and listens on both ports; false, with the reason, when it cannot.
+    bool start(QString& error);
+    quint16 port() const;
+    quint16 httpPort() const;
+    int openConnections() const { return m_connections; }
+
+    AccountStore& store() { return *m_store; }
+    RequestHandler& handler() { return *m_handler; }
+    const ServiceConfig& config() const { return m_config; }
+
+private:
+    void accept(QTcpSocket* socket);
+
+    ServiceConfig m_config;
+    std::unique_ptr<AccountStore> m_store;
+    std::unique_ptr<Mailer> m_mailer;
+    std::unique_ptr<RequestHandler> m_handler;
+    WebServer* m_web = nullptr;
+    QTcpServer* m_server = nullptr;
+    int m_connections = 0;
+};
+
+} // namespace backupd

@@ -1,0 +1,94 @@
+#include "servicekit.h"
+
+#include "safety/responsefile.h"
+#include "store/settings.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+using namespace remotetest;
+using namespace backupdtest;
+
+namespace {
+
+struct AdminRun {
+    int code = -1;
+    QString out, err;
+};
+
+// terragest-admin with its own machine settings folder, waited for on the event loop (the
+// service answers on the same loop).
+AdminRun admin(const QString& configHome, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TEST_BINARY_DIR "/src/admin/terragest-admin"),
+                  QStringList{QStringLiteral("remote")} + arguments);
+    EXPECT_TRUE(runUntil([&] { return process.state() == QProcess::NotRunning; }, 60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(AdminRemote, storesListsFetchesAndDeletesWithTheWindowsExchange) {
+    QTemporaryDir serviceData;
+    auto config = testConfig(serviceData.path());
+    config.plain = true;
+    backupd::BackupService service(config);
+    QString error;
+    ASSERT_TRUE(service.start(error)) << error.toStdString();
+
+    ProgramFolder client;
+    {
+        safety::RemoteExchange e(client.env, loopbackSettings(service.port()));
+        ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")}));
+        safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, nullptr);
+        ASSERT_TRUE(
+            exchange(e, {QStringLiteral("/CHECKCOD ") + codeFromOutbox(config.outboxFolder())}));
+    }
+    QTemporaryDir configHome;
+    store::Environment machine;
+    machine.windowsFolder = configHome.filePath(QStringLiteral("Terragest"));
+    QDir().mkpath(machine.windowsFolder);
+    store::Settings(machine).WriteMachineSetting(QStringLiteral("RemotePlain"),
+                                                 QStringLiteral("DA"));
+    const QString passwordFile = configHome.filePath(QStringLiteral("password"));
+    writeAll(passwordFile, "parola1\n");
+    const QStringList account = {
+        QStringLiteral("--email"),         QStringLiteral("ana@primarie.ro"),
+        QStringLiteral("--password-file"), passwordFile,
+        QStringLiteral("--host"),          QStringLiteral("127.0.0.1:%1").arg(service.port())};
+    writeAll(client.env.dataFolder + QStringLiteral("/Contract.DBF"), QByteArray(800, 'c'));
+
+    AdminRun r = admin(configHome.path(),
+                       account + QStringList{QStringLiteral("store"), client.env.dataFolder,
+                                             QStringLiteral("noaptea")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Salvarea a fost primita.")));
+
+    r = admin(configHome.path(), account + QStringList{QStringLiteral("list")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("1\t"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\tnoaptea"))) << r.out.toStdString();
+
+    const QString fetched = client.dir.filePath(QStringLiteral("fetched.tgs"));
+    r = admin(configHome.path(),
+              account + QStringList{QStringLiteral("fetch"), QStringLiteral("1"), fetched});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(readAll(fetched), readAll(config.storageFolder() + QStringLiteral("/1/1")));
+    EXPECT_FALSE(readAll(fetched).isEmpty());
+
+    r = admin(configHome.path(),
+              account + QStringList{QStringLiteral("delete"), QStringLiteral("1")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(service.store().files(1).isEmpty());
+
+    writeAll(passwordFile, "GRESITA\n");
+    r = admin(configHome.path(), account + QStringList{QStringLiteral("list")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("refused the password")));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A terragest-backupd running in the test's own event loop on 127.0.0.1, with the cheapest hash
+// cost and its data in a temporary folder; over TLS with a certificate made for the test by the
+// openssl command, or over plain TCP.
+
+#include "backupd/backupservice.h"
+#include "remote/remotekit.h"
+
+#include <QProcess>
+#include <sodium.h>
+
+namespace backupdtest {
+
+struct TestCertificate {
+    QTemporaryDir dir;
+    QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    QString key = dir.filePath(QStringLiteral("key.pem"));
+    bool made = false;
+    TestCertificate() {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+        made = openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+    }
+};
+
+inline backupd::ServiceConfig testConfig(const QString& folder) {
+    backupd::ServiceConfig c;
+    c.dataFolder = folder;
+    c.listenHost = c.httpHost = QStringLiteral("127.0.0.1");
+    c.listenPort = c.httpPort = 0;
+    c.hashCost.operations = crypto_pwhash_OPSLIMIT_MIN;
+    c.hashCost.memory = crypto_pwhash_MEMLIMIT_MIN;
+    return c;
+}
+
+// The confirmation code of the newest mail in the outbox.
+inline QString codeFromOutbox(const QString& outbox) {
+    QStringList mails = QDir(outbox).entryList(QDir::Files, QDir::Name);
+    if (mails.isEmpty())
+        return {};
+    const QString text =
+        QString::fromUtf8(remotetest::readAll(outbox + QLatin1Char('/') + mails.last()));
+    const qsizetype at = text.indexOf(QStringLiteral("este: "));
+    return at < 0 ? QString() : text.mid(at + 6, 6);
+}
+
+} // namespace backupdtest
