@@ -1,16 +1,23 @@
-// Packing a data folder into a save file: one compressing thread, one per processor, and the
-// native baseline `gzip -9` compressing the same files one after the other. Printed as ratios at
-// the end; the save file is bounded by zlib at level 9, so sequential packing should stay close to
-// gzip and the parallel one below it on a machine with several cores.
+// Packing a generated commune (20,000 contracts, about 107 MB of tables) into a save file with one
+// compressing thread and with one per processor, against the peer `pigz -9` compressing the same
+// files one after the other with all processors. Wall time is the figure compared; the CPU of
+// every thread (ours: the whole process; pigz: its child processes) is counted beside it.
+// Before timing, the save file is packed with 1, 2 and N threads and the three must be the same
+// bytes; the benchmark fails otherwise.
+//   build/bench/savefile/savefile_bench
+#include "datagen/generator.h"
 #include "safety/savefile.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <map>
@@ -19,59 +26,25 @@
 
 namespace {
 
-// A data folder like a commune's: three tables of fixed-width text records, their memo files, and
-// a few spreadsheet and document models.
+constexpr int kContracts = 20000;
+
 class DataFolder {
 public:
     DataFolder() {
-        QRandomGenerator random(47);
-        const auto records = [&random](int count, int width) {
-            static const char* names[] = {"POPESCU ION",   "IONESCU MARIA",   "GHEORGHE VASILE",
-                                          "DUMITRU ELENA", "STAN GHEORGHITA", "CONSTANTIN ANA"};
-            QByteArray bytes;
-            bytes.reserve(qsizetype(count) * width);
-            for (int i = 0; i < count; ++i) {
-                QByteArray row = " " + QByteArray::number(i + 1).rightJustified(10, ' ') +
-                                 QByteArray(names[random.bounded(6)]).leftJustified(40, ' ') +
-                                 QByteArray::number(random.bounded(100000) / 100.0, 'f', 4)
-                                     .rightJustified(12, ' ') +
-                                 "20" + QByteArray::number(10 + random.bounded(15)) + "0" +
-                                 QByteArray::number(1 + random.bounded(9)) + "15";
-                bytes += row.leftJustified(width, ' ', true);
-            }
-            return bytes;
-        };
-        const auto binary = [&random](int size) {
-            QByteArray bytes(size, '\0');
-            for (auto& c : bytes)
-                c = static_cast<char>(random.bounded(random.bounded(4) == 0 ? 256 : 16));
-            return bytes;
-        };
-        write("Contract.DBF", records(20000, 420));
-        write("Parcele.DBF", records(60000, 260));
-        write("Plati2.DBF", records(40000, 180));
-        write("LOG.DBF", records(50000, 170));
-        write("Contract.DBT", records(4000, 512));
-        write("Plati2.DBT", records(2000, 512));
-        for (const char* model : {"Cen1.xls", "Lista.xls", "Filtrare.xls", "BordPLC.xls"})
-            write(model, binary(120000));
-        write("ModCon3.rtf", records(3000, 80));
+        QDir().mkpath(path());
+        datagen::Options options;
+        options.contracts = kContracts;
+        options.seed = 47;
+        datagen::generate(path(), options);
+        for (const QString& name : files())
+            m_bytes += QFileInfo(path() + QLatin1Char('/') + name).size();
     }
     QString path() const { return m_dir.path() + QStringLiteral("/Data"); }
-    QString target(const char* name) const {
-        return m_dir.path() + QLatin1Char('/') + QLatin1String(name);
-    }
+    QString target(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
     qint64 bytes() const { return m_bytes; }
     QStringList files() const { return QDir(path()).entryList(QDir::Files, QDir::Name); }
 
 private:
-    void write(const char* name, const QByteArray& bytes) {
-        QDir().mkpath(path());
-        QFile file(path() + QLatin1Char('/') + QLatin1String(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::abort();
-        m_bytes += bytes.size();
-    }
     QTemporaryDir m_dir;
     qint64 m_bytes = 0;
 };
@@ -81,56 +54,92 @@ const DataFolder& data() {
     return folder;
 }
 
-void pack(benchmark::State& state, int threads) {
-    const QString target = data().target("bench.tgs");
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::map<std::string, double> g_cpu;  // CPU seconds per iteration, every thread or child
+std::map<std::string, double> g_size; // output bytes
+
+void pack(benchmark::State& state, int threads, const char* name) {
+    const QString target = data().target(QStringLiteral("bench.tgs"));
+    const double before = cpuSeconds(RUSAGE_SELF);
     for (auto _ : state)
         safety::PackSaveFile(data().path(), target, {}, threads);
+    g_cpu[name] = (cpuSeconds(RUSAGE_SELF) - before) / double(state.iterations());
+    g_size[name] = double(QFileInfo(target).size());
     state.SetBytesProcessed(state.iterations() * data().bytes());
-    state.counters["ratio_out_in"] = double(QFileInfo(target).size()) / double(data().bytes());
+    state.counters["cpu_s"] = g_cpu[name];
+    state.counters["ratio_out_in"] = g_size[name] / double(data().bytes());
 }
 
-void BM_PackSequential(benchmark::State& state) {
-    pack(state, 1);
+void BM_PackOneThread(benchmark::State& state) {
+    pack(state, 1, "BM_PackOneThread");
 }
-void BM_PackParallel(benchmark::State& state) {
-    pack(state, 0);
+void BM_PackAllThreads(benchmark::State& state) {
+    pack(state, 0, "BM_PackAllThreads");
 }
 
-// The native baseline: gzip -9 over the same files, one process per file, one after the other.
-void BM_Gzip9(benchmark::State& state) {
-    QStringList arguments{QStringLiteral("-9"), QStringLiteral("-c")};
-    for (const QString& name : data().files())
-        arguments << data().path() + QLatin1Char('/') + name;
+// The peer: pigz -9 over the same files, one process per file, one after the other.
+void BM_Pigz9(benchmark::State& state) {
     qint64 out = 0;
+    const double before = cpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         out = 0;
         for (const QString& name : data().files()) {
-            QProcess gzip;
-            gzip.start(QStringLiteral("gzip"), {QStringLiteral("-9"), QStringLiteral("-c"),
+            QProcess pigz;
+            pigz.start(QStringLiteral("pigz"), {QStringLiteral("-9"), QStringLiteral("-c"),
                                                 data().path() + QLatin1Char('/') + name});
-            if (!gzip.waitForFinished(-1) || gzip.exitCode() != 0) {
-                state.SkipWithError("gzip failed");
+            if (!pigz.waitForFinished(-1) || pigz.exitCode() != 0) {
+                state.SkipWithError("pigz is not available");
                 return;
             }
-            out += gzip.readAllStandardOutput().size();
+            out += pigz.readAllStandardOutput().size();
         }
     }
+    g_cpu["BM_Pigz9"] = (cpuSeconds(RUSAGE_CHILDREN) - before) / double(state.iterations());
+    g_size["BM_Pigz9"] = double(out);
     state.SetBytesProcessed(state.iterations() * data().bytes());
+    state.counters["cpu_s"] = g_cpu["BM_Pigz9"];
     state.counters["ratio_out_in"] = double(out) / double(data().bytes());
 }
 
-BENCHMARK(BM_PackSequential)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_PackParallel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Gzip9)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PackOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PackAllThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Pigz9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// Keeps the real time of each benchmark for the ratios printed at the end.
+// The save file must not depend on the number of compressing threads.
+bool sameBytesForAnyThreadCount() {
+    QByteArray first;
+    const int all = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool same = true;
+    for (int threads : {1, 2, all}) {
+        const QString target = data().target(QStringLiteral("threads%1.tgs").arg(threads));
+        safety::PackSaveFile(data().path(), target, {}, threads);
+        QFile file(target);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+            return false;
+        const QByteArray digest = hash.result();
+        std::printf("%2d thread(s): sha256 %s\n", threads, digest.toHex().left(16).constData());
+        same = same && (first.isEmpty() || digest == first);
+        if (first.isEmpty())
+            first = digest;
+        file.remove();
+    }
+    return same;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     std::map<std::string, double> times;
 };
@@ -138,23 +147,29 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    std::printf("%.1f MB of data in %lld files, %u processors\n", double(data().bytes()) / 1e6,
+                static_cast<long long>(data().files().size()), std::thread::hardware_concurrency());
+    const bool same = sameBytesForAnyThreadCount();
+    std::printf("byte-identical for 1, 2 and N threads: %s\n", same ? "yes" : "NO");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto time = [&reporter](const char* name) {
-        const auto it = reporter.times.find(std::string(name) + "/min_time:2.000/real_time");
+        const auto it = reporter.times.find(name);
         return it == reporter.times.end() ? 0.0 : it->second;
     };
-    const double sequential = time("BM_PackSequential");
-    const double parallel = time("BM_PackParallel");
-    const double gzip = time("BM_Gzip9");
-    if (sequential > 0 && parallel > 0 && gzip > 0) {
-        std::printf("\n%.1f MB of data, %u processors\n", double(data().bytes()) / 1e6,
-                    std::thread::hardware_concurrency());
-        std::printf("sequential pack / gzip -9      : %.2f\n", sequential / gzip);
-        std::printf("parallel pack   / gzip -9      : %.2f\n", parallel / gzip);
-        std::printf("parallel pack   / sequential   : %.2f\n", parallel / sequential);
+    const double one = time("BM_PackOneThread");
+    const double all = time("BM_PackAllThreads");
+    const double pigz = time("BM_Pigz9");
+    if (one > 0 && all > 0 && pigz > 0) {
+        std::printf("\nwall, one thread   / pigz -9 : %.2f\n", one / pigz);
+        std::printf("wall, all threads  / pigz -9 : %.2f\n", all / pigz);
+        std::printf("CPU,  all threads  / pigz -9 : %.2f\n",
+                    g_cpu["BM_PackAllThreads"] / g_cpu["BM_Pigz9"]);
+        std::printf("size, save file    / pigz -9 : %.3f\n",
+                    g_size["BM_PackAllThreads"] / g_size["BM_Pigz9"]);
     }
     benchmark::Shutdown();
-    return 0;
+    return same ? 0 : 1;
 }

@@ -54,17 +54,34 @@ double decodeRk(std::uint32_t rk) {
     return (rk & 0x01) ? v / 100.0 : v;
 }
 
-// The RK form of v when it has one without loss.
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The RK form of v when one gives v back bit for bit: a 30-bit integer or the top 30 bits of the
+// double, either of them as v or as v x 100 (amounts with two decimals).
 bool encodeRk(double v, std::uint32_t& rk) {
-    if (v == std::floor(v) && v >= -536870912.0 && v < 536870912.0) {
-        rk = (static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) << 2) | 0x02;
-        return true;
-    }
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    if ((bits & 0x3FFFFFFFFULL) == 0) {
-        rk = static_cast<std::uint32_t>(bits >> 32);
-        return true;
+    if (!std::isfinite(v))
+        return false;
+    for (std::uint32_t hundredths : {0u, 1u}) {
+        const double scaled = hundredths ? v * 100.0 : v;
+        if (std::fabs(scaled) < 536870912.0) {
+            const auto whole = static_cast<std::int32_t>(std::nearbyint(scaled));
+            const std::uint32_t candidate =
+                (static_cast<std::uint32_t>(whole) << 2) | 0x02 | hundredths;
+            if (sameBits(decodeRk(candidate), v)) {
+                rk = candidate;
+                return true;
+            }
+        }
+        std::uint64_t bits;
+        std::memcpy(&bits, &scaled, 8);
+        const std::uint32_t candidate =
+            (static_cast<std::uint32_t>(bits >> 32) & 0xFFFFFFFCu) | hundredths;
+        if (sameBits(decodeRk(candidate), v)) {
+            rk = candidate;
+            return true;
+        }
     }
     return false;
 }
@@ -426,6 +443,35 @@ std::string BiffSheet::serialize() const {
     return out;
 }
 
+std::size_t BiffSheet::writeRkRun(std::string& out, int row, const std::vector<BiffCell>& cells,
+                                  std::size_t first) {
+    std::vector<std::uint32_t> rks;
+    for (std::size_t k = first; k < cells.size(); ++k) {
+        const BiffCell& c = cells[k];
+        std::uint32_t rk = 0;
+        if (c.type != BiffCell::Number || !encodeRk(c.number, rk) ||
+            (k > first && c.column != cells[k - 1].column + 1))
+            break;
+        rks.push_back(rk);
+    }
+    if (rks.empty())
+        return 0;
+    std::string d;
+    append16(d, static_cast<std::uint16_t>(row));
+    append16(d, cells[first].column);
+    for (std::size_t k = 0; k < rks.size(); ++k) {
+        append16(d, cells[first + k].xf);
+        append32(d, rks[k]);
+    }
+    if (rks.size() == 1) {
+        appendRecord(out, sid::Rk, d);
+    } else {
+        append16(d, static_cast<std::uint16_t>(cells[first].column + rks.size() - 1));
+        appendRecord(out, sid::MulRk, d);
+    }
+    return rks.size();
+}
+
 void BiffSheet::writeCells(std::string& out) const {
     const int rows = static_cast<int>(m_rows.size());
     std::string d;
@@ -450,7 +496,13 @@ void BiffSheet::writeCells(std::string& out) const {
             appendRecord(out, sid::Row, d);
         }
         for (int r = block; r < end; ++r) {
-            for (const BiffCell& c : m_rows[static_cast<std::size_t>(r)].cells) {
+            const auto& cells = m_rows[static_cast<std::size_t>(r)].cells;
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                if (std::size_t run = writeRkRun(out, r, cells, k); run > 0) {
+                    k += run - 1;
+                    continue;
+                }
+                const BiffCell& c = cells[k];
                 d.clear();
                 append16(d, static_cast<std::uint16_t>(r));
                 append16(d, c.column);
@@ -459,17 +511,10 @@ void BiffSheet::writeCells(std::string& out) const {
                 case BiffCell::Blank:
                     appendRecord(out, sid::Blank, d);
                     break;
-                case BiffCell::Number: {
-                    std::uint32_t rk;
-                    if (encodeRk(c.number, rk)) {
-                        append32(d, rk);
-                        appendRecord(out, sid::Rk, d);
-                    } else {
-                        appendDouble(d, c.number);
-                        appendRecord(out, sid::Number, d);
-                    }
+                case BiffCell::Number: // one without an exact RK form
+                    appendDouble(d, c.number);
+                    appendRecord(out, sid::Number, d);
                     break;
-                }
                 case BiffCell::String:
                     append32(d, c.index);
                     appendRecord(out, sid::LabelSst, d);

@@ -7,12 +7,13 @@
 // vector insert plus the cells written. MULRK / MULBLANK are split into single cells, LABEL and
 // RSTRING become shared strings, shared formulas are expanded into plain FORMULA records.
 // On save the cell table is written as ROW blocks of 32 rows followed by their cells; INDEX and
-// DBCELL are left out (optional for every reader), so no stale offsets can remain.
-// Records naming cells outside the cell table (conditional formats, validations, hyperlinks,
-// notes, page breaks, shape anchors) stay in place and are edited there (biffranges.cpp);
-// SELECTION, PANE and the Excel 2007 records (CONDFMT12, CF12, FEAT) are not moved.
-// The checks of cell writes and widths, row and column copies, row deletion and merged ranges
-// are GridSheet's; this class says where its format keeps cells, formats and references.
+// DBCELL are left out (optional for every reader), so no stale offsets can remain. Numbers go out
+// as RK where the 30-bit form gives them back exactly, adjacent ones as one MULRK; others as
+// NUMBER. Records naming cells outside the cell table (conditional formats, validations,
+// hyperlinks, notes, page breaks, shape anchors) stay in place and are edited there
+// (biffranges.cpp); SELECTION, PANE and the Excel 2007 records (CONDFMT12, CF12, FEAT) are not
+// moved. The checks of cell writes and widths, row and column copies, row deletion and merged
+// ranges are GridSheet's; this class says where its format keeps cells, formats and references.
 
 #include "xls/biffrecords.h"
 #include "xls/formula.h"
@@ -110,6 +111,10 @@ private:
     void reindexFormulas();
     std::uint32_t addFormula(BiffFormula f);
     void writeCells(std::string& out) const;
+    // Writes the cells of `row` from `first` on that are numbers with an exact RK form and stand
+    // in adjacent columns: one RK, or one MULRK for two or more. Returns how many (0: none).
+    static std::size_t writeRkRun(std::string& out, int row, const std::vector<BiffCell>& cells,
+                                  std::size_t first);
     std::uint16_t cellCount(int row) const;
 
     BiffWorkbook& m_book;

@@ -4,6 +4,7 @@
 #include "xls/xlsxformula.h"
 #include "xls/xlsxworkbook.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -70,9 +71,20 @@ std::string printXml(const pugi::xml_document& doc) {
     return out.str();
 }
 
-std::string escapeXml(std::string_view text, bool attribute) {
-    std::string out;
-    out.reserve(text.size());
+void appendEscapedXml(std::string& out, std::string_view text, bool attribute) {
+    const auto plain = [attribute](char c) {
+        if (c == '&' || c == '<' || c == '>')
+            return false;
+        if (c == '"')
+            return !attribute;
+        if (static_cast<unsigned char>(c) < 0x20)
+            return !attribute && (c == '\t' || c == '\n' || c == '\r');
+        return true;
+    };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        out += text;
+        return;
+    }
     for (char c : text) {
         switch (c) {
         case '&':
@@ -97,6 +109,12 @@ std::string escapeXml(std::string_view text, bool attribute) {
             out += c;
         }
     }
+}
+
+std::string escapeXml(std::string_view text, bool attribute) {
+    std::string out;
+    out.reserve(text.size());
+    appendEscapedXml(out, text, attribute);
     return out;
 }
 
@@ -175,7 +193,7 @@ void XlsxBook::propagateEdit(const XlsxSheet& sheet, const formula::Edit& edit) 
 }
 
 std::string XlsxBook::toBytes() {
-    std::map<std::string, std::string> replaced;
+    std::map<std::string, std::unique_ptr<PartStream>> replaced;
     std::set<std::string> removed;
     for (std::size_t i = 0; i < m_sheets.size(); ++i)
         replaced[m_paths[i]] = m_sheets[i]->serialize();
@@ -190,7 +208,7 @@ std::string XlsxBook::toBytes() {
     if (!calc.attribute("fullCalcOnLoad"))
         calc.append_attribute("fullCalcOnLoad");
     calc.attribute("fullCalcOnLoad").set_value("1");
-    replaced["xl/workbook.xml"] = printXml(m_workbook);
+    replaced["xl/workbook.xml"] = std::make_unique<WholePart>(printXml(m_workbook));
     if (!m_calcChain.empty()) {
         removed.insert(m_calcChain);
         pugi::xml_node root = m_rels.child("Relationships");
@@ -207,8 +225,8 @@ std::string XlsxBook::toBytes() {
                 types.remove_child(t);
             t = next;
         }
-        replaced["xl/_rels/workbook.xml.rels"] = printXml(m_rels);
-        replaced["[Content_Types].xml"] = printXml(m_types);
+        replaced["xl/_rels/workbook.xml.rels"] = std::make_unique<WholePart>(printXml(m_rels));
+        replaced["[Content_Types].xml"] = std::make_unique<WholePart>(printXml(m_types));
     }
     return m_package.write(replaced, removed);
 }

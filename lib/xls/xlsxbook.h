@@ -40,5 +40,6 @@ private:
 void parseXml(pugi::xml_document& doc, const std::string& text, const std::string& part);
 std::string printXml(const pugi::xml_document& doc);
 std::string escapeXml(std::string_view text, bool attribute);
+void appendEscapedXml(std::string& out, std::string_view text, bool attribute);
 
 } // namespace xls

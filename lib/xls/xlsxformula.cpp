@@ -98,13 +98,21 @@ bool change(Part* parts, int count, bool inScope, const Change& c) {
 
 } // namespace
 
-std::string columnName(int column) {
-    std::string s;
+void appendColumnName(std::string& out, int column) {
+    char letters[8];
+    int n = 0;
     int c = column;
     do {
-        s.insert(s.begin(), static_cast<char>('A' + c % 26));
+        letters[n++] = static_cast<char>('A' + c % 26);
         c = c / 26 - 1;
-    } while (c >= 0);
+    } while (c >= 0 && n < 8);
+    while (n > 0)
+        out += letters[--n];
+}
+
+std::string columnName(int column) {
+    std::string s;
+    appendColumnName(s, column);
     return s;
 }
 

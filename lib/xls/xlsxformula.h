@@ -41,6 +41,7 @@ int maxRow(std::string_view text);
 // Parses "B7" / "$B$7" into 0-based row and column; false when it is not a cell reference.
 bool parseCell(std::string_view text, int& row, int& column);
 std::string columnName(int column);
+void appendColumnName(std::string& out, int column); // columnName appended to `out`
 // Rewrites a space-separated list of ranges ("A1:B2 D4"), as in sqref and ref attributes;
 // deleted parts drop out (the result may be empty).
 std::string rewriteRanges(std::string_view ranges, const formula::Edit& edit);

@@ -4,6 +4,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace xls {
@@ -17,7 +19,79 @@ struct ArchiveCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
+// zlib's default level: what other writers of the format use; level 9 costs three times the
+// time for a file a few per cent smaller.
+constexpr zip_uint32_t kDeflateLevel = 6;
+
+// Reads a PartStream for libzip: pieces are asked for as the compressor takes them.
+class StreamReader {
+public:
+    explicit StreamReader(PartStream& stream)
+        : m_stream(stream) {}
+
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
+        return static_cast<StreamReader*>(self)->handle(data, length, cmd);
+    }
+
+private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            m_stream.rewind();
+            m_buffer.clear();
+            m_at = 0;
+            m_done = false;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            while (m_buffer.size() - m_at < length && !m_done) {
+                m_buffer.erase(0, m_at);
+                m_at = 0;
+                m_done = !m_stream.next(m_buffer);
+            }
+            const std::size_t n =
+                std::min<std::size_t>(static_cast<std::size_t>(length), m_buffer.size() - m_at);
+            std::memcpy(data, m_buffer.data() + m_at, n);
+            m_at += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            m_buffer = std::string();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&m_error, data, length);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    PartStream& m_stream;
+    std::string m_buffer;
+    std::size_t m_at = 0;
+    bool m_done = false;
+    zip_error_t m_error{};
+};
+
 } // namespace
+
+bool WholePart::next(std::string& out) {
+    if (m_done)
+        return false;
+    out += m_bytes;
+    m_done = true;
+    return true;
+}
 
 XlsxPackage XlsxPackage::read(std::string bytes) {
     XlsxPackage p;
@@ -77,7 +151,7 @@ const std::string* XlsxPackage::part(const std::string& name) const {
     return it == m_parts.end() ? nullptr : &it->second;
 }
 
-std::string XlsxPackage::write(const std::map<std::string, std::string>& replaced,
+std::string XlsxPackage::write(const std::map<std::string, std::unique_ptr<PartStream>>& replaced,
                                const std::set<std::string>& removed) const {
     zip_error_t error;
     zip_error_init(&error);
@@ -94,13 +168,21 @@ std::string XlsxPackage::write(const std::map<std::string, std::string>& replace
         zip_source_free(src);
         fail("cannot reopen the archive");
     }
-    for (const auto& [name, data] : replaced) {
-        zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
-        zip_int64_t idx = zip_name_locate(za, name.c_str(), 0);
-        bool ok = s && (idx >= 0 ? zip_file_replace(za, static_cast<zip_uint64_t>(idx), s, 0) == 0
-                                 : zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) >= 0);
+    std::vector<std::unique_ptr<StreamReader>> readers;
+    for (const auto& [name, stream] : replaced) {
+        readers.push_back(std::make_unique<StreamReader>(*stream));
+        zip_source_t* s = zip_source_function(za, &StreamReader::callback, readers.back().get());
+        // A part replaced in place would keep the original's compression level (libzip drops
+        // a level set on an entry whose method stays deflate), so the old entry goes and the
+        // new one is added after the others.
+        if (const zip_int64_t old = zip_name_locate(za, name.c_str(), 0); old >= 0)
+            zip_delete(za, static_cast<zip_uint64_t>(old));
+        const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+        bool ok = s && idx >= 0 &&
+                  zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE,
+                                           kDeflateLevel) == 0;
         if (!ok) {
-            if (s)
+            if (s && idx < 0)
                 zip_source_free(s);
             zip_discard(za);
             zip_source_free(src);

@@ -48,12 +48,124 @@ void appendAttrs(std::string& out, const XlsxSheet::Attributes& a) {
         out += ' ';
         out += k;
         out += "=\"";
-        out += escapeXml(v, true);
+        appendEscapedXml(out, v, true);
         out += '"';
     }
 }
 
 } // namespace
+
+XlsxCell& XlsxCell::operator=(const XlsxCell& other) {
+    if (this == &other)
+        return *this;
+    column = other.column;
+    formulaMaxRow = other.formulaMaxRow;
+    hasFormula = other.hasFormula;
+    formulaChanged = other.formulaChanged;
+    value = other.value;
+    m_style = other.m_style;
+    m_type = other.m_type;
+    m_more = other.m_more ? std::make_unique<XlsxCellMore>(*other.m_more) : nullptr;
+    return *this;
+}
+
+const XlsxCellMore& XlsxCell::more() const {
+    static const XlsxCellMore none;
+    return m_more ? *m_more : none;
+}
+
+XlsxCellMore& XlsxCell::setMore() {
+    if (!m_more)
+        m_more = std::make_unique<XlsxCellMore>();
+    return *m_more;
+}
+
+namespace {
+
+constexpr std::pair<XlsxCell::Type, std::string_view> kTypes[] = {
+    {XlsxCell::Type::Shared, "s"},
+    {XlsxCell::Type::InlineString, "inlineStr"},
+    {XlsxCell::Type::String, "str"},
+    {XlsxCell::Type::Boolean, "b"},
+    {XlsxCell::Type::Error, "e"}};
+
+} // namespace
+
+void XlsxCell::setType(std::string_view spelled) {
+    if (m_type == Type::Other)
+        m_more->type.clear();
+    m_type = Type::None;
+    if (spelled.empty())
+        return;
+    for (const auto& [type, name] : kTypes)
+        if (spelled == name) {
+            m_type = type;
+            return;
+        }
+    m_type = Type::Other;
+    setMore().type = spelled;
+}
+
+void XlsxCell::setType(Type type) {
+    if (m_type == Type::Other)
+        m_more->type.clear();
+    m_type = type;
+}
+
+void XlsxCell::appendType(std::string& out) const {
+    if (m_type == Type::Other) {
+        out += m_more->type;
+        return;
+    }
+    for (const auto& [type, name] : kTypes)
+        if (type == m_type)
+            out += name;
+}
+
+void XlsxCell::setStyle(std::string_view spelled) {
+    if (m_style == kSpelledStyle)
+        m_more->style.clear();
+    m_style = kNoStyle;
+    if (spelled.empty())
+        return;
+    std::uint32_t index = 0;
+    const auto [end, ec] = std::from_chars(spelled.data(), spelled.data() + spelled.size(), index);
+    const bool canonical = ec == std::errc() && end == spelled.data() + spelled.size() &&
+                           (spelled.size() == 1 || spelled[0] != '0') && index < kSpelledStyle;
+    if (canonical) {
+        m_style = index;
+        return;
+    }
+    m_style = kSpelledStyle;
+    setMore().style = spelled;
+}
+
+void XlsxCell::appendStyle(std::string& out) const {
+    if (m_style == kSpelledStyle) {
+        out += m_more->style;
+    } else if (m_style != kNoStyle) {
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, m_style).ptr;
+        out.append(digits, end);
+    }
+}
+
+int XlsxCell::styleNumber() const {
+    if (m_style == kSpelledStyle)
+        return std::atoi(m_more->style.c_str());
+    return m_style == kNoStyle ? 0 : static_cast<int>(m_style);
+}
+
+void XlsxCell::clearFormulaAndText() {
+    hasFormula = false;
+    if (!m_more)
+        return;
+    m_more->formula.clear();
+    m_more->inlineText.clear();
+    m_more->formulaAttributes.clear();
+    if (m_more->extra.empty() && m_more->style.empty() && m_more->type.empty())
+        m_more.reset();
+}
 
 XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
     : GridSheet(std::move(name), GridLimits{xlsxformula::kMaxRow, xlsxformula::kMaxColumn,
@@ -129,39 +241,40 @@ XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
                 if (!std::strcmp(a.name(), "r"))
                     continue;
                 if (!std::strcmp(a.name(), "s"))
-                    cell.style = a.value();
+                    cell.setStyle(a.value());
                 else if (!std::strcmp(a.name(), "t"))
-                    cell.type = a.value();
+                    cell.setType(a.value());
                 else
-                    cell.extra.emplace_back(a.name(), a.value());
+                    cell.setMore().extra.emplace_back(a.name(), a.value());
             }
             if (pugi::xml_node f = c.child("f")) {
                 cell.hasFormula = true;
-                cell.formula = f.text().get();
+                XlsxCellMore& more = cell.setMore();
+                more.formula = f.text().get();
                 for (pugi::xml_attribute a : f.attributes())
-                    cell.formulaAttributes.emplace_back(a.name(), a.value());
-                if (attr(cell.formulaAttributes, "t") == "shared") {
-                    std::string si = attr(cell.formulaAttributes, "si");
-                    if (!cell.formula.empty()) {
-                        shared[si] = Master{cell.formula, r, cc};
+                    more.formulaAttributes.emplace_back(a.name(), a.value());
+                if (attr(more.formulaAttributes, "t") == "shared") {
+                    std::string si = attr(more.formulaAttributes, "si");
+                    if (!more.formula.empty()) {
+                        shared[si] = Master{more.formula, r, cc};
                     } else if (auto it = shared.find(si); it != shared.end()) {
                         xlsxformula::Change move;
                         move.rows = r - it->second.row;
                         move.columns = cc - it->second.column;
-                        cell.formula = xlsxformula::rewrite(it->second.text, move);
+                        more.formula = xlsxformula::rewrite(it->second.text, move);
                     }
-                    eraseAttr(cell.formulaAttributes, "t");
-                    eraseAttr(cell.formulaAttributes, "si");
-                    eraseAttr(cell.formulaAttributes, "ref");
+                    eraseAttr(more.formulaAttributes, "t");
+                    eraseAttr(more.formulaAttributes, "si");
+                    eraseAttr(more.formulaAttributes, "ref");
                 }
             }
             cell.value = c.child("v").text().get();
             if (pugi::xml_node is = c.child("is")) {
                 for (pugi::xml_node t : is.children()) {
                     if (!std::strcmp(t.name(), "t"))
-                        cell.inlineText += t.text().get();
+                        cell.setMore().inlineText += t.text().get();
                     else if (!std::strcmp(t.name(), "r"))
-                        cell.inlineText += t.child("t").text().get();
+                        cell.setMore().inlineText += t.child("t").text().get();
                 }
             }
             auto& cells = row.cells;
@@ -183,9 +296,44 @@ XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
     m_sheetData.append_child(pugi::node_comment).set_value(kPlaceholder);
 }
 
-std::string XlsxSheet::serialize() {
+// The sheet part: the document before <sheetData>'s rows, the rows a batch at a time, the rest.
+class XlsxSheet::RowStream final : public PartStream {
+public:
+    RowStream(const XlsxSheet& sheet, std::string head, std::string tail)
+        : m_sheet(sheet)
+        , m_head(std::move(head))
+        , m_tail(std::move(tail)) {}
+    void rewind() override { m_step = 0; }
+    bool next(std::string& out) override {
+        constexpr std::size_t kRowsPerPiece = 512;
+        const std::size_t rows = m_sheet.m_rows.size();
+        if (m_step == 0) {
+            out += m_head;
+            m_row = 0;
+            m_step = 1;
+        } else if (m_row < rows) {
+            const std::size_t end = std::min(rows, m_row + kRowsPerPiece);
+            for (; m_row < end; ++m_row)
+                m_sheet.writeRow(out, m_row);
+        } else if (m_step == 1) {
+            out += m_tail;
+            m_step = 2;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const XlsxSheet& m_sheet;
+    std::string m_head, m_tail;
+    int m_step = 0;
+    std::size_t m_row = 0;
+};
+
+std::unique_ptr<PartStream> XlsxSheet::serialize() {
     if (!m_worksheet)
-        return printXml(m_doc);
+        return std::make_unique<WholePart>(printXml(m_doc));
     pugi::xml_node ws = m_doc.child("worksheet");
     // <dimension>
     int last = lastRow();
@@ -233,54 +381,70 @@ std::string XlsxSheet::serialize() {
             ws.remove_child(merges);
     }
 
-    std::string rows;
-    rows.reserve(m_rows.size() * 64);
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        const XRow& row = m_rows[r];
-        if (!row.present && row.cells.empty())
-            continue;
-        const std::string rowNumber = std::to_string(r + 1);
-        rows += "<row r=\"" + rowNumber + '"';
-        appendAttrs(rows, row.attributes);
-        rows += '>';
-        for (const XCell& c : row.cells) {
-            rows += "<c r=\"";
-            rows += xlsxformula::columnName(c.column);
-            rows += rowNumber;
-            rows += '"';
-            if (!c.style.empty())
-                rows += " s=\"" + escapeXml(c.style, true) + '"';
-            if (!c.type.empty())
-                rows += " t=\"" + escapeXml(c.type, true) + '"';
-            appendAttrs(rows, c.extra);
-            rows += '>';
-            if (c.hasFormula) {
-                rows += "<f";
-                appendAttrs(rows, c.formulaAttributes);
-                rows += '>';
-                rows += escapeXml(c.formula, false);
-                rows += "</f>";
-            }
-            if (c.type == "inlineStr") {
-                rows += "<is><t xml:space=\"preserve\">";
-                rows += escapeXml(c.inlineText, false);
-                rows += "</t></is>";
-            } else if (!c.value.empty() && !(c.hasFormula && c.formulaChanged)) {
-                rows += "<v>";
-                rows += escapeXml(c.value, false);
-                rows += "</v>";
-            }
-            rows += "</c>";
-        }
-        rows += "</row>";
-    }
     std::string xml = printXml(m_doc);
     const std::string marker = std::string("<!--") + kPlaceholder + "-->";
     auto at = xml.find(marker);
     if (at == std::string::npos)
         throw XlsError("internal error: the sheet data of \"" + m_name + "\" was lost");
-    xml.replace(at, marker.size(), rows);
-    return xml;
+    return std::make_unique<RowStream>(*this, xml.substr(0, at), xml.substr(at + marker.size()));
+}
+
+void XlsxSheet::writeRow(std::string& out, std::size_t r) const {
+    const XRow& row = m_rows[r];
+    if (!row.present && row.cells.empty())
+        return;
+    char number[16];
+    const auto digits = std::to_chars(number, number + sizeof number, r + 1);
+    const std::string_view rowNumber(number, static_cast<std::size_t>(digits.ptr - number));
+    out += "<row r=\"";
+    out += rowNumber;
+    out += '"';
+    appendAttrs(out, row.attributes);
+    out += '>';
+    for (const XCell& c : row.cells) {
+        out += "<c r=\"";
+        xlsxformula::appendColumnName(out, c.column);
+        out += rowNumber;
+        out += '"';
+        if (c.hasStyle()) {
+            out += " s=\"";
+            if (c.more().style.empty())
+                c.appendStyle(out);
+            else
+                appendEscapedXml(out, c.more().style, true);
+            out += '"';
+        }
+        if (c.type() == XCell::Type::Other) {
+            out += " t=\"";
+            appendEscapedXml(out, c.more().type, true);
+            out += '"';
+        } else if (c.type() != XCell::Type::None) {
+            out += " t=\"";
+            c.appendType(out);
+            out += '"';
+        }
+        const XlsxCellMore& more = c.more();
+        appendAttrs(out, more.extra);
+        out += '>';
+        if (c.hasFormula) {
+            out += "<f";
+            appendAttrs(out, more.formulaAttributes);
+            out += '>';
+            appendEscapedXml(out, more.formula, false);
+            out += "</f>";
+        }
+        if (c.type() == XCell::Type::InlineString) {
+            out += "<is><t xml:space=\"preserve\">";
+            appendEscapedXml(out, more.inlineText, false);
+            out += "</t></is>";
+        } else if (!c.value.empty() && !(c.hasFormula && c.formulaChanged)) {
+            out += "<v>";
+            appendEscapedXml(out, c.value, false);
+            out += "</v>";
+        }
+        out += "</c>";
+    }
+    out += "</row>";
 }
 
 std::string XlsxSheet::defaultStyle(int row, int column) const {
@@ -296,7 +460,7 @@ std::string XlsxSheet::defaultStyle(int row, int column) const {
 XlsxSheet::XCell XlsxSheet::blankCell(int row, int column) const {
     XCell c;
     c.column = column;
-    c.style = defaultStyle(row, column);
+    c.setStyle(defaultStyle(row, column));
     return c;
 }
 
@@ -305,23 +469,23 @@ Cell XlsxSheet::cell(int row, int column) const {
     const XCell* c = row >= 1 && column >= 1 ? find(row - 1, column - 1) : nullptr;
     if (!c)
         return out;
-    out.format = std::atoi(c->style.c_str());
+    out.format = c->styleNumber();
     out.formula = c->hasFormula;
-    if (c->type == "inlineStr") {
+    if (c->type() == XCell::Type::InlineString) {
         out.kind = CellKind::Text;
-        out.text = c->inlineText;
+        out.text = c->more().inlineText;
     } else if (c->value.empty()) {
         return out;
-    } else if (c->type == "s") {
+    } else if (c->type() == XCell::Type::Shared) {
         out.kind = CellKind::Text;
         out.text = m_book.sharedString(static_cast<std::size_t>(std::atol(c->value.c_str())));
-    } else if (c->type == "str") {
+    } else if (c->type() == XCell::Type::String) {
         out.kind = CellKind::Text;
         out.text = c->value;
-    } else if (c->type == "b") {
+    } else if (c->type() == XCell::Type::Boolean) {
         out.kind = CellKind::Boolean;
         out.boolean = c->value == "1" || c->value == "true";
-    } else if (c->type == "e") {
+    } else if (c->type() == XCell::Type::Error) {
         out.kind = CellKind::Error;
         out.errorCode = errorCode(c->value);
     } else {
@@ -333,7 +497,7 @@ Cell XlsxSheet::cell(int row, int column) const {
 
 std::string XlsxSheet::formula(int row, int column) const {
     const XCell* c = row >= 1 && column >= 1 ? find(row - 1, column - 1) : nullptr;
-    return c && c->hasFormula ? c->formula : std::string();
+    return c && c->hasFormula ? c->more().formula : std::string();
 }
 
 std::optional<int> XlsxSheet::ownWidth(int column) const {

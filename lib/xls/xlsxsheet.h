@@ -11,10 +11,14 @@
 
 #include "xls/formula.h"
 #include "xls/gridsheet.h"
+#include "xls/xlsxpackage.h"
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,13 +28,54 @@ class XlsxBook;
 
 using XlsxAttributes = std::vector<std::pair<std::string, std::string>>;
 
-struct XlsxCell {
-    int column = 0;
-    std::string style, type, value, inlineText;
-    bool hasFormula = false, formulaChanged = false;
-    int formulaMaxRow = -2; // largest row the formula names; -2 when not known yet
-    std::string formula;
+// What only some cells carry: a formula, an inline text, attributes this library does not read,
+// and a style or type attribute of an unusual spelling.
+struct XlsxCellMore {
+    std::string formula, inlineText;
     XlsxAttributes formulaAttributes, extra;
+    std::string style, type; // when not held in XlsxCell's compact form
+};
+
+// A cell in about 64 bytes: the style index and the type in compact form, the value in place
+// (short strings stay inside it), the rest on the heap only for the cells that have any. Copies
+// copy that part too. Style and type read back exactly as they were written.
+struct XlsxCell {
+    // The values of the t attribute; Other: spelled in XlsxCellMore::type.
+    enum class Type : std::uint8_t { None, Shared, InlineString, String, Boolean, Error, Other };
+
+    int column = 0;
+    int formulaMaxRow = -2; // largest row the formula names; -2 when not known yet
+    bool hasFormula = false, formulaChanged = false;
+    std::string value;
+
+    XlsxCell() = default;
+    XlsxCell(const XlsxCell& other) { *this = other; }
+    XlsxCell(XlsxCell&&) noexcept = default;
+    XlsxCell& operator=(const XlsxCell& other);
+    XlsxCell& operator=(XlsxCell&&) noexcept = default;
+    ~XlsxCell() = default;
+
+    Type type() const { return m_type; }
+    void setType(std::string_view spelled); // as in the file; empty: none
+    void setType(Type type);
+    void appendType(std::string& out) const; // the attribute's value; nothing when none
+    // The s attribute: empty when none; the number the cell's format is.
+    void setStyle(std::string_view spelled);
+    bool hasStyle() const { return m_style != kNoStyle; }
+    void appendStyle(std::string& out) const;
+    int styleNumber() const;
+
+    // The rarer parts to read (empty ones when the cell has none) and to change.
+    const XlsxCellMore& more() const;
+    XlsxCellMore& setMore();
+    // Drops the formula and the inline text; attributes the library does not read stay.
+    void clearFormulaAndText();
+
+private:
+    static constexpr std::uint32_t kNoStyle = 0xFFFFFFFF, kSpelledStyle = 0xFFFFFFFE;
+    std::uint32_t m_style = kNoStyle; // the index, or one of the two marks
+    Type m_type = Type::None;
+    std::unique_ptr<XlsxCellMore> m_more;
 };
 
 struct XlsxRow {
@@ -46,7 +91,9 @@ public:
     using XRow = XlsxRow;
 
     XlsxSheet(XlsxBook& book, std::string name, const std::string& xml);
-    std::string serialize();
+    // The sheet part, streamed: its rows are written as the package compresses them, so the
+    // whole text is never held; the sheet must stay unchanged until the package is written.
+    std::unique_ptr<PartStream> serialize();
     // Rewrites this sheet's formulas for an edit of sheet `edited` (another sheet).
     void applyForeignEdit(const std::string& edited, const formula::Edit& edit);
 
@@ -68,6 +115,8 @@ private:
     void placeCopy(XCell& cell, int rows, int columns, const formula::Edit& edit) override;
     void copyColumnFormats(const BlockCopy& copy) override;
     std::string defaultStyle(int row, int column) const;
+    class RowStream;
+    void writeRow(std::string& out, std::size_t row) const;
     bool ownSheet(std::string_view prefix) const;
 
     XlsxBook& m_book;

@@ -25,12 +25,9 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 void clearValue(XlsxSheet::XCell& c) {
-    c.type.clear();
+    c.setType(XlsxCell::Type::None);
     c.value.clear();
-    c.inlineText.clear();
-    c.hasFormula = false;
-    c.formula.clear();
-    c.formulaAttributes.clear();
+    c.clearFormulaAndText();
 }
 
 // Range attributes of the sheet part that name cells of the sheet.
@@ -80,8 +77,8 @@ void XlsxSheet::store(int row, int column, const Cell& value) {
     clearValue(c);
     switch (value.kind) {
     case CellKind::Text:
-        c.type = "inlineStr";
-        c.inlineText = value.text;
+        c.setType(XlsxCell::Type::InlineString);
+        c.setMore().inlineText = value.text;
         break;
     case CellKind::Number: {
         char buf[32];
@@ -90,7 +87,7 @@ void XlsxSheet::store(int row, int column, const Cell& value) {
         break;
     }
     case CellKind::Boolean:
-        c.type = "b";
+        c.setType(XlsxCell::Type::Boolean);
         c.value = value.boolean ? "1" : "0";
         break;
     default:
@@ -128,19 +125,20 @@ void XlsxSheet::moveReferences(const formula::Edit& edit) {
         for (auto& c : row.cells) {
             if (!c.hasFormula)
                 continue;
+            XlsxCellMore& more = c.setMore();
             if (c.formulaMaxRow == -2)
-                c.formulaMaxRow = xlsxformula::maxRow(c.formula);
+                c.formulaMaxRow = xlsxformula::maxRow(more.formula);
             const bool skip =
-                !edit.columns && c.formulaMaxRow < edit.at && c.formulaAttributes.empty();
+                !edit.columns && c.formulaMaxRow < edit.at && more.formulaAttributes.empty();
             if (skip)
                 continue; // nothing it names lies at or below the edit
-            std::string moved = xlsxformula::rewrite(c.formula, change);
+            std::string moved = xlsxformula::rewrite(more.formula, change);
             c.formulaMaxRow = maxRow;
-            if (moved != c.formula) {
-                c.formula = std::move(moved);
+            if (moved != more.formula) {
+                more.formula = std::move(moved);
                 c.formulaChanged = true;
             }
-            for (auto& [k, v] : c.formulaAttributes)
+            for (auto& [k, v] : more.formulaAttributes)
                 if (k == "ref")
                     v = xlsxformula::rewriteRanges(v, edit);
         }
@@ -162,11 +160,11 @@ void XlsxSheet::applyForeignEdit(const std::string& edited, const formula::Edit&
     };
     for (auto& row : m_rows) {
         for (auto& c : row.cells) {
-            if (!c.hasFormula || c.formula.find('!') == std::string::npos)
+            if (!c.hasFormula || c.more().formula.find('!') == std::string::npos)
                 continue;
-            std::string moved = xlsxformula::rewrite(c.formula, change);
-            if (moved != c.formula) {
-                c.formula = std::move(moved);
+            std::string moved = xlsxformula::rewrite(c.more().formula, change);
+            if (moved != c.more().formula) {
+                c.setMore().formula = std::move(moved);
                 c.formulaChanged = true;
                 c.formulaMaxRow = -2;
             }
@@ -183,7 +181,7 @@ void XlsxSheet::placeCopy(XCell& cell, int rows, int columns, const formula::Edi
     change.applies = [this](std::string_view prefix) { return ownSheet(prefix); };
     change.rows = rows;
     change.columns = columns;
-    cell.formula = xlsxformula::rewrite(cell.formula, change);
+    cell.setMore().formula = xlsxformula::rewrite(cell.more().formula, change);
     cell.formulaChanged = true;
     cell.formulaMaxRow = -2;
 }

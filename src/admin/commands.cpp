@@ -5,6 +5,7 @@
 #include "admin/fillcommand.h"
 #include "admin/initcommand.h"
 #include "admin/remotecommand.h"
+#include "admin/reportcommand.h"
 #include "admin/savecommands.h"
 #include "admin/sqlcommand.h"
 #include "admin/wordscommand.h"
@@ -38,6 +39,8 @@ const Command commands[] = {
      initCommand},
     {"balance", "balance FOLDER [IDCON]            amounts due, paid and remaining, as CSV",
      balanceCommand},
+    {"report", "report NAME FOLDER OUTPUT [OPTION...]   a report's workbook (report --help)",
+     reportCommand},
     {"words", "words AMOUNT                      the amount in words", wordsCommand},
     {"check", "check cnp|cf|email|phone TEXT     exit 0 when TEXT passes the check, else 1",
      checkCommand},

@@ -6,9 +6,12 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <string>
 
 namespace admin {
 
@@ -25,6 +28,116 @@ QString shortest(double x) {
     auto [p, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed);
     return ec == std::errc() ? QString::fromLatin1(buf.data(), int(p - buf.data())) : QString();
 }
+
+// CSV written straight into a byte buffer that goes to the stream in pieces of about 64 KiB: no
+// text object per field or per line.
+class CsvWriter {
+public:
+    explicit CsvWriter(std::ostream& out)
+        : m_out(out) {
+        m_buffer.reserve(FlushAt + 4096);
+    }
+    ~CsvWriter() { flush(); }
+    CsvWriter(const CsvWriter&) = delete;
+    CsvWriter& operator=(const CsvWriter&) = delete;
+
+    void line(const QStringList& fields) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            text(i, fields[i]);
+        endLine();
+    }
+    void line(const QVariantList& fields) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            value(i, fields[i]);
+        endLine();
+    }
+    void flush() {
+        m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        m_buffer.clear();
+    }
+
+private:
+    static constexpr std::size_t FlushAt = 64 * 1024;
+
+    void separate(qsizetype index) {
+        if (index > 0)
+            m_buffer += ',';
+    }
+    void endLine() {
+        m_buffer += "\r\n";
+        if (m_buffer.size() >= FlushAt)
+            flush();
+    }
+    template <class T>
+    void number(T x, auto... format) {
+        char digits[400];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, x, format...);
+        if (ec == std::errc())
+            m_buffer.append(digits, static_cast<std::size_t>(end - digits));
+    }
+    void text(qsizetype index, QStringView s) {
+        separate(index);
+        const auto special = [](QChar c) {
+            return c == u',' || c == u'"' || c == u'\n' || c == u'\r';
+        };
+        const bool quoted = std::any_of(s.begin(), s.end(), special);
+        if (quoted)
+            m_buffer += '"';
+        const std::size_t at = m_buffer.size();
+        m_buffer.resize(at + static_cast<std::size_t>(m_encoder.requiredSpace(s.size())));
+        char* end = m_encoder.appendToBuffer(m_buffer.data() + at, s);
+        m_buffer.resize(static_cast<std::size_t>(end - m_buffer.data()));
+        if (quoted) {
+            // double the quotes of the encoded field (a quote is one byte in UTF-8)
+            for (std::size_t i = m_buffer.find('"', at); i != std::string::npos;
+                 i = m_buffer.find('"', i + 2))
+                m_buffer.insert(i, 1, '"');
+            m_buffer += '"';
+        }
+    }
+    void value(qsizetype index, const QVariant& v) {
+        if (!v.isValid() || v.isNull()) {
+            separate(index);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::QDate: {
+            separate(index);
+            const QDate d = v.toDate();
+            const auto put = [this](int x, int width) {
+                char digits[8];
+                for (int i = width - 1; i >= 0; --i, x /= 10)
+                    digits[i] = static_cast<char>('0' + x % 10);
+                m_buffer.append(digits, static_cast<std::size_t>(width));
+            };
+            put(d.year(), 4);
+            m_buffer += '-';
+            put(d.month(), 2);
+            m_buffer += '-';
+            put(d.day(), 2);
+            return;
+        }
+        case QMetaType::Double:
+            separate(index);
+            number(v.toDouble(), std::chars_format::fixed);
+            return;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            separate(index);
+            number(v.toLongLong());
+            return;
+        case QMetaType::QString:
+            text(index, *static_cast<const QString*>(v.constData()));
+            return;
+        default:
+            text(index, v.toString());
+        }
+    }
+
+    std::ostream& m_out;
+    std::string m_buffer;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+};
 
 } // namespace
 
@@ -57,22 +170,6 @@ QVariant commandLineValue(const QString& text) {
     return text;
 }
 
-QString csvField(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    case QMetaType::Double:
-        return shortest(value.toDouble());
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QString::number(value.toLongLong());
-    default:
-        return value.toString();
-    }
-}
-
 int sqlCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() < 2) {
         err << Usage;
@@ -90,20 +187,18 @@ int sqlCommand(const QStringList& arguments, std::ostream& out, std::ostream& er
     try {
         store::Database db(folder);
         if (db.returnsRows(statement)) {
-            std::string text;
+            CsvWriter csv(out);
+            bool header = false;
             db.forEach(statement, values,
-                       [&](const store::ResultSet& header, const QVariantList& row) {
-                           if (text.empty())
-                               text = utf8(csvLine(header.names));
-                           QStringList fields;
-                           for (const QVariant& v : row)
-                               fields.append(csvField(v));
-                           text += utf8(csvLine(fields));
+                       [&](const store::ResultSet& result, const QVariantList& row) {
+                           if (!header)
+                               csv.line(result.names);
+                           header = true;
+                           csv.line(row);
                            return true;
                        });
-            if (text.empty()) // no rows: still the header
-                text = utf8(csvLine(db.query(statement, values).names));
-            out << text;
+            if (!header) // no rows: still the header
+                csv.line(db.query(statement, values).names);
         } else {
             out << db.execute(statement, values) << '\n';
         }

@@ -1,7 +1,9 @@
 #pragma once
 // terragest-admin sql FOLDER STATEMENT [VALUE...]: runs one statement on the tables of a data
 // folder. Rows are printed as CSV (RFC 4180: UTF-8, a header line, CRLF line ends, fields with a
-// comma, quote or line break quoted); other statements print the number of rows changed.
+// comma, quote or line break quoted; dates YYYY-MM-DD, numbers in their shortest form with "."
+// and no grouping, NULL empty), written out as the rows arrive; a failure after some rows leaves
+// them printed and exits with 1. Other statements print the number of rows changed.
 // VALUEs are bound in order: a whole number without leading zeros binds as an integer, a decimal
 // number whose text is its shortest form ("1.5", not "1.50") as a real, anything else as text
 // (an ISO date "YYYY-MM-DD" is text, which is how dates are compared).
@@ -18,9 +20,8 @@ namespace admin {
 int sqlCommand(const QStringList& arguments, std::ostream& out, std::ostream& err);
 
 QVariant commandLineValue(const QString& text);
-// One CSV field: dates YYYY-MM-DD, numbers with "." and no grouping, NULL empty.
-QString csvField(const QVariant& value);
-// One CSV line of fields, quoted where needed, ending in CRLF.
+// One CSV line of fields, quoted where needed, ending in CRLF (for commands that print a few
+// lines; the query output streams through its own writer).
 QString csvLine(const QStringList& fields);
 
 } // namespace admin

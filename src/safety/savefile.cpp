@@ -61,57 +61,114 @@ void appendInt(QByteArray& out, qint32 value) {
         out.append(static_cast<char>((u >> shift) & 0xFF));
 }
 
-// One entry of the save file: L, the name, S and the zlib stream of the file's first S bytes.
-// The same input always gives the same bytes, on whichever thread it runs.
-QByteArray packEntry(const QString& path, const QByteArray& storedName, qint64 size) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw SaveFileError(
-            QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
-    z_stream zs{};
-    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
-        throw SaveFileError("cannot start the compressor");
-    const auto bound = static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(size)));
-    QByteArray out;
-    out.reserve(8 + storedName.size() + bound);
-    appendInt(out, static_cast<qint32>(storedName.size()));
-    out.append(storedName);
-    appendInt(out, static_cast<qint32>(size));
-    const qsizetype streamStart = out.size();
-    out.resize(streamStart + bound);
-    zs.next_out = reinterpret_cast<Bytef*>(out.data() + streamStart);
-    zs.avail_out = static_cast<uInt>(bound);
+// A file's contents are compressed in blocks of BlockSize bytes, each on its own and primed with
+// the 32 KiB before it as the dictionary, so that the blocks can run on any thread and the result
+// depends on the contents alone. Each block but the last ends on a byte boundary (a sync flush),
+// so the raw blocks laid end to end form one deflate stream; the entry wraps it in the zlib
+// header of level 9 and the Adler-32 of the whole file, combined from the blocks' sums.
+constexpr qsizetype BlockSize = 128 * 1024;
+constexpr qsizetype DictionarySize = 32 * 1024;
 
-    QByteArray chunk(ChunkSize, Qt::Uninitialized);
-    qint64 left = size;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        const qint64 want = std::min<qint64>(left, ChunkSize);
-        const qint64 got = want > 0 ? file.read(chunk.data(), want) : 0;
-        if (got != want) {
-            deflateEnd(&zs);
+// One block's input: the dictionary bytes, then the block's own bytes.
+struct BlockInput {
+    QByteArray bytes;
+    qsizetype dictionary = 0;
+    bool last = false;
+};
+
+struct PackedBlock {
+    QByteArray deflated;
+    uLong adler = 0;
+    qsizetype length = 0;
+};
+
+PackedBlock deflateBlock(const BlockInput& input) {
+    z_stream zs{};
+    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        throw SaveFileError("cannot start the compressor");
+    const auto* data = reinterpret_cast<const Bytef*>(input.bytes.constData());
+    if (input.dictionary > 0)
+        deflateSetDictionary(&zs, data, static_cast<uInt>(input.dictionary));
+    PackedBlock block;
+    block.length = input.bytes.size() - input.dictionary;
+    block.adler =
+        adler32(adler32(0, nullptr, 0), data + input.dictionary, static_cast<uInt>(block.length));
+    // deflateBound covers the finished stream; a sync flush adds at most a few bytes more.
+    block.deflated.resize(
+        static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(block.length))) + 16);
+    zs.next_in = const_cast<Bytef*>(data + input.dictionary);
+    zs.avail_in = static_cast<uInt>(block.length);
+    zs.next_out = reinterpret_cast<Bytef*>(block.deflated.data());
+    zs.avail_out = static_cast<uInt>(block.deflated.size());
+    const int result = deflate(&zs, input.last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = input.last ? result == Z_STREAM_END
+                                 : result == Z_OK && zs.avail_in == 0 && zs.avail_out > 0;
+    block.deflated.resize(block.deflated.size() - static_cast<qsizetype>(zs.avail_out));
+    deflateEnd(&zs);
+    if (!done)
+        throw SaveFileError(
+            QStringLiteral("cannot compress a block (zlib error %1)").arg(result).toStdString());
+    return block;
+}
+
+// Reads one file block by block, each block with the dictionary bytes that end before it.
+class BlockReader {
+public:
+    BlockReader(const QString& path, qint64 size)
+        : m_file(path)
+        , m_path(path)
+        , m_left(size) {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw SaveFileError(
+                QStringLiteral("cannot read %1: %2").arg(path, m_file.errorString()).toStdString());
+    }
+    bool atEnd() const { return m_left == 0; }
+
+    BlockInput next() {
+        BlockInput input;
+        const qint64 want = std::min<qint64>(m_left, BlockSize);
+        input.dictionary = m_tail.size();
+        input.bytes = m_tail;
+        input.bytes.resize(input.dictionary + want);
+        const qint64 got = m_file.read(input.bytes.data() + input.dictionary, want);
+        if (got != want)
             throw SaveFileError(
                 QStringLiteral("cannot read %1: %2")
-                    .arg(path, got < 0 ? file.errorString()
-                                       : QStringLiteral("the file became shorter while saving"))
+                    .arg(m_path, got < 0 ? m_file.errorString()
+                                         : QStringLiteral("the file became shorter while saving"))
                     .toStdString());
-        }
-        left -= got;
-        zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
-        zs.avail_in = static_cast<uInt>(got);
-        result = deflate(&zs, left == 0 ? Z_FINISH : Z_NO_FLUSH);
-        if (left > 0 && result == Z_OK && zs.avail_in != 0)
-            result = Z_BUF_ERROR; // cannot happen with an output of deflateBound bytes
+        m_left -= got;
+        input.last = m_left == 0;
+        m_tail = input.bytes.right(std::min<qsizetype>(DictionarySize, input.bytes.size()));
+        return input;
     }
-    const auto produced = static_cast<qsizetype>(bound - zs.avail_out);
-    deflateEnd(&zs);
-    if (result != Z_STREAM_END)
-        throw SaveFileError(QStringLiteral("cannot compress %1 (zlib error %2)")
-                                .arg(path)
-                                .arg(result)
-                                .toStdString());
-    out.resize(streamStart + produced);
-    return out;
+
+private:
+    QFile m_file;
+    QString m_path;
+    qint64 m_left;
+    QByteArray m_tail;
+};
+
+// What the writer puts down next, in file order: bytes known at once (an entry's head), a block
+// still being compressed, and after an entry's last block the Adler-32 that closes its stream.
+struct Pending {
+    QByteArray head;
+    std::future<PackedBlock> block;
+    bool endsEntry = false;
+};
+
+// The zlib stream header that deflateInit writes at level 9.
+constexpr char ZlibHeader[] = {'\x78', '\xDA'};
+
+QByteArray entryHead(const QByteArray& storedName, qint64 size) {
+    QByteArray head;
+    appendInt(head, static_cast<qint32>(storedName.size()));
+    head.append(storedName);
+    appendInt(head, static_cast<qint32>(size));
+    head.append(ZlibHeader, sizeof ZlibHeader);
+    return head;
 }
 
 // The save file's bytes read once, front to back, through a buffer; the decompressor hands back
@@ -406,6 +463,10 @@ void PackSaveFile(const QString& folder, const QString& target, const Progress& 
                 QStringLiteral("the name of %1 cannot be stored (code page 1250 cannot hold it)")
                     .arg(path)
                     .toStdString());
+        if (info.size() <= 0)
+            throw SaveFileError(QStringLiteral("cannot read %1: the file became empty while saving")
+                                    .arg(path)
+                                    .toStdString());
         if (info.size() > MaxEntrySize)
             throw SaveFileError(QStringLiteral("%1 is too big for a save file (2 GiB at most)")
                                     .arg(path)
@@ -429,31 +490,43 @@ void PackSaveFile(const QString& folder, const QString& target, const Progress& 
     ProgressScope scope(progress, static_cast<int>(jobs.size()));
     if (threads <= 0)
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (threads == 1) {
-        for (const Job& job : jobs) {
-            write(packEntry(job.path, job.name, job.size));
+    // Blocks are read in order and compressed ahead, `threads` at once (so as many blocks in
+    // memory); the writer takes them in the same order. One thread compresses on the writer's.
+    const auto policy = threads == 1 ? std::launch::deferred : std::launch::async;
+    const auto window = static_cast<std::size_t>(threads);
+    std::deque<Pending> pending;
+    uLong adler = adler32(0, nullptr, 0);
+    const auto writeFront = [&] {
+        Pending item = std::move(pending.front());
+        pending.pop_front();
+        write(item.head);
+        const PackedBlock block = item.block.get();
+        write(block.deflated);
+        adler = adler32_combine(adler, block.adler, static_cast<z_off_t>(block.length));
+        if (item.endsEntry) {
+            QByteArray trailer;
+            for (int shift = 24; shift >= 0; shift -= 8)
+                trailer.append(static_cast<char>((adler >> shift) & 0xFF));
+            write(trailer);
+            adler = adler32(0, nullptr, 0);
             scope.step();
         }
-    } else {
-        // A window of compressions runs ahead; the entries are written in list order.
-        std::deque<std::future<QByteArray>> running;
-        std::size_t next = 0;
-        const auto launch = [&] {
-            const Job& job = jobs[next++];
-            running.push_back(
-                std::async(std::launch::async, packEntry, job.path, job.name, job.size));
-        };
-        while (next < jobs.size() && running.size() < static_cast<std::size_t>(threads))
-            launch();
-        while (!running.empty()) {
-            QByteArray entry = running.front().get();
-            running.pop_front();
-            if (next < jobs.size())
-                launch();
-            write(entry);
-            scope.step();
+    };
+    for (const Job& job : jobs) {
+        BlockReader reader(job.path, job.size);
+        QByteArray head = entryHead(job.name, job.size);
+        while (!reader.atEnd()) {
+            BlockInput input = reader.next();
+            const bool last = input.last;
+            pending.push_back(
+                {std::move(head), std::async(policy, deflateBlock, std::move(input)), last});
+            head.clear();
+            while (pending.size() >= window)
+                writeFront();
         }
     }
+    while (!pending.empty())
+        writeFront();
     if (!out.commit())
         throw SaveFileError(
             QStringLiteral("cannot write %1: %2").arg(target, out.errorString()).toStdString());

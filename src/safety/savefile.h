@@ -37,9 +37,10 @@
 ** more than the free space of the target folder. Each entry inflates to at most its declared
 ** size, so what is written never exceeds what was checked.
 **
-** Writing. Each file is compressed into memory on its own (the same code for one thread or
-** many), and the streams are appended in order, so the file does not depend on how many threads
-** compressed it.
+** Writing. Each file is compressed in blocks of 128 KiB, each primed with the 32 KiB before it
+** and ended on a byte boundary, laid end to end into the entry's one zlib stream; the blocks of
+** all files run on the compressing threads and are written in order, so the file depends on the
+** contents alone, never on how many threads compressed it. Any zlib inflater reads the entries.
 **
 ** Callers: the backup window and the automatic save (backup.h), start-up inside a save file,
 ** the remote backup, and terragest-admin save/restore/list.

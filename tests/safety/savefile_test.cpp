@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <zlib.h>
+
 using namespace safetytest;
 using safety::ListSaveFile;
 using safety::PackSaveFile;
@@ -92,10 +94,14 @@ TEST_F(SaveFileTest, folderWithoutNonEmptyFiles_writesNothing) {
 
 TEST_F(SaveFileTest, anotherProgramReadsTheLayout) {
     // Python's zlib walks the entries on its own: count, then L, name, S and one zlib stream
-    // each, the next entry starting right where the stream ended.
+    // each, the next entry starting right where the stream ended. The sizes sit on and beside
+    // the 128 KiB compression blocks: a block must carry on from the one before it, and the
+    // stream's checksum covers all of them.
     const QString source = folder(QStringLiteral("src"));
     writeFile(source + QStringLiteral("/Parcele.dbf"), textBytes(300000, 3));
     writeFile(source + QStringLiteral("/x.bin"), randomBytes(1000, 4));
+    writeFile(source + QStringLiteral("/y.bin"), randomBytes(2 * 131072 + 1, 5));
+    writeFile(source + QStringLiteral("/z.txt"), textBytes(131072, 6));
     const QString save = dir.path() + QStringLiteral("/a.tgs");
     PackSaveFile(source, save);
 
@@ -121,9 +127,14 @@ assert pos == len(data)
                                         QCryptographicHash::Md5)
             .toHex();
     };
-    EXPECT_EQ(python.readAllStandardOutput(),
-              "Parcele.dbf 300000 " + md5(QStringLiteral("Parcele.dbf")) + "\nx.bin 1000 " +
-                  md5(QStringLiteral("x.bin")) + "\n");
+    QByteArray expected;
+    for (const char* name : {"Parcele.dbf", "x.bin", "y.bin", "z.txt"}) {
+        const QString file = QLatin1String(name);
+        expected += file.toLatin1() + ' ' +
+                    QByteArray::number(QFileInfo(source + QLatin1Char('/') + file).size()) + ' ' +
+                    md5(file) + '\n';
+    }
+    EXPECT_EQ(python.readAllStandardOutput(), expected);
 }
 
 TEST_F(SaveFileTest, parallelCompression_isByteIdenticalToSequential) {
@@ -140,6 +151,29 @@ TEST_F(SaveFileTest, parallelCompression_isByteIdenticalToSequential) {
         PackSaveFile(source, parallel, {}, threads);
         EXPECT_TRUE(readFile(parallel) == expected) << "threads " << threads;
     }
+}
+
+TEST_F(SaveFileTest, blocksCarryOnFromTheOneBefore_compressingAsWellAsOneStream) {
+    // A 16 KiB random chunk repeated: one zlib stream stores it once, and so must the blocks,
+    // each seeing the end of the one before it; blocks on their own would store it once each.
+    const QString source = folder(QStringLiteral("src"));
+    const QByteArray chunk = randomBytes(16 * 1024, 7);
+    const QByteArray contents = chunk.repeated(40);
+    writeFile(source + QStringLiteral("/r.bin"), contents);
+    const QString save = dir.path() + QStringLiteral("/a.tgs");
+    PackSaveFile(source, save, {}, 3);
+
+    uLongf oneStream = compressBound(static_cast<uLong>(contents.size()));
+    QByteArray compressed(static_cast<qsizetype>(oneStream), '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(compressed.data()), &oneStream,
+                        reinterpret_cast<const Bytef*>(contents.constData()),
+                        static_cast<uLong>(contents.size()), Z_BEST_COMPRESSION),
+              Z_OK);
+    const qint64 header = 4 + 4 + 5 + 4; // count, L, "r.bin", S
+    EXPECT_LT(QFileInfo(save).size() - header, qint64(oneStream) + 512);
+    const QString target = folder(QStringLiteral("out"));
+    ASSERT_FALSE(UnpackSaveFile(save, target).failed);
+    EXPECT_TRUE(readFile(target + QStringLiteral("/r.bin")) == contents);
 }
 
 TEST_F(SaveFileTest, targetThatCannotBeWritten_throws) {

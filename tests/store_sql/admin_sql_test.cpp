@@ -81,3 +81,30 @@ TEST(AdminSql, failuresGoToStandardErrorWithAnExitCode) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("takes 1 values, 0 given"), std::string::npos) << r.err;
 }
+
+TEST(AdminSql, aResultLongerThanTheOutputBufferComesOutWholeAndInOrder) {
+    // Quotes, commas and letters of two UTF-8 bytes in every row, over about 200 KB of CSV.
+    QTemporaryDir dir;
+    std::vector<std::vector<dbf::Value>> rows;
+    std::string expected = "IDCON,NUME1,DATACON,SUPRAFT\r\n";
+    for (int i = 1; i <= 4000; ++i) {
+        const std::string name =
+            "\xC4\x82\xC3\x8E\xC5\x9E\xC5\xA2 \"" + std::to_string(i) + "\", X";
+        rows.push_back({std::int64_t(i), std::string(name), dbf::Date{2020, 1 + i % 12, 1 + i % 28},
+                        i * 0.25});
+        char date[16];
+        std::snprintf(date, sizeof date, "2020-%02d-%02d", 1 + i % 12, 1 + i % 28);
+        std::string quoted = name;
+        for (std::size_t q = quoted.find('"'); q != std::string::npos; q = quoted.find('"', q + 2))
+            quoted.insert(q, 1, '"');
+        char area[32];
+        std::snprintf(area, sizeof area, "%g", i * 0.25);
+        expected += std::to_string(i) + ",\"" + quoted + "\"," + date + ',' + area + "\r\n";
+    }
+    makeTable(path(dir, "Contract.DBF"),
+              {N("IDCON", 10, 0), C("NUME1", 40), D("DATACON"), N("SUPRAFT", 10, 4)}, rows);
+    const auto r = run({dir.path(), u"SELECT * FROM Contract"_qs});
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected);
+}

@@ -1,11 +1,16 @@
 #include "ui/app/programwindows.h"
 
+#include "contracts/attachedfile.h"
 #include "contracts/contractchecks.h"
 #include "contracts/contractdocument.h"
 #include "contracts/contractregister.h"
+#include "contracts/duplicatecontract.h"
 #include "contracts/parcelchecks.h"
+#include "contracts/registerexports.h"
 #include "contracts/saleoffer.h"
+#include "contracts/surfacecheck.h"
 #include "contracts/surfaceslist.h"
+#include "contracts/tarlamove.h"
 #include "payments/paymentdocuments.h"
 #include "payments/paymentsregister.h"
 #include "reports/rtfreplace.h"
@@ -32,6 +37,7 @@
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"
 #include "ui/payments/tplatif.h"
+#include "ui/reports/reportwindows.h"
 #include "ui/safety/tform21.h"
 #include "ui/safety/tnetf.h"
 
@@ -71,6 +77,7 @@ struct ProgramWindows::Session {
     TPlatiF paymentsWindow;
     reports::TExportXLSModel xls;
     reports::TExpXLSOLE dualXls;
+    ReportWindows reportWindows;
 
     Session(ProgramWindows& w)
         : db(w.m_env.dataFolder)
@@ -98,9 +105,11 @@ struct ProgramWindows::Session {
         , paymentEditor(paymentChecks, w.m_ui)
         , paymentsWindow(paymentsReg, amountDueEditor, paymentEditor, w.m_ui)
         , xls(w.m_ui, w.m_env.programFolder)
-        , dualXls(w.m_ui, [&env = w.m_env](const QString& base, const QString& extension) {
-            return store::MakeTempFileName(env, base, extension);
-        }) {}
+        , dualXls(w.m_ui,
+                  [&env = w.m_env](const QString& base, const QString& extension) {
+                      return store::MakeTempFileName(env, base, extension);
+                  })
+        , reportWindows(db, w.m_env, w.m_settings, w.m_admin, w.m_ui) {}
 };
 
 ProgramWindows::ProgramWindows(store::Environment& env, platform::Interaction& ui)
@@ -168,6 +177,11 @@ void ProgramWindows::buildSession() {
     m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
     m_mainController.setMenuAction(u"Condicadesugestii1"_s,
                                    [&s] { s.suggestionsWindow.Execute(); });
+    m_mainController.setMenuAction(u"Listediverse1"_s,
+                                   [&s] { s.reportWindows.Listediverse1Click(); });
+    m_mainController.setMenuAction(u"APIARapoarte1"_s, [&s] { s.reportWindows.RapAPIA(); });
+    m_mainController.setMenuAction(u"StatisticaRaport1"_s,
+                                   [&s] { s.reportWindows.StatisticaRaport1Click(); });
 
     // The register, its documents and the surfaces list.
     s.reg.addLogEntry = log;
@@ -207,6 +221,37 @@ void ProgramWindows::buildSession() {
                                                              const store::ResultSet& rows) {
         payments::ListSituation(s.xls, m_env, c, rows, documents);
     };
+    // The register's side actions and the two data checks of "Utilitare".
+    s.registerWindow.onDuplicate = [this, &s, log] {
+        contracts::DuplicateContract duplicate(s.db, m_settings, m_ui);
+        duplicate.addLogEntry = log;
+        duplicate.CopyConClick(s.reg);
+    };
+    s.registerWindow.onLinkAttachment = [this, &s] {
+        contracts::AttachedFile(s.db, m_ui).EditAtClick(s.reg);
+    };
+    s.registerWindow.onShowAttachment = [this, &s] {
+        contracts::AttachedFile(s.db, m_ui).ShowAtClick(s.reg);
+    };
+    s.registerWindow.onUnlinkAttachment = [this, &s] {
+        contracts::AttachedFile(s.db, m_ui).DelAtClick(s.reg);
+    };
+    const auto exports = [this, &s] {
+        return contracts::RegisterExports(s.db, m_env, m_ui, m_admin.commune);
+    };
+    s.registerWindow.onExport = [&s, exports] { exports().ExpConBClick(s.reg); };
+    s.registerWindow.onNominalTable = [&s, exports] { exports().TabConBClick(s.reg); };
+    s.registerWindow.onExportParcels = [&s, exports] { exports().ExpParcXLSBClick(s.reg); };
+    m_mainController.setMenuAction(app::MainWindowController::CheckSurfaceItem, [this, &s] {
+        guarded(m_ui, [this, &s] { contracts::SurfaceCheck(s.db, m_env, m_ui).CheckSup(); });
+    });
+    m_mainController.setMenuAction(u"MutaDenAct"_s, [this, &s, log] {
+        guarded(m_ui, [this, &s, log] {
+            contracts::TarlaMove move(s.db, m_env, m_ui);
+            move.addLogEntry = log;
+            move.MutaDenActClick();
+        });
+    });
     s.mainWindow.refresh();
 }
 

@@ -1,6 +1,7 @@
 // Reading a compound file allocates a small multiple of its size, whatever its directory claims:
 // chains shared by many streams and sizes past the file are refused before their bytes are
-// copied. The global operator new of this program counts the bytes held and their peak.
+// copied. Saving a big .xlsx never holds its sheet's text whole. The global operator new of this
+// program counts the bytes held and their peak.
 
 #include "craftedfile.h"
 
@@ -159,6 +160,28 @@ TEST(ReadingMemory, oversizedStreamsAreRefusedBeforeTheyAreAllocated) {
             << error;
         EXPECT_LT(peak, 3 * bytes.size() + 64 * 1024) << c.size;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WritingMemory, savingABigXlsxSheetHoldsLessThanItsText) {
+    // 400,000 number cells: their XML is at least 22 bytes a cell (<c r="A1"><v>1</v></c>), about
+    // 9 MB, which compresses to about a tenth. Saving holds the compressed package and a few
+    // pieces of text at a time; building the sheet's text whole would take at least all of it.
+    auto book = xls::Workbook::open(XLSX_MODEL);
+    xls::Sheet& s = book->sheet(1);
+    constexpr int kRows = 40000, kColumns = 10;
+    const int first = s.lastRow() + 1;
+    for (int r = first; r < first + kRows; ++r)
+        for (int c = 1; c <= kColumns; ++c)
+            s.setNumber(r, c, (r * c) % 977 + 0.5);
+    std::size_t size = 0;
+    const std::size_t peak = peakDuring([&] { size = book->toBytes().size(); });
+    const std::size_t text = std::size_t{kRows} * kColumns * 22;
+    EXPECT_GT(size, 0u);
+    EXPECT_LT(peak, text / 2) << "compressed " << size;
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_P(LibreOffice, recalculatedTotalsCoverExactlyTheFilledRows) {
     double area = 0, value = 0, product = 0;
     for (int i = 0; i < records; ++i) {
         const int r = 3 + i;
-        const double a = 0.25 * (i % 17), v = 10.0 + i;
+        const double a = (i % 1700) / 100.0, v = 10.0 + i; // amounts with cents
         s.setNumber(r, 1, i + 1);
         s.setText(r, 2, "Proprietar " + std::to_string(i + 1));
         s.setNumber(r, 3, a);

@@ -1,0 +1,302 @@
+#include "admin/reportcommand.h"
+
+#include "app/administration.h"
+#include "platform/scriptedinteraction.h"
+#include "reports/apiatable.h"
+#include "reports/filteredlist.h"
+#include "reports/statisticsreturn.h"
+#include "reports/texportxlsmodel.h"
+#include "reports/texpxlsole.h"
+#include "store/adminsettings.h"
+#include "store/database.h"
+#include "store/settings.h"
+#include "store/usererror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace admin {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A wrong command line: exit code 2 with the message.
+struct UsageError {
+    QString message;
+};
+
+// The options given, by name without the dashes; flags hold an empty value.
+using Options = QMultiHash<QString, QString>;
+
+struct ReportRun {
+    const store::Environment& env;
+    store::Database& db;
+    const store::AdminSettings& admin;
+    platform::ScriptedInteraction& ui;
+    const Options& options;
+    QString output;
+};
+
+struct Option {
+    const char* name;
+    const char* value; // nullptr for a flag
+    const char* help;
+    bool repeatable = false;
+};
+
+struct Report {
+    const char* name;
+    const char* summary;
+    QList<Option> options;
+    std::function<void(ReportRun&)> make; // throws UsageError or the store's and reports' errors
+};
+
+QString single(const ReportRun& run, const QString& name) {
+    return run.options.value(name);
+}
+
+int integerOption(const ReportRun& run, const QString& name, int fallback, int low, int high) {
+    if (!run.options.contains(name))
+        return fallback;
+    bool ok = false;
+    const int n = single(run, name).toInt(&ok);
+    if (!ok || n < low || n > high)
+        throw UsageError{
+            u"--%1 must be a whole number from %2 to %3"_s.arg(name).arg(low).arg(high)};
+    return n;
+}
+
+QDate dateOption(const ReportRun& run, const QString& name, const QDate& fallback) {
+    if (!run.options.contains(name))
+        return fallback;
+    QDate d = QDate::fromString(single(run, name), u"dd.MM.yyyy"_s);
+    if (!d.isValid())
+        d = QDate::fromString(single(run, name), Qt::ISODate);
+    if (!d.isValid())
+        throw UsageError{u"--%1 must be a date, dd.MM.yyyy or yyyy-MM-dd"_s.arg(name)};
+    return d;
+}
+
+// FIELD=VALUE of --cond, FIELD=FROM..TO of --range.
+reports::FilterChoices filterChoices(const ReportRun& run) {
+    reports::FilterChoices choices;
+    const QString kind = single(run, u"kind"_s).toLower();
+    if (kind == u"suprafete"_s)
+        choices.kind = reports::ListKind::Surfaces;
+    else if (!kind.isEmpty() && kind != u"contracte"_s)
+        throw UsageError{u"--kind must be contracte or suprafete"_s};
+    const auto condition = [](const QString& text, const QString& option) {
+        const qsizetype eq = text.indexOf(u'=');
+        const reports::FilterCondition* c =
+            eq > 0 ? reports::filterCondition(text.left(eq).trimmed()) : nullptr;
+        if (!c)
+            throw UsageError{
+                u"--%1 %2: no condition has this field (FIELD=...)"_s.arg(option, text)};
+        return std::pair{c, text.mid(eq + 1)};
+    };
+    const auto value = [](const reports::FilterCondition& c, const QString& text) {
+        const QVariant v = reports::parseConditionValue(c, text);
+        if (!v.isValid())
+            throw UsageError{u"%1: '%2' does not fit the field"_s.arg(c.field, text)};
+        return v;
+    };
+    for (const QString& text : run.options.values(u"cond"_s)) {
+        const auto [c, rest] = condition(text, u"cond"_s);
+        if (c->test == reports::FilterTest::Range)
+            throw UsageError{u"%1 is tested as a range: use --range %1=FROM..TO"_s.arg(c->field)};
+        choices.values.insert(QString(c->field), value(*c, rest));
+    }
+    for (const QString& text : run.options.values(u"range"_s)) {
+        const auto [c, rest] = condition(text, u"range"_s);
+        const QStringList ends = rest.split(u".."_s);
+        if (c->test != reports::FilterTest::Range || ends.size() != 2)
+            throw UsageError{u"--range %1: expected a range field and FROM..TO"_s.arg(text)};
+        choices.ranges.insert(QString(c->field), {value(*c, ends[0]), value(*c, ends[1])});
+    }
+    return choices;
+}
+
+void makeList(ReportRun& run) {
+    const reports::FilterChoices choices = filterChoices(run);
+    const int model = integerOption(run, u"model"_s, 1, 1, 3);
+    reports::TExportXLSModel engine(run.ui, QFileInfo(run.output).absolutePath());
+    if (!reports::CreazaRaport(engine, run.db, run.env, run.admin.commune, choices, model, run.ui))
+        throw store::UserError(run.ui.lastText());
+    engine.saveAs(run.output);
+}
+
+void makeApia(ReportRun& run) {
+    reports::ApiaChoices choices;
+    choices.lessee = single(run, u"lessee"_s).trimmed();
+    if (run.options.contains(u"numbers"_s)) {
+        static const QRegularExpression range(u"^\\s*(\\d{1,10})\\s*-\\s*(\\d{1,10})\\s*$"_s);
+        const auto m = range.match(single(run, u"numbers"_s));
+        if (!m.hasMatch())
+            throw UsageError{u"--numbers must be A-B, two whole numbers"_s};
+        choices.numbersOnly = true;
+        choices.from = m.captured(1).toLongLong();
+        choices.to = m.captured(2).toLongLong();
+        if (!reports::apiaNumbersValid(choices))
+            throw UsageError{QString::fromLatin1(reports::ApiaNumbersMessage)};
+    }
+    choices.details = run.options.contains(u"details"_s);
+    choices.byParcel = run.options.contains(u"by-parcel"_s);
+    reports::TExportXLSModel engine(run.ui, QFileInfo(run.output).absolutePath());
+    reports::RapAPIA(engine, run.db, run.env, choices,
+                     dateOption(run, u"date"_s, QDate::currentDate()));
+    engine.saveAs(run.output);
+}
+
+void makeStatistics(ReportRun& run) {
+    const int year = integerOption(run, u"year"_s, QDate::currentDate().year(), 1900, 9999);
+    const QString output = run.output;
+    reports::TExpXLSOLE engine(run.ui, [output](const QString&, const QString&) { return output; });
+    reports::StatisticaRaport(engine, run.db, run.env, run.admin.countyName(), year);
+    engine.Finish(false);
+}
+
+// The reports, one row each.
+const QList<Report>& reportTable() {
+    static const QList<Report> table{
+        {"lista",
+         "contracts or parcels chosen by conditions (Liste diverse)",
+         {{"kind", "contracte|suprafete", "the kind of list (contracte)"},
+          {"model", "1|2|3", "the model of that kind (1)"},
+          {"cond", "FIELD=VALUE", "a list condition by field name, e.g. NUME1=POPESCU ION", true},
+          {"range", "FIELD=FROM..TO", "a range condition, both ends included", true}},
+         makeList},
+        {"apia",
+         "the agency table of the contracts in force (A.P.I.A. - Tabel Centralizator)",
+         {{"lessee", "T", "only this lessee's contracts"},
+          {"numbers", "A-B", "only contract numbers A to B"},
+          {"details", nullptr, "contract details on every parcel row"},
+          {"by-parcel", nullptr, "ordered by agency parcel number, with totals per parcel"},
+          {"date", "D", "the day the contracts must outlast (today)"}},
+         makeApia},
+        {"statistica",
+         "the statistics return on leased land (Statistica - Raport), .xlsx",
+         {{"year", "Y", "the year (the current one)"}},
+         makeStatistics},
+    };
+    return table;
+}
+
+void printHelp(std::ostream& out) {
+    out << "usage: terragest-admin report NAME FOLDER OUTPUT [OPTION...]\n"
+           "Makes a report from the tables of FOLDER and saves it as OUTPUT (which must not "
+           "exist).\nReports:\n";
+    for (const Report& r : reportTable()) {
+        out << "  " << r.name << "  " << r.summary << '\n';
+        for (const Option& o : r.options)
+            out << "      --" << o.name << (o.value ? std::string(" ") + o.value : std::string())
+                << "  " << o.help << (o.repeatable ? " (repeatable)" : "") << '\n';
+    }
+}
+
+Options parseOptions(const Report& report, const QStringList& words) {
+    Options options;
+    for (int i = 0; i < words.size(); ++i) {
+        QString word = words[i];
+        if (!word.startsWith(u"--"_s))
+            throw UsageError{u"unexpected argument '%1'"_s.arg(word)};
+        QString name = word.mid(2), value;
+        const qsizetype eq = name.indexOf(u'=');
+        const bool inlineValue = eq >= 0;
+        if (inlineValue) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+        }
+        const Option* option = nullptr;
+        for (const Option& o : report.options)
+            if (name == QLatin1StringView(o.name))
+                option = &o;
+        if (!option)
+            throw UsageError{
+                u"report %1 has no option --%2"_s.arg(QLatin1StringView(report.name), name)};
+        if (options.contains(name) && !option->repeatable)
+            throw UsageError{u"--%1 given twice"_s.arg(name)};
+        if (option->value && !inlineValue) {
+            if (i + 1 >= words.size())
+                throw UsageError{
+                    u"--%1 needs a value (%2)"_s.arg(name, QLatin1StringView(option->value))};
+            value = words[++i];
+        } else if (!option->value && inlineValue) {
+            throw UsageError{u"--%1 takes no value"_s.arg(name)};
+        }
+        options.insert(name, value);
+    }
+    return options;
+}
+
+} // namespace
+
+int reportCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.value(0) == u"--help"_s || arguments.value(0) == u"-h"_s) {
+        printHelp(out);
+        return 0;
+    }
+    const Report* report = nullptr;
+    for (const Report& r : reportTable())
+        if (arguments.value(0) == QLatin1StringView(r.name))
+            report = &r;
+    if (!report) {
+        QStringList names;
+        for (const Report& r : reportTable())
+            names << QString::fromLatin1(r.name);
+        err << (arguments.isEmpty() ? std::string("no report named")
+                                    : "unknown report '" + arguments[0].toStdString() + "'")
+            << "; the reports are: " << names.join(u", "_s).toStdString()
+            << " (terragest-admin report --help)\n";
+        return 2;
+    }
+    if (arguments.size() < 3) {
+        err << "usage: terragest-admin report " << report->name << " FOLDER OUTPUT [OPTION...]\n";
+        return 2;
+    }
+    const QString folder = arguments[1];
+    const QString output = QFileInfo(arguments[2]).absoluteFilePath();
+    try {
+        const Options options = parseOptions(*report, arguments.mid(3));
+        if (!QFileInfo(folder).isDir()) {
+            err << folder.toStdString() << ": not a data folder\n";
+            return 2;
+        }
+        if (QFileInfo::exists(output)) {
+            err << output.toStdString() << ": exists already; a report never replaces a file\n";
+            return 1;
+        }
+        // Work files (model copies, work tables) go to a folder of their own, removed at the end.
+        QTemporaryDir work;
+        store::Environment env;
+        env.programFolder = env.tempFolder = env.windowsFolder = work.path();
+        env.dataFolder = env.localDataFolder = QDir(folder).absolutePath();
+        store::Database db(env.dataFolder);
+        platform::ScriptedInteraction quiet;
+        store::Settings settings(env);
+        store::AdminSettings admin;
+        app::Administration(env, settings, admin, quiet).load();
+        ReportRun run{env, db, admin, quiet, options, output};
+        report->make(run);
+        out << "written " << output.toStdString() << '\n';
+        return 0;
+    } catch (const UsageError& e) {
+        err << e.message.toStdString() << '\n';
+        return 2;
+    } catch (const store::UserError& e) {
+        err << e.message().toStdString() << '\n';
+    } catch (const std::exception& e) {
+        err << e.what() << '\n';
+    }
+    // Whatever stands at OUTPUT now was begun by this run: no half-written result is left.
+    QFile::remove(output);
+    return 1;
+}
+
+} // namespace admin
