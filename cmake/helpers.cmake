@@ -1,9 +1,14 @@
 # terragest_library(NAME [DEPS ...]): a static library of every .cpp in the current folder.
 # The headers live beside the sources; users include them as "<folder>/<file>.h" from src/ or lib/.
+# EXCLUDE names a regular expression of the sources this build leaves out.
 function(terragest_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS;PUBLIC_DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+        list(FILTER headers EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     if(NOT sources)
         # An empty layer still has a target so that others can name it.
         set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)

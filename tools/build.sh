@@ -9,7 +9,8 @@
 #   tools/build.sh release   build everything optimised (Release, -O3)
 #   tools/build.sh fuzz [S]  build the fuzz targets with clang and run each for S seconds (30)
 #   tools/build.sh layering  build every layer but the windows without QtWidgets, run its tests
-#   tools/build.sh windows   cross-build the table engine with mingw-w64 and run its suites under wine
+#   tools/build.sh windows   cross-build the table engine and the .xls library with mingw-w64 and run
+#                            their suites under wine
 #   tools/build.sh format    check the formatting of every source file
 # Warnings are errors in every build made here. JOBS=N limits the parallel jobs (default: nproc).
 set -euo pipefail
@@ -153,7 +154,7 @@ format)
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
     ;;
 *)
-    sed -n '2,17p' "$0"
+    sed -n '2,15p' "$0"
     exit 2
     ;;
 esac

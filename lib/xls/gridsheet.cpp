@@ -6,7 +6,9 @@
 
 #include "xls/biffsheet.h"
 #include "xls/error.h"
+#ifndef TERRAGEST_NO_XLSX
 #include "xls/xlsxsheet.h"
+#endif
 
 #include <algorithm>
 #include <iterator>
@@ -305,6 +307,8 @@ void GridSheet<Row>::insertColumnCopies(int firstColumn, int lastColumn, int des
 }
 
 template class GridSheet<BiffRow>;
+#ifndef TERRAGEST_NO_XLSX
 template class GridSheet<XlsxRow>;
+#endif
 
 } // namespace xls

@@ -6,8 +6,31 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
 
 namespace xls {
+
+namespace {
+
+// A new file open for writing; null when the file exists or cannot be made.
+std::FILE* createNew(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const int fd =
+        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* f = fd < 0 ? nullptr : _fdopen(fd, "wb");
+    if (fd >= 0 && !f)
+        _close(fd);
+    return f;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+} // namespace
 
 std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path) {
     std::error_code ec;
@@ -29,14 +52,15 @@ std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path) {
 
 void Workbook::save(const std::filesystem::path& path) {
     const std::string bytes = toBytes();
-    std::FILE* f = std::fopen(path.c_str(), "wbx"); // fails when the file exists
+    std::FILE* f = createNew(path);
     if (!f)
         throw XlsError(path.string() + ": cannot create the file (it exists or the folder is "
                                        "not writable)");
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok) {
-        std::remove(path.c_str());
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
         throw XlsError(path.string() + ": the file could not be written");
     }
 }
@@ -46,7 +70,11 @@ std::unique_ptr<Workbook> Workbook::fromBytes(std::string bytes, const std::stri
         if (bytes.size() >= 8 && bytes.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
             return std::make_unique<BiffWorkbook>(CompoundFile::read(bytes));
         if (bytes.size() >= 4 && bytes.compare(0, 4, "PK\x03\x04", 4) == 0)
+#ifdef TERRAGEST_NO_XLSX
+            throw XlsError(".xlsx workbooks are not supported by this build");
+#else
             return openXlsx(std::move(bytes));
+#endif
     } catch (const XlsError& e) {
         throw XlsError(name + ": " + e.what());
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
 #pragma once
-// Declarations only, so that the engine's test helpers compile for Windows; a suite that starts
-// a child with them does not link there (see posixshim.h).
+// Declarations only, so that the engine's and the spreadsheet library's test helpers compile for
+// Windows; a suite that starts a child with them does not link there (see posixshim.h).
 #include <sys/types.h>
 int fork(void);
 int waitpid(int pid, int* status, int options);
