@@ -187,6 +187,11 @@ void File::sync() {
     }
 }
 
+// Windows flushes a file's data and its metadata together: there is no data-only flush.
+void File::syncData() {
+    sync();
+}
+
 bool File::lock(std::uint64_t offset, std::uint64_t length, LockKind kind, bool wait) {
     OVERLAPPED ov = at(offset);
     const DWORD flags = (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) |
