@@ -4,6 +4,7 @@
 // ratios at the end. One UPDATE statement's file work with the writers' reservation against the
 // sequence it replaces.
 //   build-x/bench/dbf/dbf_bench
+#include "benchcommon/timesreporter.h"
 #include "dbf/table.h"
 
 #include <benchmark/benchmark.h>
@@ -242,52 +243,33 @@ void BM_OpenAndReserve(benchmark::State& state) {
 BENCHMARK(BM_OpenAndReserve)->Unit(benchmark::kMicrosecond);
 
 // Records the time of each benchmark (the mean when repeated) so that main() can print ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    struct Times {
-        double real = 0;
-        double cpu = 0;
-    };
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            const bool single = r.run_type == Run::RT_Iteration && r.iterations > 0;
-            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
-            if (single || mean) {
-                times[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, Times> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const RatioReporter::Times base = reporter.times["BM_FreadBaseline"];
+    const bench::TimesReporter::Times base = reporter.times["BM_FreadBaseline"];
     if (base.real > 0 && base.cpu > 0) {
         for (const char* name : {"BM_ReadRaw", "BM_ScanDecodeAll"}) {
             if (reporter.times.count(name) != 0) {
-                const RatioReporter::Times t = reporter.times[name];
+                const bench::TimesReporter::Times t = reporter.times[name];
                 std::printf("%s / fread: %.2fx real time, %.2fx CPU time\n", name,
                             t.real / base.real, t.cpu / base.cpu);
             }
         }
     }
-    const RatioReporter::Times whole = reporter.times["BM_UpdateWholeRecords"];
+    const bench::TimesReporter::Times whole = reporter.times["BM_UpdateWholeRecords"];
     if (whole.real > 0 && whole.cpu > 0 && reporter.times.count("BM_UpdateOneField") != 0) {
-        const RatioReporter::Times t = reporter.times["BM_UpdateOneField"];
+        const bench::TimesReporter::Times t = reporter.times["BM_UpdateOneField"];
         std::printf("BM_UpdateOneField / BM_UpdateWholeRecords (%u records): %.2fx real time, "
                     "%.2fx CPU time\n",
                     kUpdated, t.real / whole.real, t.cpu / whole.cpu);
     }
     const auto ratio = [&](const char* name, const char* baseline, const char* what) {
-        const RatioReporter::Times b = reporter.times[baseline];
+        const bench::TimesReporter::Times b = reporter.times[baseline];
         if (b.real > 0 && b.cpu > 0 && reporter.times.count(name) != 0) {
-            const RatioReporter::Times t = reporter.times[name];
+            const bench::TimesReporter::Times t = reporter.times[name];
             std::printf("%s / %s (%s): %.2fx real time, %.2fx CPU time\n", name, baseline, what,
                         t.real / b.real, t.cpu / b.cpu);
         }

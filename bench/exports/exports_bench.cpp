@@ -3,21 +3,20 @@
 // two lists for the export, and those with the one grouping query for the nominal table. Two sizes,
 // 10,000 and 20,000 contracts with three parcels each, show whether the cost grows linearly. The
 // ratios are printed at the end; nothing is asserted.
+#include "benchcommon/benchmain.h"
+#include "benchcommon/datafolder.h"
+#include "benchcommon/timings.h"
 #include "contracts/nominaltable.h"
 #include "contracts/registerexports.h"
 #include "contracts/registerstatements.h"
-#include "datagen/generator.h"
 #include "platform/scriptedinteraction.h"
 #include "store/files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,24 +25,14 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-struct Folder {
-    QTemporaryDir dir;
-    store::Environment env;
+struct Folder : bench::DataFolder {
     std::unique_ptr<store::Database> db;
     std::unique_ptr<store::Settings> settings;
     platform::ScriptedInteraction ui;
     std::unique_ptr<contracts::ContractRegister> reg;
 
-    explicit Folder(int contracts) {
-        env.dataFolder = env.localDataFolder = dir.filePath(u"Data"_s);
-        env.programFolder = dir.path();
-        env.windowsFolder = dir.filePath(u"Win"_s);
-        QDir().mkpath(env.dataFolder);
-        QDir().mkpath(env.windowsFolder);
-        datagen::Options o;
-        o.contracts = contracts;
-        o.parcelsPerContract = 3;
-        datagen::generate(env.dataFolder, o);
+    explicit Folder(int contracts)
+        : DataFolder({contracts, 3}) {
         for (const char* model : {"Expirate.xls", "TabNom.xls"})
             store::ExtractResourceToFile(u":/models/"_s + QLatin1String(model),
                                          QDir(env.dataFolder).filePath(QLatin1String(model)));
@@ -65,17 +54,16 @@ Folder& folder(int contracts) {
     return *f;
 }
 
-std::map<std::string, double> g_seconds;
+bench::Timings g_seconds;
 
 template <typename F>
 void measure(benchmark::State& state, const char* name, F&& work) {
     Folder& f = folder(int(state.range(0)));
-    const auto start = std::chrono::steady_clock::now();
+    const bench::WallClock clock;
     for (auto _ : state)
         work(f);
-    g_seconds[std::string(name) + "/" + std::to_string(state.range(0))] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-        double(state.iterations());
+    g_seconds.record(state, std::string(name) + "/" + std::to_string(state.range(0)),
+                     clock.elapsed());
 }
 
 void dropResult(const QString& path) {
@@ -129,24 +117,20 @@ void report(const char* what, const std::string& action, const std::string& base
     for (const int n : {10000, 20000}) {
         const std::string a = action + "/" + std::to_string(n),
                           b = baseline + "/" + std::to_string(n);
-        if (g_seconds.count(a) && g_seconds.count(b))
+        if (const auto ratio = g_seconds.ratio(a, b))
             std::printf("%s, %d contracts: %.3f s, %.2fx its statements alone\n", what, n,
-                        g_seconds[a], g_seconds[a] / g_seconds[b]);
+                        *g_seconds.seconds(a), *ratio);
     }
-    const std::string small = action + "/10000", large = action + "/20000";
-    if (g_seconds.count(small) && g_seconds.count(large))
+    if (const auto growth = g_seconds.ratio(action + "/20000", action + "/10000"))
         std::printf("%s: 20,000 contracts take %.2fx the time of 10,000 (2.00 is linear)\n", what,
-                    g_seconds[large] / g_seconds[small]);
+                    *growth);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    report("Export in Excel", "export", "list");
-    report("Tabel Nominal", "nominal", "grouping");
-    return 0;
+    return bench::runBenchmarks(argc, argv, [] {
+        report("Export in Excel", "export", "list");
+        report("Tabel Nominal", "nominal", "grouping");
+    });
 }

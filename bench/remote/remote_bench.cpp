@@ -4,9 +4,9 @@
 // loop (each client sends its 5 MB to an echo peer and reads them back), so the counter "ratio" is
 // service time / raw copy time of the same traffic.
 #include "backupd/backupservice.h"
+#include "benchcommon/benchmain.h"
 #include "safety/remoteexchange.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -187,9 +187,5 @@ BENCHMARK(BM_StoreAndFetch)
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // Before timing, the save file is packed with 1, 2 and N threads and the three must be the same
 // bytes; the benchmark fails otherwise.
 //   build/bench/savefile/savefile_bench
+#include "benchcommon/timesreporter.h"
 #include "datagen/generator.h"
 #include "safety/savefile.h"
 
@@ -133,17 +134,6 @@ bool sameBytesForAnyThreadCount() {
     return same;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -153,12 +143,9 @@ int main(int argc, char** argv) {
                 static_cast<long long>(data().files().size()), std::thread::hardware_concurrency());
     const bool same = sameBytesForAnyThreadCount();
     std::printf("byte-identical for 1, 2 and N threads: %s\n", same ? "yes" : "NO");
-    RatioReporter reporter;
+    bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto time = [&reporter](const char* name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
+    const auto time = [&reporter](const char* name) { return reporter.at(name).real; };
     const double one = time("BM_PackOneThread");
     const double all = time("BM_PackAllThreads");
     const double pigz = time("BM_Pigz9");

@@ -9,6 +9,7 @@
 // and file sizes.
 //   build/bench/xls/xls_bench
 
+#include "benchcommon/timesreporter.h"
 #include "xls/workbook.h"
 
 #include <benchmark/benchmark.h>
@@ -239,17 +240,6 @@ void BM_LibreOfficeXlsx(benchmark::State& state) {
 }
 BENCHMARK(BM_LibreOfficeXlsx)->Apply(growthSeries);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -258,16 +248,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::TimesReporter reporter(bench::TimesReporter::Key::FullName);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double peer = 0;
     for (const auto& [name, t] : reporter.times)
         if (name.rfind("BM_XlwtPeer", 0) == 0)
-            peer = t;
+            peer = t.real;
     for (const auto& [name, t] : reporter.times)
         if (name.rfind("BM_FillModel", 0) == 0 && peer > 0)
             std::printf("%s: fill %d x %d and save, ours / python3-xlwt = %.3f\n", name.c_str(),
-                        kRecords, kColumns, t / peer);
+                        kRecords, kColumns, t.real / peer);
     const auto size = [](const char* name) { return g_figures[name].size; };
     std::printf(".xls of %d x %d: ours %.2f MB, python3-xlwt %.2f MB, LibreOffice %.2f MB\n",
                 kRecords, kColumns, size("xls ours"), size("xls xlwt"), size("xls LibreOffice"));
@@ -281,8 +271,8 @@ int main(int argc, char** argv) {
         const Figures& b = g_figures["xlsx LibreOffice " + n];
         std::printf(".xlsx %7d x %d: wall ours / LibreOffice %.2f (%.0f / %.0f ms), CPU %.2f "
                     "(%.1f / %.1f s), peak %.0f / %.0f MB, file %.2f / %.2f MB\n",
-                    records, kColumns, ours->second / lo->second, ours->second, lo->second,
-                    a.cpu / b.cpu, a.cpu, b.cpu, a.peak, b.peak, a.size, b.size);
+                    records, kColumns, ours->second.real / lo->second.real, ours->second.real,
+                    lo->second.real, a.cpu / b.cpu, a.cpu, b.cpu, a.peak, b.peak, a.size, b.size);
     }
     std::filesystem::remove_all(workDir());
     benchmark::Shutdown();

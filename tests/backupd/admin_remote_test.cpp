@@ -35,20 +35,14 @@ AdminRun admin(const QString& configHome, const QStringList& arguments) {
 } // namespace
 
 TEST(AdminRemote, storesListsFetchesAndDeletesWithTheWindowsExchange) {
-    QTemporaryDir serviceData;
-    auto config = testConfig(serviceData.path());
-    config.plain = true;
-    backupd::BackupService service(config);
-    QString error;
-    ASSERT_TRUE(service.start(error)) << error.toStdString();
+    RunningService service;
+    service.config.plain = true;
+    ASSERT_TRUE(service.start()) << service.error.toStdString();
 
     ProgramFolder client;
     {
         safety::RemoteExchange e(client.env, loopbackSettings(service.port()));
-        ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")}));
-        safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, nullptr);
-        ASSERT_TRUE(
-            exchange(e, {QStringLiteral("/CHECKCOD ") + codeFromOutbox(config.outboxFolder())}));
+        ASSERT_TRUE(confirmAccount(e, client.env, service.config.outboxFolder()));
     }
     QTemporaryDir configHome;
     store::Environment machine;
@@ -79,13 +73,13 @@ TEST(AdminRemote, storesListsFetchesAndDeletesWithTheWindowsExchange) {
     r = admin(configHome.path(),
               account + QStringList{QStringLiteral("fetch"), QStringLiteral("1"), fetched});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(readAll(fetched), readAll(config.storageFolder() + QStringLiteral("/1/1")));
+    EXPECT_EQ(readAll(fetched), readAll(service.config.storageFolder() + QStringLiteral("/1/1")));
     EXPECT_FALSE(readAll(fetched).isEmpty());
 
     r = admin(configHome.path(),
               account + QStringList{QStringLiteral("delete"), QStringLiteral("1")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(service.store().files(1).isEmpty());
+    EXPECT_TRUE(service->store().files(1).isEmpty());
 
     writeAll(passwordFile, "GRESITA\n");
     r = admin(configHome.path(), account + QStringList{QStringLiteral("list")});

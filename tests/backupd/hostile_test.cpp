@@ -44,12 +44,9 @@ TEST(HostileClients, endTheirConnectionOnly) {
          login() + safety::encodePacket(PacketType::Offer, safety::encodeOffer(0x7fffffff, ""))},
         {"block before any offer", login() + safety::encodePacket(PacketType::Block, "abc")},
     };
-    QTemporaryDir data;
-    auto config = testConfig(data.path());
-    config.plain = true;
-    backupd::BackupService service(config);
-    QString error;
-    ASSERT_TRUE(service.start(error)) << error.toStdString();
+    RunningService service;
+    service.config.plain = true;
+    ASSERT_TRUE(service.start()) << service.error.toStdString();
     for (const Case& c : cases) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, service.port());
@@ -57,27 +54,21 @@ TEST(HostileClients, endTheirConnectionOnly) {
         socket.write(c.bytes);
         EXPECT_TRUE(runUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }))
             << c.name;
-        EXPECT_TRUE(runUntil([&] { return service.openConnections() == 0; })) << c.name;
+        EXPECT_TRUE(runUntil([&] { return service->openConnections() == 0; })) << c.name;
     }
     ProgramFolder client;
     safety::RemoteExchange e(client.env, loopbackSettings(service.port()));
     EXPECT_TRUE(exchange(e, {QStringLiteral("/INFO")})) << e.failureText().toStdString();
-    EXPECT_TRUE(QDir(config.workFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(service.config.workFolder()).entryList(QDir::Files).isEmpty());
 }
 
 TEST(HostileClients, attachmentsWithClimbingNamesAreRefusedAndStoreNothing) {
-    QTemporaryDir data;
-    auto config = testConfig(data.path());
-    config.plain = true;
-    backupd::BackupService service(config);
-    QString error;
-    ASSERT_TRUE(service.start(error)) << error.toStdString();
+    RunningService service;
+    service.config.plain = true;
+    ASSERT_TRUE(service.start()) << service.error.toStdString();
     ProgramFolder client;
     safety::RemoteExchange e(client.env, loopbackSettings(service.port()));
-    ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")}));
-    safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, nullptr);
-    ASSERT_TRUE(
-        exchange(e, {QStringLiteral("/CHECKCOD ") + codeFromOutbox(config.outboxFolder())}));
+    ASSERT_TRUE(confirmAccount(e, client.env, service.config.outboxFolder()));
     safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, nullptr);
     // A request written by hand: an attachment line naming a file outside the folder.
     const QString srv = client.env.tempFolder + QStringLiteral("/Srv");
@@ -86,6 +77,6 @@ TEST(HostileClients, attachmentsWithClimbingNamesAreRefusedAndStoreNothing) {
         e, {QStringLiteral("/PUT_FILE x"), QStringLiteral("#ATTACH ../../evil : 3")}, {srv}));
     const auto info = safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, nullptr);
     EXPECT_EQ(info.messages, QStringList{QStringLiteral("Cerere incorecta.")});
-    EXPECT_TRUE(service.store().files(1).isEmpty());
-    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("evil"))));
+    EXPECT_TRUE(service->store().files(1).isEmpty());
+    EXPECT_FALSE(QFile::exists(service.data.filePath(QStringLiteral("evil"))));
 }

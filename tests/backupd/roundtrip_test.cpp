@@ -39,20 +39,17 @@ QList<dbf::Record> stockRows(const QString& table) {
 TEST(RoundTrip, createConfirmStoreListFetchRestoreDeleteOverTls) {
     TestCertificate certificate;
     ASSERT_TRUE(certificate.made) << "the openssl command could not make a test certificate";
-    QTemporaryDir serviceData;
-    auto config = testConfig(serviceData.path());
-    config.certificateFile = certificate.cert;
-    config.keyFile = certificate.key;
-    backupd::BackupService service(config);
-    QString error;
-    ASSERT_TRUE(service.start(error)) << error.toStdString();
+    RunningService service;
+    service.config.certificateFile = certificate.cert;
+    service.config.keyFile = certificate.key;
+    ASSERT_TRUE(service.start()) << service.error.toStdString();
 
     ProgramFolder client;
     writeAll(client.env.dataFolder + QStringLiteral("/Contract.DBF"), QByteArray(3000, 'c'));
     writeAll(client.env.dataFolder + QStringLiteral("/Terragest.set"), "[CONST]\r\n");
     // The service found through its address file, fetched over HTTPS with the same certificate.
     safety::RemoteSettings settings;
-    settings.webBase = QStringLiteral("https://127.0.0.1:%1").arg(service.httpPort());
+    settings.webBase = QStringLiteral("https://127.0.0.1:%1").arg(service->httpPort());
     settings.port = service.port();
     settings.certificateFile = certificate.cert;
     safety::RemoteExchange e(client.env, settings);
@@ -61,7 +58,7 @@ TEST(RoundTrip, createConfirmStoreListFetchRestoreDeleteOverTls) {
     safety::ResponseInfo info = ask(e, client.env, {QStringLiteral("/INFO")});
     EXPECT_FALSE(info.wrongPassword);
     ASSERT_EQ(info.unconfirmed, std::optional<bool>(true));
-    const QString code = codeFromOutbox(config.outboxFolder());
+    const QString code = codeFromOutbox(service.config.outboxFolder());
     ASSERT_EQ(code.size(), 6);
     info = ask(e, client.env, {QStringLiteral("/CHECKCOD 999999x"), QStringLiteral("/INFO")});
     EXPECT_EQ(info.unconfirmed, std::optional<bool>(true)) << "a wrong code confirms nothing";
@@ -101,21 +98,19 @@ TEST(RoundTrip, createConfirmStoreListFetchRestoreDeleteOverTls) {
     info = ask(e, client.env, {QStringLiteral("/DEL ") + idText, QStringLiteral("/GET_STOC")});
     rows = stockRows(client.env.tempFolder + QStringLiteral("/Stoc.dbf"));
     EXPECT_TRUE(rows.isEmpty());
-    EXPECT_TRUE(
-        QDir(config.storageFolder() + QStringLiteral("/1")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(service.config.storageFolder() + QStringLiteral("/1"))
+                    .entryList(QDir::Files)
+                    .isEmpty());
     EXPECT_EQ(client.looseFiles(), QStringList()) << "request and response files are deleted";
 }
 
 TEST(RoundTrip, anUntrustedCertificateIsRefusedBeforeTheLogin) {
     TestCertificate certificate, other;
     ASSERT_TRUE(certificate.made && other.made);
-    QTemporaryDir serviceData;
-    auto config = testConfig(serviceData.path());
-    config.certificateFile = certificate.cert;
-    config.keyFile = certificate.key;
-    backupd::BackupService service(config);
-    QString error;
-    ASSERT_TRUE(service.start(error)) << error.toStdString();
+    RunningService service;
+    service.config.certificateFile = certificate.cert;
+    service.config.keyFile = certificate.key;
+    ASSERT_TRUE(service.start()) << service.error.toStdString();
     ProgramFolder client;
     safety::RemoteSettings settings;
     settings.host = QStringLiteral("127.0.0.1");
@@ -126,27 +121,23 @@ TEST(RoundTrip, anUntrustedCertificateIsRefusedBeforeTheLogin) {
         EXPECT_FALSE(exchange(e, {QStringLiteral("/INFO")}));
         EXPECT_EQ(e.failureText(), safety::failure::NoAnswer);
     }
-    EXPECT_FALSE(QFile::exists(config.databaseFile()) &&
-                 service.store().find(QStringLiteral("ana@primarie.ro")));
+    EXPECT_FALSE(QFile::exists(service.config.databaseFile()) &&
+                 service->store().find(QStringLiteral("ana@primarie.ro")));
 }
 
 namespace {
 
-struct PlainService {
-    QTemporaryDir data;
-    backupd::ServiceConfig config = testConfig(data.path());
-    std::unique_ptr<backupd::BackupService> service;
+// A plain-TCP service, started; tweak changes the configuration first.
+struct PlainService : RunningService {
     explicit PlainService(const std::function<void(backupd::ServiceConfig&)>& tweak = {}) {
         config.plain = true;
         if (tweak)
             tweak(config);
-        service = std::make_unique<backupd::BackupService>(config);
-        QString error;
-        EXPECT_TRUE(service->start(error)) << error.toStdString();
+        EXPECT_TRUE(start()) << error.toStdString();
     }
-    safety::RemoteSettings settings(quint16 port = 0) const {
-        auto s = loopbackSettings(port ? port : service->port());
-        return s;
+    // Settings for the service itself, or for a proxy in front of it.
+    safety::RemoteSettings settings(quint16 via = 0) const {
+        return loopbackSettings(via ? via : port());
     }
 };
 
@@ -196,7 +187,7 @@ TEST(Service, quotaAndUnconfirmedAccountsStoreNothing) {
     writeAll(srv, QByteArray(150, 's'));
     info = ask(e, client.env, {QStringLiteral("/PUT_FILE a")}, {srv});
     EXPECT_FALSE(info.messages.contains(QStringLiteral("Salvarea a fost primita.")));
-    EXPECT_TRUE(s.service->store().files(1).isEmpty());
+    EXPECT_TRUE(s->store().files(1).isEmpty());
 }
 
 TEST(Service, answersTheAddressFileAndStoresSuggestions) {
@@ -204,7 +195,7 @@ TEST(Service, answersTheAddressFileAndStoresSuggestions) {
     ProgramFolder client;
     safety::RemoteSettings settings = s.settings();
     settings.host.clear();
-    settings.webBase = QStringLiteral("http://127.0.0.1:%1").arg(s.service->httpPort());
+    settings.webBase = QStringLiteral("http://127.0.0.1:%1").arg(s->httpPort());
     safety::RemoteExchange e(client.env, settings);
     EXPECT_FALSE(ask(e, client.env, {QStringLiteral("/INFO")}).wrongPassword)
         << "the address file named 127.0.0.1";
@@ -222,7 +213,7 @@ TEST(Service, answersTheAddressFileAndStoresSuggestions) {
     ASSERT_TRUE(runUntil([&] { return !sender.running(); }));
     sender.report();
     EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("Mesajul a fost transmis!")));
-    const backupd::Suggestion stored = s.service->store().lastSuggestion();
+    const backupd::Suggestion stored = s->store().lastSuggestion();
     EXPECT_EQ(stored.name, QStringLiteral("TERRAGEST : Ion Pop"));
     EXPECT_EQ(stored.place, QStringLiteral("RACHITENI / IASI"));
     EXPECT_EQ(stored.text, QStringLiteral("Un raport nou, va rog\r\npe judet & comuna"));
@@ -241,7 +232,7 @@ TEST(Service, cutsMidUploadAndMidDownloadChangeNoStorage) {
     const QString srv = client.env.tempFolder + QStringLiteral("/Srv");
     writeAll(srv, QByteArray(300000, 'u'));
     for (auto fault : {FaultProxy::Fault::CutUpload, FaultProxy::Fault::CutDownload}) {
-        FaultProxy proxy(s.service->port());
+        FaultProxy proxy(s->port());
         proxy.fault = fault;
         proxy.limit = 150000;
         safety::RemoteExchange e(client.env, s.settings(proxy.port()));
@@ -254,18 +245,17 @@ TEST(Service, cutsMidUploadAndMidDownloadChangeNoStorage) {
             ask(direct, client.env, {QStringLiteral("/PUT_FILE big")}, {srv});
             writeAll(srv, QByteArray(300000, 'u'));
         }
-        const auto before = s.service->store().files(1).size();
+        const auto before = s->store().files(1).size();
         const QStringList request =
             fault == FaultProxy::Fault::CutUpload
                 ? commands
-                : QStringList{
-                      QStringLiteral("/GET_FILE %1").arg(s.service->store().files(1).last().id)};
+                : QStringList{QStringLiteral("/GET_FILE %1").arg(s->store().files(1).last().id)};
         EXPECT_FALSE(exchange(e, request, {srv}));
         EXPECT_TRUE(proxy.cut);
         EXPECT_EQ(e.failureText(), safety::failure::Transmission);
         EXPECT_EQ(client.looseFiles(), QStringList());
-        EXPECT_EQ(s.service->store().files(1).size(), before);
-        ASSERT_TRUE(runUntil([&] { return s.service->openConnections() == 0; }));
+        EXPECT_EQ(s->store().files(1).size(), before);
+        ASSERT_TRUE(runUntil([&] { return s->openConnections() == 0; }));
         EXPECT_TRUE(QDir(s.config.workFolder()).entryList(QDir::Files).isEmpty());
     }
 }
@@ -273,7 +263,7 @@ TEST(Service, cutsMidUploadAndMidDownloadChangeNoStorage) {
 TEST(Service, aStalledServiceIsAForcedStop) {
     PlainService s;
     ProgramFolder client;
-    FaultProxy proxy(s.service->port());
+    FaultProxy proxy(s->port());
     proxy.fault = FaultProxy::Fault::StallDownload;
     proxy.limit = 8 * 3; // identification request, login accepted, request accepted
     auto settings = s.settings(proxy.port());

@@ -5,9 +5,12 @@
 
 #include "backupd/backupservice.h"
 #include "remote/remotekit.h"
+#include "safety/responsefile.h"
 
 #include <QProcess>
 #include <sodium.h>
+
+#include <memory>
 
 namespace backupdtest {
 
@@ -48,6 +51,34 @@ inline QString codeFromOutbox(const QString& outbox) {
         QString::fromUtf8(remotetest::readAll(outbox + QLatin1Char('/') + mails.last()));
     const qsizetype at = text.indexOf(QStringLiteral("este: "));
     return at < 0 ? QString() : text.mid(at + 6, 6);
+}
+
+// A service over a data folder of its own. Set what the test needs in config (plain TCP, the
+// certificate files) before start().
+struct RunningService {
+    QTemporaryDir data;
+    backupd::ServiceConfig config = testConfig(data.path());
+    std::unique_ptr<backupd::BackupService> service;
+    QString error;
+
+    // False, with the reason in error, when the service could not listen.
+    bool start() {
+        service = std::make_unique<backupd::BackupService>(config);
+        return service->start(error);
+    }
+    quint16 port() const { return service->port(); }
+    backupd::BackupService* operator->() const { return service.get(); }
+};
+
+// Creates the identity's account (its first /INFO) and confirms it with the code mailed to the
+// outbox; the first response is read into the client's temp folder, the second is left to the
+// caller.
+inline bool confirmAccount(safety::RemoteExchange& e, const store::Environment& client,
+                           const QString& outbox) {
+    if (!remotetest::exchange(e, {QStringLiteral("/INFO")}))
+        return false;
+    safety::ReadResponseFile(e.responseFile(), client.tempFolder, nullptr);
+    return remotetest::exchange(e, {QStringLiteral("/CHECKCOD ") + codeFromOutbox(outbox)});
 }
 
 } // namespace backupdtest

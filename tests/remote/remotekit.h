@@ -1,11 +1,15 @@
 #pragma once
-// Pieces shared by the remote backup tests: a program folder, an event-loop wait with a cap, a
+// Pieces shared by the remote backup tests: a program folder (alone or with its settings and a
+// scripted user), an event-loop wait with a cap, a
 // scriptable fake service that logs every packet it sees and sends, and a fault-injecting proxy.
 // Everything listens on 127.0.0.1 only.
 
+#include "platform/scriptedinteraction.h"
 #include "safety/packet.h"
 #include "safety/remoteexchange.h"
+#include "store/adminsettings.h"
 #include "store/environment.h"
+#include "store/settings.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -36,6 +40,15 @@ struct ProgramFolder {
     }
     // Files left in the program folder itself (request and response files live there).
     QStringList looseFiles() const { return QDir(env.programFolder).entryList(QDir::Files); }
+};
+
+// A program folder with the settings, administration settings and scripted user a window
+// controller is built on.
+struct ProgramSession {
+    ProgramFolder folder;
+    store::Settings settings{folder.env};
+    store::AdminSettings admin;
+    platform::ScriptedInteraction ui;
 };
 
 inline QByteArray readAll(const QString& path) {

@@ -1,24 +1,19 @@
 #include "remotekit.h"
 
-#include "backupd/backupservice.h"
+#include "backupd/servicekit.h"
 #include "platform/scriptedinteraction.h"
 #include "safety/remotewindowcontroller.h"
 #include "safety/usersecret.h"
 #include "store/settings.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 using namespace remotetest;
 using safety::RemoteWindowController;
 
 namespace {
 
-struct Window {
-    ProgramFolder folder;
-    store::Settings settings{folder.env};
-    store::AdminSettings admin;
-    platform::ScriptedInteraction ui;
+struct Window : ProgramSession {
     std::unique_ptr<RemoteWindowController> c;
     bool closed = false;
 
@@ -207,24 +202,14 @@ TEST(RemoteWindow, theRememberedAccountFillsTheFieldsUntilUnticked) {
 }
 
 TEST(RemoteWindow, deletingTheOnlyStoredSaveLeavesTheListActionsDisabled) {
-    QTemporaryDir data;
-    backupd::ServiceConfig config;
-    config.dataFolder = data.path();
-    config.listenHost = config.httpHost = QStringLiteral("127.0.0.1");
-    config.listenPort = config.httpPort = 0;
-    config.plain = true;
-    config.hashCost = {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
-    backupd::BackupService service(config);
-    QString error;
-    ASSERT_TRUE(service.start(error)) << error.toStdString();
+    backupdtest::RunningService service;
+    service.config.plain = true;
+    ASSERT_TRUE(service.start()) << service.error.toStdString();
     Window w(service.port());
     w.c->open({});
     w.login();
     ASSERT_EQ(w.c->visibility(), QStringLiteral("011000"));
-    const QString mail = QDir(config.outboxFolder()).entryList(QDir::Files).value(0);
-    const QString text =
-        QString::fromUtf8(readAll(config.outboxFolder() + QLatin1Char('/') + mail));
-    w.c->codConf = text.mid(text.indexOf(QStringLiteral("este: ")) + 6, 6);
+    w.c->codConf = backupdtest::codeFromOutbox(service.config.outboxFolder());
     w.act([&] { w.c->CheckCodBClick(); });
     ASSERT_EQ(w.c->visibility(), QStringLiteral("00110"));
     w.c->askRemark = [] { return std::optional<QString>(QStringLiteral("prima")); };
@@ -239,5 +224,5 @@ TEST(RemoteWindow, deletingTheOnlyStoredSaveLeavesTheListActionsDisabled) {
     w.act([&] { w.c->DelSBClick(0); });
     EXPECT_TRUE(w.c->stock().isEmpty());
     EXPECT_FALSE(w.c->stockActionsEnabled());
-    EXPECT_TRUE(service.store().files(1).isEmpty());
+    EXPECT_TRUE(service->store().files(1).isEmpty());
 }

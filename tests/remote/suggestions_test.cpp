@@ -33,11 +33,7 @@ struct Endpoint {
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
 };
 
-struct Sender {
-    ProgramFolder folder;
-    store::Settings settings{folder.env};
-    store::AdminSettings admin;
-    platform::ScriptedInteraction ui;
+struct Sender : ProgramSession {
     std::unique_ptr<SuggestionSender> s;
     explicit Sender(const QString& base) {
         admin.commune = QStringLiteral("RACHITENI");

@@ -1,16 +1,14 @@
 // The program's windows wired together, driven offscreen as a user would: the administration
 // step unlocks the main window, "Contracte" opens the register and disables the main window
 // until the register closes, and closing the main window logs the start and the end.
+#include "../programinstall.h"
 #include "platform/scriptedinteraction.h"
 #include "store/database.h"
-#include "store/tables.h"
 #include "ui/app/programwindows.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -29,21 +27,8 @@ class ProgramWindowsTest : public QObject {
 
 private Q_SLOTS:
     void administrationStepRegisterAndClosing() {
-        QTemporaryDir root;
-        store::Environment env;
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
-        env.tempFolder = root.filePath(u"Temp"_s);
-        env.windowsFolder = root.filePath(u"Win"_s);
-        env.logUser = u"PC - clerk"_s;
-        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
-            QDir().mkpath(f);
-        {
-            store::Database db(env.dataFolder);
-            store::CreateMissingTables(db);
-        }
-        // The first-run backup folder is made under the home folder: keep it in the test's.
-        qputenv("HOME", root.path().toLocal8Bit());
+        testkit::ProgramInstall install(u"PC - clerk"_s);
+        store::Environment& env = install.env;
         platform::ScriptedInteraction ui;
         ui::ProgramWindows windows(env, ui);
         windows.loadAdministration();
@@ -73,7 +58,7 @@ private Q_SLOTS:
                 w->close();
         });
         windows.showMainWindow(u"Terragest  ver.1.0134"_s, u"Lucru local."_s);
-        QVERIFY(QFileInfo(root.filePath(u"Salvari_Terragest"_s)).isDir());
+        QVERIFY(QFileInfo(install.root.filePath(u"Salvari_Terragest"_s)).isDir());
 
         QVERIFY(registerOpened);
         QVERIFY(mainDisabled);

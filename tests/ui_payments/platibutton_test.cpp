@@ -1,17 +1,15 @@
 // The register's "Plati" button in the wired program: it opens the payments window of the
 // selected contract with its heading and balance, and the register keeps that contract current
 // while the window is open and after it closes.
+#include "../programinstall.h"
 #include "platform/scriptedinteraction.h"
 #include "store/database.h"
-#include "store/tables.h"
 #include "ui/app/programwindows.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -30,17 +28,10 @@ class PlatiButtonTest : public QObject {
 
 private Q_SLOTS:
     void platiOpensThePaymentsOfTheSelectedContract() {
-        QTemporaryDir root;
-        store::Environment env;
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
-        env.tempFolder = root.filePath(u"Temp"_s);
-        env.windowsFolder = root.filePath(u"Win"_s);
-        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
-            QDir().mkpath(f);
+        testkit::ProgramInstall install;
+        store::Environment& env = install.env;
         {
             store::Database db(env.dataFolder);
-            store::CreateMissingTables(db);
             const QDate today = QDate::currentDate();
             db.execute(
                 u"INSERT INTO Contract (IDCON, TIPCON, NRCON, NRCPER, DATACON, EXPIRA, "
@@ -51,7 +42,6 @@ private Q_SLOTS:
                        "VALUES (2, 1, 'Contract 12', '2024-10-01', 1880, 0), "
                        "(1, 2, 'Contract 11', '2024-10-01', 700, 0)"_s);
         }
-        qputenv("HOME", root.path().toLocal8Bit());
         platform::ScriptedInteraction ui;
         ui::ProgramWindows windows(env, ui);
         windows.loadAdministration();
