@@ -51,18 +51,36 @@ store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& en
     QMultiHash<QString, int> column; // tarla -> its column(s)
     for (int i = 0; i < n; ++i)
         column.insert(tarlas[i], i);
-    // Each contract's surface in each of its tarlas, as its work table column holds it.
-    QHash<qint64, QList<std::pair<int, double>>> surfaces;
-    for (const QVariantList& row : db.query(u"SELECT C.IDCON, P.TARLANR, SUM(P.SUPRAF)"_s +
-                                                inForce + u" GROUP BY C.IDCON, P.TARLANR"_s,
-                                            {today})
-                                       .rows) {
-        if (row[1].isNull() || row[2].isNull())
+    // Each contract's surface in each of its tarlas, as its work table column holds it: NULL
+    // when every parcel of the contract lies in that tarla without a surface, else 0 for the
+    // tarlas it has no parcel in.
+    struct Surface {
+        int column;
+        double value;
+        qint64 parcels; // when value is NULL
+    };
+    struct Parcels {
+        qint64 count = 0;
+        QList<Surface> surfaces;
+    };
+    QHash<qint64, Parcels> contracts;
+    for (const QVariantList& row :
+         db.query(u"SELECT C.IDCON, P.TARLANR, SUM(P.SUPRAF), COUNT(*)"_s + inForce +
+                      u" GROUP BY C.IDCON, P.TARLANR"_s,
+                  {today})
+             .rows) {
+        Parcels& contract = contracts[row[0].toLongLong()];
+        contract.count += row[3].toLongLong();
+        if (row[1].isNull())
             continue;
-        const double surface = storedDecimal(row[2].toDouble(), 4);
+        const bool none = row[2].isNull();
+        const Surface surface{0, none ? 0 : storedDecimal(row[2].toDouble(), 4),
+                              none ? row[3].toLongLong() : 0};
         for (auto at = column.constFind(row[1].toString());
-             at != column.cend() && at.key() == row[1].toString(); ++at)
-            surfaces[row[0].toLongLong()].append({*at, surface});
+             at != column.cend() && at.key() == row[1].toString(); ++at) {
+            contract.surfaces.append(surface);
+            contract.surfaces.last().column = *at;
+        }
     }
     // The work table holds one line per contract; contracts that share all of these fields make
     // one line of the slip, their surfaces added in the order the grouping meets them.
@@ -88,12 +106,20 @@ store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& en
     }
     for (QVariantList& row : rows.rows) {
         std::vector<double> sums(std::size_t(n), 0.0);
-        for (const QString& id : row.takeLast().toString().split(u','))
-            for (const auto& [i, surface] : surfaces.value(id.toLongLong()))
-                sums[std::size_t(i)] += surface;
+        std::vector<bool> counted(std::size_t(n), false); // a value that is not NULL was added
+        for (const QString& id : row.takeLast().toString().split(u',')) {
+            const Parcels contract = contracts.value(id.toLongLong());
+            std::vector<bool> none(std::size_t(n), false);
+            for (const Surface& s : contract.surfaces) {
+                sums[std::size_t(s.column)] += s.value;
+                none[std::size_t(s.column)] = s.parcels == contract.count && s.parcels > 0;
+            }
+            for (std::size_t i = 0; i < none.size(); ++i)
+                counted[i] = counted[i] || !none[i];
+        }
         row.reserve(FixedTableFields + n);
-        for (const double sum : sums)
-            row << sum;
+        for (std::size_t i = 0; i < sums.size(); ++i)
+            row << (counted[i] ? QVariant(sums[i]) : QVariant());
     }
     return rows;
 }
