@@ -169,6 +169,26 @@ TEST_F(ContractReports, tarlaSlipOrdersTarlasAndJoinsAContractsSurfaces) {
     EXPECT_TRUE(QDir(env.programFolder).entryList(QDir::Files).isEmpty());
 }
 
+// The slip's rows: a tarla where all of a contract's parcels lie without a surface has no value
+// (NULL); a tarla without a surface beside others of the contract has 0.
+TEST_F(ContractReports, tarlaSlipRowsLeaveNullATarlaWithoutSurfaces) {
+    const int a = contract({{u"DATACON"_s, QDate(2024, 3, 1)}});
+    const int b = contract({{u"DATACON"_s, QDate(2024, 4, 1)}});
+    parcel(a, {{u"TARLANR"_s, u"4"_s}});
+    parcel(b, {{u"TARLANR"_s, u"4"_s}});
+    parcel(b, {{u"TARLANR"_s, u"5"_s}, {u"SUPRAF"_s, 2}});
+    QStringList tarlas;
+    const store::ResultSet rows = reports::tarlaSlipRows(*db, env, Today, tarlas, ui);
+    EXPECT_EQ(tarlas, (QStringList{u"4"_s, u"5"_s}));
+    EXPECT_EQ(rows.names.mid(5), (QStringList{u"T0"_s, u"T1"_s}));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_FALSE(rows.rows[0][5].isValid());
+    EXPECT_EQ(rows.rows[0][6], QVariant(0.0));
+    EXPECT_EQ(rows.rows[1][5], QVariant(0.0));
+    EXPECT_EQ(rows.rows[1][6], QVariant(2.0));
+    EXPECT_TRUE(leftovers(u"Tmp"_s).isEmpty());
+}
+
 TEST_F(ContractReports, emptyCasesGiveASheetWithoutLines) {
     contract({{u"EXPIRA"_s, Today}}); // expires today: none in force after today
     reports::BorderouContracteTarlale(engine, *db, env, Today, ui);
