@@ -6,6 +6,10 @@
 #include "reports/worktable.h"
 #include "store/schema.h"
 
+#include <QHash>
+
+#include <vector>
+
 namespace reports {
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,6 +21,20 @@ constexpr int MarkerRow = 5;
 constexpr int FirstLesseeColumn = 4; // D
 constexpr int FixedSheetColumns = 4; // A..C and the marker column
 constexpr int FixedTableFields = 5;  // TARLANR, PARCNR, TCON1, NUME2, SUP
+
+// Letters a-z in upper case, every other character as it is.
+QString asciiUpper(QString text) {
+    for (QChar& c : text)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return text;
+}
+
+// The grouping key of a tarla and parcel as the work table gives them back.
+QString parcelKey(const QVariant& tarla, const QVariant& parcel) {
+    return (tarla.isNull() ? u"N"_s : u"T"_s + tarla.toString()) + u'\x1f' +
+           (parcel.isNull() ? u"N"_s : parcel.toString());
+}
 
 } // namespace
 
@@ -36,11 +54,10 @@ store::ResultSet parcelSummaryRows(store::Database& db, const store::Environment
                                    platform::Interaction& ui) {
     checkColumnCount(int(lessees.size()), FixedSheetColumns, FixedTableFields,
                      u"Centralizator Parcele - Arendasi"_s, u"arendasi"_s);
-    QString columns = u"TARLANR CHAR(32), PARCNR DECIMAL(10,0), TCON1 DECIMAL(6,0), NUME2 "
-                      "CHAR(250), SUP DECIMAL(10,4)"_s;
-    for (int k = 1; k <= lessees.size(); ++k)
-        columns += u", SUPRAF%1 DECIMAL(10,4)"_s.arg(k);
-    WorkTable work(db, env, u"Centr"_s, u".DBF"_s, columns);
+    // One row per tarla, parcel and lessee; the lessees' columns are filled from it in memory.
+    WorkTable work(db, env, u"Centr"_s, u".DBF"_s,
+                   u"TARLANR CHAR(32), PARCNR DECIMAL(10,0), TCON1 DECIMAL(6,0), NUME2 "
+                   "CHAR(250), SUP DECIMAL(10,4)"_s);
     const qint64 rows = db.execute(
         u"INSERT INTO %1 (TARLANR, PARCNR, TCON1, NUME2, SUP) SELECT P.TARLANR, P.PARCNR, "
         "COUNT(C.NUME2), C.NUME2, SUM(P.SUPRAF) FROM %2 P LEFT JOIN %3 C ON C.IDCON = P.IDCON "
@@ -48,23 +65,59 @@ store::ResultSet parcelSummaryRows(store::Database& db, const store::Environment
             work.name(), store::schema::Parcele, store::schema::Contract),
         {today});
     const ProgressScope progress(ui, u"Calculez Centralizatorul..."_s, int(rows));
-    // Each row's surface goes into its lessee's column (names compared ignoring letter case),
-    // in one statement over the table.
-    if (!lessees.isEmpty()) {
-        QStringList sets;
-        QVariantList values;
-        for (int k = 1; k <= lessees.size(); ++k) {
-            sets << u"SUPRAF%1 = CASE WHEN UPPER(NUME2) = UPPER(?) THEN SUP ELSE 0 END"_s.arg(k);
-            values << lessees[k - 1];
-        }
-        db.execute(u"UPDATE "_s + work.name() + u" SET "_s + sets.join(u", "_s), values);
+    store::ResultSet summary =
+        db.query(u"SELECT TARLANR, PARCNR, SUM(TCON1) AS TCON FROM "_s + work.name() +
+                 u" GROUP BY TARLANR, PARCNR ORDER BY TARLANR, PARCNR"_s);
+    const int n = int(lessees.size());
+    for (int k = 1; k <= n; ++k) {
+        summary.names << u"SUP%1"_s.arg(k);
+        summary.kinds << store::ColumnKind::Real;
     }
-    db.execute(u"ALTER TABLE "_s + work.name() + u" DROP NUME2, DROP SUP"_s);
-    QString select = u"SELECT TARLANR, PARCNR, SUM(TCON1) AS TCON"_s;
-    for (int k = 1; k <= lessees.size(); ++k)
-        select += u", SUM(SUPRAF%1) AS SUP%1"_s.arg(k);
-    return db.query(select + u" FROM "_s + work.name() +
-                    u" GROUP BY TARLANR, PARCNR ORDER BY TARLANR, PARCNR"_s);
+    // Each row's surface goes into its lessee's column (names compared ignoring the case of
+    // ASCII letters, as the SQL UPPER does), summed per tarla and parcel.
+    QMultiHash<QString, int> lesseeColumn;
+    for (int k = 0; k < n; ++k)
+        lesseeColumn.insert(asciiUpper(lessees[k]), k);
+    QHash<QString, int> line;
+    for (int r = 0; r < summary.rowCount(); ++r)
+        line.insert(parcelKey(summary.rows[r][0], summary.rows[r][1]), r);
+    struct Cell {
+        double sum = 0;
+        bool counted = false; // a value that is not NULL was added
+        int matches = 0;      // rows of this lessee
+    };
+    std::vector<std::vector<Cell>> cells(std::size_t(summary.rowCount()),
+                                         std::vector<Cell>(std::size_t(n)));
+    std::vector<int> rowsOf(std::size_t(summary.rowCount()), 0);
+    for (const QVariantList& row :
+         db.query(u"SELECT TARLANR, PARCNR, NUME2, SUP FROM "_s + work.name()).rows) {
+        const int r = line.value(parcelKey(row[0], row[1]), -1);
+        if (r < 0)
+            continue;
+        std::vector<Cell>& cell = cells[std::size_t(r)];
+        ++rowsOf[std::size_t(r)];
+        if (row[2].isNull())
+            continue;
+        const QString name = asciiUpper(row[2].toString());
+        for (auto at = lesseeColumn.constFind(name); at != lesseeColumn.cend() && at.key() == name;
+             ++at) {
+            Cell& c = cell[std::size_t(*at)];
+            ++c.matches;
+            if (!row[3].isNull()) {
+                c.sum += row[3].toDouble();
+                c.counted = true;
+            }
+        }
+    }
+    for (int r = 0; r < summary.rowCount(); ++r) {
+        QVariantList& out = summary.rows[r];
+        out.reserve(3 + n);
+        // The other lessees' rows give this column a 0, so it is NULL only when all its rows
+        // are this lessee's and none has a surface.
+        for (const Cell& c : cells[std::size_t(r)])
+            out << (c.counted || c.matches < rowsOf[std::size_t(r)] ? QVariant(c.sum) : QVariant());
+    }
+    return summary;
 }
 
 void ListedupaArendasArendator(TExportXLSModel& engine, store::Database& db,

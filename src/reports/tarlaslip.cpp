@@ -6,7 +6,10 @@
 #include "reports/worktable.h"
 #include "store/schema.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <vector>
 
 namespace reports {
 
@@ -45,30 +48,80 @@ store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& en
     checkColumnCount(n, FixedSheetColumns, FixedTableFields, u"Borderou Contracte - Tarlale"_s,
                      u"tarlale"_s);
     const ProgressScope progress(ui, u"Generez Borderoul..."_s, n);
-    // One row per contract with its surface in each tarla (T0 .. Tn-1, in column order).
-    QString columns = u"CONTRACT CHAR(25), DATACON DATE, NUME1 CHAR(40), CNP1 CHAR(13), NRANI "
-                      "DECIMAL(6,0)"_s;
-    QString names = u"CONTRACT, DATACON, NUME1, CNP1, NRANI"_s, sums, totals;
-    QVariantList values;
-    for (int i = 0; i < n; ++i) {
-        columns += u", T%1 DECIMAL(10,4)"_s.arg(i);
-        names += u", T%1"_s.arg(i);
-        sums += u", SUM(CASE WHEN P.TARLANR = ? THEN P.SUPRAF ELSE 0 END)"_s;
-        totals += u", SUM(T%1) AS T%1"_s.arg(i);
-        values << tarlas[i];
+    QMultiHash<QString, int> column; // tarla -> its column(s)
+    for (int i = 0; i < n; ++i)
+        column.insert(tarlas[i], i);
+    // Each contract's surface in each of its tarlas, as its work table column holds it: NULL
+    // when every parcel of the contract lies in that tarla without a surface, else 0 for the
+    // tarlas it has no parcel in.
+    struct Surface {
+        int column;
+        double value;
+        qint64 parcels; // when value is NULL
+    };
+    struct Parcels {
+        qint64 count = 0;
+        QList<Surface> surfaces;
+    };
+    QHash<qint64, Parcels> contracts;
+    for (const QVariantList& row :
+         db.query(u"SELECT C.IDCON, P.TARLANR, SUM(P.SUPRAF), COUNT(*)"_s + inForce +
+                      u" GROUP BY C.IDCON, P.TARLANR"_s,
+                  {today})
+             .rows) {
+        Parcels& contract = contracts[row[0].toLongLong()];
+        contract.count += row[3].toLongLong();
+        if (row[1].isNull())
+            continue;
+        const bool none = row[2].isNull();
+        const Surface surface{0, none ? 0 : storedDecimal(row[2].toDouble(), 4),
+                              none ? row[3].toLongLong() : 0};
+        for (auto at = column.constFind(row[1].toString());
+             at != column.cend() && at.key() == row[1].toString(); ++at) {
+            contract.surfaces.append(surface);
+            contract.surfaces.last().column = *at;
+        }
     }
-    values << today;
-    WorkTable work(db, env, u"Tmp"_s, u".dbf"_s, columns);
+    // The work table holds one line per contract; contracts that share all of these fields make
+    // one line of the slip, their surfaces added in the order the grouping meets them.
+    WorkTable work(db, env, u"Tmp"_s, u".dbf"_s,
+                   u"IDCON DECIMAL(10,0), CONTRACT CHAR(25), DATACON DATE, NUME1 CHAR(40), CNP1 "
+                   "CHAR(13), NRANI DECIMAL(6,0)"_s);
+    const QString names = u"CONTRACT, DATACON, NUME1, CNP1, NRANI"_s;
     // The contract as number/suffix; its duration in years, at least 1.
-    db.execute(u"INSERT INTO %1 (%2) SELECT CAST(C.NRCON AS TEXT) || CASE WHEN TRIM(C.NRCPER) "
-               "<> '' THEN '/' || TRIM(C.NRCPER) ELSE '' END, C.DATACON, C.NUME1, C.CNP1, MAX(1, "
-               "CAST(strftime('%Y', C.EXPIRA) AS INTEGER) - CAST(strftime('%Y', C.DATACON) AS "
-               "INTEGER))"_s.arg(work.name(), names) +
-                   sums + inForce + u" GROUP BY C.IDCON"_s,
-               values);
-    return db.query(u"SELECT CONTRACT, DATACON, NUME1, CNP1, NRANI"_s + totals + u" FROM "_s +
-                    work.name() +
-                    u" GROUP BY CONTRACT, DATACON, NUME1, CNP1, NRANI ORDER BY DATACON, NUME1"_s);
+    db.execute(u"INSERT INTO %1 (IDCON, %2) SELECT C.IDCON, CAST(C.NRCON AS TEXT) || CASE WHEN "
+               "TRIM(C.NRCPER) <> '' THEN '/' || TRIM(C.NRCPER) ELSE '' END, C.DATACON, C.NUME1, "
+               "C.CNP1, MAX(1, CAST(strftime('%Y', C.EXPIRA) AS INTEGER) - CAST(strftime('%Y', "
+               "C.DATACON) AS INTEGER))"_s.arg(work.name(), names) +
+                   inForce + u" GROUP BY C.IDCON"_s,
+               {today});
+    store::ResultSet rows =
+        db.query(u"SELECT "_s + names + u", GROUP_CONCAT(IDCON) FROM "_s + work.name() +
+                 u" GROUP BY "_s + names + u" ORDER BY DATACON, NUME1"_s);
+    rows.names.removeLast();
+    rows.kinds.removeLast();
+    for (int i = 0; i < n; ++i) {
+        rows.names << u"T%1"_s.arg(i);
+        rows.kinds << store::ColumnKind::Real;
+    }
+    for (QVariantList& row : rows.rows) {
+        std::vector<double> sums(std::size_t(n), 0.0);
+        std::vector<bool> counted(std::size_t(n), false); // a value that is not NULL was added
+        for (const QString& id : row.takeLast().toString().split(u',')) {
+            const Parcels contract = contracts.value(id.toLongLong());
+            std::vector<bool> none(std::size_t(n), false);
+            for (const Surface& s : contract.surfaces) {
+                sums[std::size_t(s.column)] += s.value;
+                none[std::size_t(s.column)] = s.parcels == contract.count && s.parcels > 0;
+            }
+            for (std::size_t i = 0; i < none.size(); ++i)
+                counted[i] = counted[i] || !none[i];
+        }
+        row.reserve(FixedTableFields + n);
+        for (std::size_t i = 0; i < sums.size(); ++i)
+            row << (counted[i] ? QVariant(sums[i]) : QVariant());
+    }
+    return rows;
 }
 
 void BorderouContracteTarlale(TExportXLSModel& engine, store::Database& db,

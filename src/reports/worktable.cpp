@@ -6,9 +6,45 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+
 namespace reports {
 
 using namespace Qt::Literals::StringLiterals;
+
+double storedDecimal(double value, int decimals) {
+    if (!std::isfinite(value))
+        return value;
+    std::array<char, 400> buf{};
+    const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), std::abs(value),
+                                   std::chars_format::fixed)
+                         .ptr;
+    std::string digits(buf.data(), end);
+    const std::size_t dot = std::min(digits.find('.'), digits.size());
+    std::string frac = dot < digits.size() ? digits.substr(dot + 1) : std::string();
+    digits.resize(dot);
+    const auto keep = std::size_t(decimals);
+    const bool up = frac.size() > keep && frac[keep] >= '5';
+    frac.resize(keep, '0');
+    digits += frac; // all digits, the last `decimals` of them after the point
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i - 1];
+    }
+    digits.insert(digits.size() - keep, 1, '.');
+    double result = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), result);
+    return std::signbit(value) && result != 0 ? -result : result;
+}
 
 WorkTable::WorkTable(store::Database& db, const store::Environment& env, const QString& prefix,
                      const QString& extension, const QString& columns)

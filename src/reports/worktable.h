@@ -11,6 +11,10 @@
 
 namespace reports {
 
+// The number a work table column DECIMAL(w, decimals) gives back for `value`: the value rounded
+// half away from zero at `decimals` places of its shortest decimal text.
+double storedDecimal(double value, int decimals);
+
 class WorkTable {
 public:
     // columns: the CREATE TABLE column list, e.g. "NUME CHAR(80), SUMA DECIMAL(10,2)".

@@ -11,6 +11,9 @@
 #include "reports/parcelsummary.h"
 #include "reports/reporterror.h"
 #include "reports/tarlaslip.h"
+#include "reports/worktable.h"
+
+#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,6 +49,24 @@ TEST_F(ContractReports, parcelSummaryThreeLesseesShareAParcel) {
     EXPECT_EQ(text(6, 1), u"6"_s);
     EXPECT_DOUBLE_EQ(number(6, 6), 2);
     EXPECT_TRUE(leftovers(u"Centr"_s).isEmpty());
+}
+
+// Lessee names are compared ignoring the case of letters: names that differ only so each get
+// the surfaces of both.
+TEST_F(ContractReports, parcelSummaryLesseesDifferingInCaseShareTheirSurfaces) {
+    parcel(contract({{u"NUME2"_s, u"ALFA SRL"_s}}),
+           {{u"TARLANR"_s, u"3"_s}, {u"PARCNR"_s, 7}, {u"SUPRAF"_s, 1.5}});
+    parcel(contract({{u"NUME2"_s, u"Alfa SRL"_s}}),
+           {{u"TARLANR"_s, u"3"_s}, {u"PARCNR"_s, 7}, {u"SUPRAF"_s, 0.25}});
+    parcel(contract({{u"NUME2"_s, u"BETA SRL"_s}}),
+           {{u"TARLANR"_s, u"3"_s}, {u"PARCNR"_s, 7}, {u"SUPRAF"_s, 2}});
+    reports::ListedupaArendasArendator(engine, *db, env, Today, ui);
+    EXPECT_EQ((QStringList{text(4, 4), text(4, 5), text(4, 6)}),
+              (QStringList{u"ALFA SRL"_s, u"Alfa SRL"_s, u"BETA SRL"_s}));
+    EXPECT_EQ(number(5, 3), 3);
+    EXPECT_DOUBLE_EQ(number(5, 4), 1.75);
+    EXPECT_DOUBLE_EQ(number(5, 5), 1.75);
+    EXPECT_DOUBLE_EQ(number(5, 6), 2);
 }
 
 TEST_F(ContractReports, parcelSummaryGivesEveryLesseeAColumnBeyondTheModelsOwn) {
@@ -148,6 +169,26 @@ TEST_F(ContractReports, tarlaSlipOrdersTarlasAndJoinsAContractsSurfaces) {
     EXPECT_TRUE(QDir(env.programFolder).entryList(QDir::Files).isEmpty());
 }
 
+// The slip's rows: a tarla where all of a contract's parcels lie without a surface has no value
+// (NULL); a tarla without a surface beside others of the contract has 0.
+TEST_F(ContractReports, tarlaSlipRowsLeaveNullATarlaWithoutSurfaces) {
+    const int a = contract({{u"DATACON"_s, QDate(2024, 3, 1)}});
+    const int b = contract({{u"DATACON"_s, QDate(2024, 4, 1)}});
+    parcel(a, {{u"TARLANR"_s, u"4"_s}});
+    parcel(b, {{u"TARLANR"_s, u"4"_s}});
+    parcel(b, {{u"TARLANR"_s, u"5"_s}, {u"SUPRAF"_s, 2}});
+    QStringList tarlas;
+    const store::ResultSet rows = reports::tarlaSlipRows(*db, env, Today, tarlas, ui);
+    EXPECT_EQ(tarlas, (QStringList{u"4"_s, u"5"_s}));
+    EXPECT_EQ(rows.names.mid(5), (QStringList{u"T0"_s, u"T1"_s}));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_FALSE(rows.rows[0][5].isValid());
+    EXPECT_EQ(rows.rows[0][6], QVariant(0.0));
+    EXPECT_EQ(rows.rows[1][5], QVariant(0.0));
+    EXPECT_EQ(rows.rows[1][6], QVariant(2.0));
+    EXPECT_TRUE(leftovers(u"Tmp"_s).isEmpty());
+}
+
 TEST_F(ContractReports, emptyCasesGiveASheetWithoutLines) {
     contract({{u"EXPIRA"_s, Today}}); // expires today: none in force after today
     reports::BorderouContracteTarlale(engine, *db, env, Today, ui);
@@ -233,3 +274,23 @@ TEST_F(ContractReports, auditAndLessorSummaryTakeTheContractsOfTheirDays) {
 }
 
 } // namespace
+
+// The surfaces a report adds up in memory must be the numbers its work table would give back.
+TEST_F(ContractReports, storedDecimalIsWhatAWorkTableColumnGivesBack) {
+    const std::vector<double> values{0,       1.5,      0.1 + 0.2, 1.23455,  1.23445, 9.99995,
+                                     -2.5e-5, -1.23455, 1e-9,      12345.67, 0.00005, 2.00015};
+    reports::WorkTable work(*db, env, u"Dec"_s, u".dbf"_s, u"N DECIMAL(6,0), V DECIMAL(10,4)"_s);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        db->execute(u"INSERT INTO %1 (N, V) VALUES (?, ?)"_s.arg(work.name()),
+                    {qint64(i), values[i]});
+    const store::ResultSet back = db->query(u"SELECT N, V FROM %1 ORDER BY N"_s.arg(work.name()));
+    ASSERT_EQ(back.rowCount(), int(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(values[i]);
+        const double stored = back.rows[int(i)][1].toDouble();
+        const double mine = reports::storedDecimal(values[i], 4);
+        EXPECT_EQ(std::memcmp(&stored, &mine, sizeof stored), 0) << stored << " vs " << mine;
+    }
+    EXPECT_DOUBLE_EQ(reports::storedDecimal(2.5, 0), 3);
+    EXPECT_DOUBLE_EQ(reports::storedDecimal(-2.5, 0), -3);
+}
