@@ -100,6 +100,11 @@ std::optional<QList<AttachmentEntry>> attachmentsOf(const QList<ExchangeLine>& l
         entry.size = line.value.mid(colon + 1).trimmed().toLongLong(&number);
         if (!number || entry.size < 0 || !isPlainName(entry.name))
             return std::nullopt;
+        // A second file of one name (in any letter case, as Windows folders compare them) would
+        // replace the first when extracted: such a response is not taken apart at all.
+        for (const AttachmentEntry& earlier : out)
+            if (earlier.name.compare(entry.name, Qt::CaseInsensitive) == 0)
+                return std::nullopt;
         out.append(entry);
     }
     return out;

@@ -44,7 +44,7 @@ struct AttachmentEntry {
     qint64 size = 0;
 };
 // The attachments that the "#ATTACH" lines among `lines` name; nullopt when a name is not a plain
-// file name or a size is not a non-negative number.
+// file name, a size is not a non-negative number, or two name one file (in any letter case).
 std::optional<QList<AttachmentEntry>> attachmentsOf(const QList<ExchangeLine>& lines);
 qint64 totalSize(const QList<AttachmentEntry>& attachments);
 

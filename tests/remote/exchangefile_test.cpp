@@ -70,6 +70,13 @@ TEST(ResponseFile, appliesTheKeysAndCutsTheAttachmentsFromTheTail) {
         {"climbing name", "#ATTACH ../x : 3\r\n/END\r\nabc", false, -1, {}},
         {"drive name", "#ATTACH C:x : 3\r\n/END\r\nabc", false, -1, {}},
         {"dot dot", "#ATTACH .. : 3\r\n/END\r\nabc", false, -1, {}},
+        // the second file of a name would silently replace the first
+        {"one name twice", "#ATTACH x : 1\r\n#ATTACH x : 2\r\n/END\r\nabc", false, -1, {}},
+        {"one name twice in other letter case",
+         "#ATTACH Stoc.dbf : 1\r\n#ATTACH STOC.DBF : 2\r\n/END\r\nabc",
+         false,
+         -1,
+         {}},
         {"size not a number", "#ATTACH x : 3k\r\n/END\r\nabc", false, -1, {}},
         {"sizes past the file", "#ATTACH x : 3000\r\n/END\r\nabc", false, -1, {}},
         {"keys after END ignored", "/END\r\n/CODCONF NO\r\n", false, -1, {}},
