@@ -4,10 +4,10 @@
 // the same three as the clerk meets them in the real register window offscreen (model, proxy
 // and view laid out and painted), against the logic alone. The ratios are printed at the end;
 // nothing is asserted.
+#include "benchcommon/tablewalk.h"
 #include "contracts/contractregister.h"
 #include "contracts/registerstatements.h"
 #include "datagen/generator.h"
-#include "dbf/table.h"
 #include "platform/scriptedinteraction.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
@@ -60,32 +60,12 @@ void record(benchmark::State& state, const char* name,
     g_seconds[name] = std::chrono::duration<double>(elapsed).count() / double(state.iterations());
 }
 
-void walkTable(const QString& file) {
-    dbf::Table t(file.toStdString());
-    std::vector<char> buffer;
-    const std::uint32_t n = t.recordCount();
-    const int fields = int(t.fields().size());
-    for (std::uint32_t first = 0; first < n;) {
-        const std::uint32_t got = t.readRaw(first, 4096, buffer);
-        for (std::uint32_t r = 0; r < got; ++r) {
-            const char* rec = buffer.data() + std::size_t(r) * t.recordLength();
-            if (dbf::Table::isDeleted(rec))
-                continue;
-            for (int f = 0; f < fields; ++f)
-                benchmark::DoNotOptimize(t.decode(rec, f));
-        }
-        if (got == 0)
-            break;
-        first += got;
-    }
-}
-
 void BM_PlainWalk(benchmark::State& state) {
     Folder& f = folder();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        walkTable(f.env.dataFolder + u"/Contract.DBF"_s);
-        walkTable(f.env.dataFolder + u"/Parcele.DBF"_s);
+        bench::decodeEveryValue(f.env.dataFolder + u"/Contract.DBF"_s);
+        bench::decodeEveryValue(f.env.dataFolder + u"/Parcele.DBF"_s);
     }
     record(state, "walk", std::chrono::steady_clock::now() - start);
 }

@@ -11,18 +11,7 @@ namespace contracts {
 using namespace Qt::Literals::StringLiterals;
 
 const QStringList& ParcelChecks::categories() {
-    static const QStringList list{u"Teren arabil"_s,
-                                  u"Pasuni naturale"_s,
-                                  u"Fanete naturale"_s,
-                                  u"Vii, pepiniere viticole si hameisti"_s,
-                                  u"Teren cu vii abandonate"_s,
-                                  u"Livezi, pepiniere, arbusti fructiferi"_s,
-                                  u"Paduri"_s,
-                                  u"Drumuri si cai ferate"_s,
-                                  u"Constructii"_s,
-                                  u"Terenuri degradate si neproductive"_s,
-                                  u"Ape si balti"_s};
-    return list;
+    return store::schema::landCategories();
 }
 
 SaveResult ParcelChecks::save(FieldValues& v, const QString& id, const QDate& contractDate,

@@ -110,20 +110,7 @@ QString indifferentItem(const FilterCondition& condition) {
 }
 
 const QStringList& landCategories() {
-    static const QStringList items{
-        u"Teren arabil"_s,
-        u"Pasuni naturale"_s,
-        u"Fanete naturale"_s,
-        u"Vii, pepiniere viticole si hameisti"_s,
-        u"Teren cu vii abandonate"_s,
-        u"Livezi, pepiniere, arbusti fructiferi"_s,
-        u"Paduri"_s,
-        u"Drumuri si cai ferate"_s,
-        u"Constructii"_s,
-        u"Terenuri degradate si neproductive"_s,
-        u"Ape si balti"_s,
-    };
-    return items;
+    return store::schema::landCategories();
 }
 
 FilterStatement buildFilterStatement(const FilterChoices& choices) {

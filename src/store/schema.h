@@ -5,6 +5,7 @@
 #include "dbf/field.h"
 
 #include <QLatin1StringView>
+#include <QStringList>
 
 #include <vector>
 
@@ -106,5 +107,8 @@ const std::vector<dbf::FieldDescriptor>& contractFields();
 const std::vector<dbf::FieldDescriptor>& parceleFields();
 const std::vector<dbf::FieldDescriptor>& plati2Fields();
 const std::vector<dbf::FieldDescriptor>& logFields();
+
+// The use categories a parcel's CATEG takes, in the order the lists offer them.
+const QStringList& landCategories();
 
 } // namespace store::schema
