@@ -8,6 +8,7 @@
 #include "store/tables.h"
 #include "ui/reports/paymentreportwindows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -213,6 +214,57 @@ private Q_SLOTS:
         QVERIFY(c.lessee.isEmpty() && c.type.isEmpty());
         whenShown([&] { QTest::keyClick(&d, Qt::Key_Escape); });
         QVERIFY(!d.Execute(*db));
+    }
+
+    // Enter walks the fields in order from the first one, skipping what is hidden, and on
+    // "&Am ales" chooses: the report is made.
+    void enterMovesOnThroughEveryField() {
+        ui::PaymentReportWindows& w = *windows;
+        struct Case {
+            const char* name;
+            void (ui::PaymentReportWindows::*handler)();
+            QStringList order;
+        };
+        const QList<Case> cases{
+            {"payment slip",
+             &ui::PaymentReportWindows::BorderouPlati1Click,
+             {u"Nume1"_s, u"Nume2"_s, u"Anul"_s, u"Nr0"_s, u"Nr1"_s, u"MemoBut"_s}},
+            {"products",
+             &ui::PaymentReportWindows::BorderouPlatipeproduse1Click,
+             {u"Anul"_s, u"Nume2"_s, u"MemoBut"_s}},
+            {"d112 (no contract type)",
+             &ui::PaymentReportWindows::Declaratia1121Click,
+             {u"Data0"_s, u"Data1"_s, u"Nume1"_s, u"Nume2"_s, u"AnAferent"_s, u"MemoBut"_s}},
+            {"audit",
+             &ui::PaymentReportWindows::RaportCurteadeConturi1Click,
+             {u"Data0"_s, u"Data1"_s, u"MemoBut"_s}},
+            {"blocks",
+             &ui::PaymentReportWindows::BorderouContracteBlocurifizice1Click,
+             {u"Arendas"_s, u"Localit"_s, u"TipCon"_s, u"DataC"_s, u"MemoBut"_s}},
+        };
+        for (const Case& c : cases) {
+            const int opened = int(ui.openedDocuments.size());
+            QStringList visited;
+            whenShown([&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
+                // Each Enter goes to the control that has the focus; a field's own line edit
+                // stands for the field.
+                for (int i = 0; i < 10 && dialog->isVisible(); ++i) {
+                    QWidget* at = QApplication::focusWidget();
+                    QVERIFY(at);
+                    if (at->objectName().isEmpty() && at->parentWidget())
+                        at = at->parentWidget();
+                    visited << at->objectName();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                }
+                if (dialog->isVisible())
+                    dialog->close();
+            });
+            (w.*c.handler)();
+            QCOMPARE(visited, c.order);
+            QVERIFY2(ui.openedDocuments.size() == opened + 1, c.name);
+        }
     }
 
     void menuHandlers_eachOpensItsWorkbookAndLeavesNoWorkFile() {

@@ -13,6 +13,7 @@ Application::Application(int& argc, char** argv)
     // quit already under way would make every later message box return at once.
     setQuitOnLastWindowClosed(false);
     installEventFilter(this); // sees the hints of every control
+    m_qtRomanian.install();
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {

@@ -3,7 +3,10 @@
 // own guard: an exception that still escapes an event handler is shown as an error message
 // instead of ending the program. Install the message seam with setInteraction(). Closing the
 // last window does not end it: main() ends the program when the start-up sequence returns.
-// Hints of the controls stay visible for 5 seconds.
+// Hints of the controls stay visible for 5 seconds. Qt's own dialogs and menus speak Romanian
+// from the start, before any window.
+
+#include "ui/app/qtromanian.h"
 
 #include <QApplication>
 
@@ -21,6 +24,7 @@ public:
     // Where escaped errors are shown; null (the default) means they are only swallowed.
     void setInteraction(platform::Interaction* ui) { m_ui = ui; }
     int escapedErrors() const { return m_escaped; }
+    QtRomanian& qtRomanian() { return m_qtRomanian; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -31,6 +35,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QtRomanian m_qtRomanian;
     platform::Interaction* m_ui = nullptr;
     int m_escaped = 0;
     bool m_reporting = false;

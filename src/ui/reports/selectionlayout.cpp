@@ -1,10 +1,14 @@
 #include "ui/reports/selectionlayout.h"
 
+#include "ui/widgets/fieldhelpers.h"
+
+#include <QComboBox>
 #include <QDialog>
 #include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,7 +30,15 @@ SelectionLayout layOutSelection(QDialog& dialog, const QString& objectName, cons
     out.heading->setFont(big);
     out.heading->setAlignment(Qt::AlignCenter);
     auto* form = new QFormLayout;
+    auto* enter = new EnterMovesOn(&dialog);
     for (const SelectionField& f : fields) {
+        // Enter moves on from every field that takes the focus, as in the editors; on "&Am ales"
+        // it then chooses.
+        if (f.field->focusPolicy() & Qt::TabFocus) {
+            enter->watch(f.field);
+            if (auto* list = qobject_cast<QComboBox*>(f.field); list && list->lineEdit())
+                enter->watch(list->lineEdit());
+        }
         if (f.label.isEmpty()) {
             form->addRow(f.field);
             continue;

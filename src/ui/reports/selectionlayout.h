@@ -1,7 +1,7 @@
 #pragma once
 // The layout the report selection dialogs share: a bold heading, a column of labelled fields and
-// the buttons "&Am ales" (MemoBut, default) and "&Renunt" (CloseBut, rejects). Only lays out;
-// each dialog decides what "&Am ales" checks.
+// the buttons "&Am ales" (MemoBut, default) and "&Renunt" (CloseBut, rejects); Enter in a field
+// moves to the next one. Only lays out; each dialog decides what "&Am ales" checks.
 
 #include <QList>
 #include <QString>
