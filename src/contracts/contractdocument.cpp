@@ -1,9 +1,11 @@
 #include "contracts/contractdocument.h"
 
 #include "reports/rtfreplace.h"
+#include "store/fileerror.h"
 #include "store/schema.h"
 #include "store/words.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -218,6 +220,26 @@ void addReplacements(reports::TRTFReplace& rtf, const Replacements& replacements
         rtf.AddReplacement(r.key, r.value);
 }
 
+void writeDocument(reports::TRTFReplace& rtf, const Replacements& replacements) {
+    const QString document = rtf.RTFDest();
+    try {
+        if (!rtf.BeginDocument()) {
+            // An empty model, or something else in its place, is no model either.
+            const QFileInfo model(rtf.RTFSursa());
+            throw store::FileError(
+                model.isFile() && model.size() > 0
+                    ? u"Nu pot scrie documentul "_s + QDir::toNativeSeparators(document)
+                    : u"Lipseste modelul "_s + QDir::toNativeSeparators(model.filePath()));
+        }
+        addReplacements(rtf, replacements);
+        rtf.WriteBody(1);
+        rtf.EndDocument();
+    } catch (...) {
+        QFile::remove(document);
+        throw;
+    }
+}
+
 QString ListContract(reports::TRTFReplace& rtf, const store::Environment& env,
                      const store::ResultSet& contract, int row, const store::ResultSet& parcels,
                      const DocumentServices& services) {
@@ -232,16 +254,8 @@ QString ListContract(reports::TRTFReplace& rtf, const store::Environment& env,
         rtf.OpenDocument();
         return document;
     }
-    try {
-        rtf.BeginDocument();
-        addReplacements(rtf, contractReplacements(contract, row, parcels));
-        rtf.WriteBody(1);
-        rtf.EndDocument();
-    } catch (...) {
-        // A half-written document would be reopened as it stands by the next listing.
-        QFile::remove(document);
-        throw;
-    }
+    // A half-written document would be reopened as it stands by the next listing.
+    writeDocument(rtf, contractReplacements(contract, row, parcels));
     rtf.OpenDocument();
     if (services.addLogEntry)
         services.addLogEntry(u"Vizualizare/Listare Contract "_s +

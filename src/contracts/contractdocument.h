@@ -78,5 +78,10 @@ QString ListContract(reports::TRTFReplace& rtf, const store::Environment& env,
 
 // Adds every replacement to the filler, in order.
 void addReplacements(reports::TRTFReplace& rtf, const Replacements& replacements);
+// Writes the filler's model once into its destination (both set beforehand) with `replacements`.
+// A document that cannot be begun is refused with the reason, "Lipseste modelul" with the model's
+// path (missing, empty or not a file) or "Nu pot scrie documentul" with the document's; on any
+// failure the half-written document is removed before the error (store::FileError) goes on.
+void writeDocument(reports::TRTFReplace& rtf, const Replacements& replacements);
 
 } // namespace contracts

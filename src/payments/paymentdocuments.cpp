@@ -83,23 +83,10 @@ QString ListDisposition(reports::TRTFReplace& rtf, const store::Environment& env
         throw store::FileError(u"Nu pot scrie documentul "_s +
                                QDir::toNativeSeparators(env.programFolder + u"/DP0.rtf"_s) +
                                u" ... DP99.rtf"_s);
-    const QString document = rtf.RTFDest();
-    try {
-        if (!rtf.BeginDocument())
-            throw store::FileError(QFileInfo(model).isFile()
-                                       ? u"Nu pot scrie documentul "_s +
-                                             QDir::toNativeSeparators(document)
-                                       : u"Lipseste modelul "_s + QDir::toNativeSeparators(model));
-        contracts::addReplacements(rtf, dispositionReplacements(contract, rows, row));
-        rtf.WriteBody(1);
-        rtf.EndDocument();
-    } catch (...) {
-        QFile::remove(document);
-        throw;
-    }
+    contracts::writeDocument(rtf, dispositionReplacements(contract, rows, row));
     rtf.OpenDocument();
     log(services, u"Vizualizare/Listare DISPOZITIE DE PLATA "_s + contract.nume1);
-    return document;
+    return rtf.RTFDest();
 }
 
 QString ListDispatchNote(reports::TExpXLSOLE& engine, const store::Environment& env,

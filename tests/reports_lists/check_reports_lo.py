@@ -10,42 +10,16 @@ PREVIEW_DIR, when given, receives a PDF of each result for a look at the pages.
 
 import datetime
 import os
-import subprocess
 import sys
-import tempfile
 from collections import OrderedDict, defaultdict
 
-import dbfread
-
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "models", "src"))
-import calc_writer  # noqa: E402
+sys.path.insert(0, os.path.dirname(HERE))
+import report_check as rc  # noqa: E402
+from report_check import expect, text, value  # noqa: E402
 
-faults = []
 DAY = datetime.date(2025, 6, 1)
 YEAR = 2024
-
-
-def expect(what, got, want, tol=1e-6):
-    ok = abs(got - want) <= tol if isinstance(want, float) else got == want
-    if not ok:
-        faults.append("%s: %r, expected %r" % (what, got, want))
-
-
-def table(folder, name):
-    for f in os.listdir(folder):
-        if f.lower() == name.lower() + ".dbf":
-            return list(dbfread.DBF(os.path.join(folder, f), encoding="cp1250"))
-    raise SystemExit("no table " + name)
-
-
-def text(sheet, col, row):
-    return sheet.getCellByPosition(col, row - 1).getString().strip()
-
-
-def value(sheet, col, row):
-    return sheet.getCellByPosition(col, row - 1).getValue()
 
 
 def apia_rows(contracts, parcels):
@@ -59,8 +33,7 @@ def apia_rows(contracts, parcels):
 
 
 def check_apia(office, path, rows, by_parcel, preview):
-    doc = office.open(path)
-    doc.calculateAll()
+    doc = rc.opened(office, path, preview)
     s = doc.Sheets.getByIndex(0)
     n = len(rows)
     # Column A numbers the rows; the total row follows them.
@@ -89,8 +62,6 @@ def check_apia(office, path, rows, by_parcel, preview):
                 got[int(k)] = round(value(s, 14, 7 + i), 4)
         expect("apia per-parcel totals", got, {k: round(v, 4) for k, v in sums.items()})
         expect("apia total heading", text(s, 14, 5), "Total parcela A.P.I.A.")
-    if preview:
-        calc_writer.store(doc, os.path.join(preview, os.path.basename(path) + ".pdf"))
     doc.close(True)
 
 
@@ -118,8 +89,7 @@ def statistics_rows(contracts, parcels, county):
 
 
 def check_statistics(office, path, rows, county, preview):
-    doc = office.open(path)
-    doc.calculateAll()
+    doc = rc.opened(office, path, preview)
     expect("statistics sheets", list(doc.Sheets.ElementNames),
            ["Cap1-Pret teren agricol", "Cap2-Arenda"])
     s = doc.Sheets.getByIndex(1)
@@ -135,47 +105,36 @@ def check_statistics(office, path, rows, county, preview):
     expect("statistics rows", sorted(got), sorted(rows))
     expect("statistics order", [(k[0], k[1], k[4]) for k, _ in got],
            [(k[0], k[1], k[4]) for k, _ in rows])
-    if preview:
-        calc_writer.store(doc, os.path.join(preview, os.path.basename(path) + ".pdf"))
     doc.close(True)
 
 
 def main():
     admin, datagen = sys.argv[1], sys.argv[2]
     preview = sys.argv[3] if len(sys.argv) > 3 else None
-    with tempfile.TemporaryDirectory(prefix="reports-lo-") as tmp:
-        data = os.path.join(tmp, "Data")
-        os.mkdir(data)
-        subprocess.run([datagen, data, "400", "3", "7"], check=True, stdout=subprocess.DEVNULL)
+    with rc.generated_folder("reports-lo-", datagen, "400", "3", "7") as (tmp, data):
         with open(os.path.join(data, "Terragest.set"), "w", encoding="cp1250") as f:
             f.write("[CONST]\r\nCOMUNA=LUNCA\r\nJUDET=23\r\n")
         county = "IASI"
-        contracts, parcels = table(data, "Contract"), table(data, "Parcele")
-
-        def run(*args):
-            subprocess.run([admin, "report", *args], check=True, stdout=subprocess.DEVNULL)
-
+        contracts, parcels = rc.table(data, "Contract"), rc.table(data, "Parcele")
         apia = os.path.join(tmp, "apia.xls")
         apia_parcel = os.path.join(tmp, "apia_parcele.xls")
         stat = os.path.join(tmp, "statistica.xlsx")
-        run("apia", data, apia, "--date", DAY.isoformat())
-        run("apia", data, apia_parcel, "--date", DAY.isoformat(), "--by-parcel", "--details")
-        run("statistica", data, stat, "--year", str(YEAR))
+        rc.report(admin, "apia", data, apia, "--date", DAY.isoformat())
+        rc.report(admin, "apia", data, apia_parcel, "--date", DAY.isoformat(), "--by-parcel",
+                  "--details")
+        rc.report(admin, "statistica", data, stat, "--year", str(YEAR))
         rows = apia_rows(contracts, parcels)
         if not rows:
-            faults.append("the generated folder has no contract in force")
+            rc.faults.append("the generated folder has no contract in force")
         stat_rows = statistics_rows(contracts, parcels, county)
         if not stat_rows:
-            faults.append("the generated folder has no lease of %d" % YEAR)
-        with calc_writer.Office() as office:
+            rc.faults.append("the generated folder has no lease of %d" % YEAR)
+        with rc.Office() as office:
             check_apia(office, apia, rows, False, preview)
             check_apia(office, apia_parcel, rows, True, preview)
             check_statistics(office, stat, stat_rows, county, preview)
         print("%d agency rows, %d statistics rows" % (len(rows), len(stat_rows)))
-    for f in faults:
-        print("FAULT:", f)
-    print("%d faults" % len(faults))
-    sys.exit(1 if faults else 0)
+    rc.finish()
 
 
 if __name__ == "__main__":

@@ -11,53 +11,28 @@ PREVIEW, when given, receives a PDF of each result for a look at the pages.
 import datetime
 import math
 import os
-import subprocess
 import sys
-import tempfile
 from collections import defaultdict
 
-import dbfread
-
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(ROOT, "models", "src"))
-import calc_writer  # noqa: E402
+sys.path.insert(0, os.path.dirname(HERE))
+import report_check as rc  # noqa: E402
+from report_check import opened, text, value  # noqa: E402
 
-faults = []
 DAY = datetime.date(2021, 3, 1)
 YEAR = 2020
 BASE, TAX, WAGE, CASS = 60.0, 10.0, 2300.0, 5.5
 
 
 def expect(what, got, want, tol=0.006):
-    if isinstance(want, float) or isinstance(got, float):
-        ok = abs(got - want) <= tol
-    else:
-        ok = got == want
-    if not ok:
-        faults.append("%s: %r, expected %r" % (what, got, want))
-
-
-def table(folder, name):
-    for f in os.listdir(folder):
-        if f.lower() == name.lower() + ".dbf":
-            return list(dbfread.DBF(os.path.join(folder, f), encoding="cp1250"))
-    raise SystemExit("no table " + name)
-
-
-def text(sheet, col, row):
-    return sheet.getCellByPosition(col, row - 1).getString().strip()
-
-
-def value(sheet, col, row):
-    return sheet.getCellByPosition(col, row - 1).getValue()
+    rc.expect(what, got, want, tol)
 
 
 def find_row(sheet, col, word, start=1, stop=2000):
     for r in range(start, stop):
         if text(sheet, col, r) == word:
             return r
-    faults.append("no %r in column %d" % (word, col))
+    rc.faults.append("no %r in column %d" % (word, col))
     return start
 
 
@@ -70,14 +45,6 @@ def net_of(gross):
     tax = half_up(TAX / 100 * base)
     c = WAGE * 12 * CASS / 100 if base >= WAGE * 12 else 0
     return half_up(gross - tax - c)
-
-
-def opened(office, path, preview):
-    doc = office.open(path)
-    doc.calculateAll()
-    if preview:
-        calc_writer.store(doc, os.path.join(preview, os.path.basename(path) + ".pdf"))
-    return doc
 
 
 def check_d112(office, path, contracts, payments, preview):
@@ -279,12 +246,9 @@ def check_lessor_summary(office, path, contracts, preview):
 def main():
     admin, datagen = sys.argv[1], sys.argv[2]
     preview = sys.argv[3] if len(sys.argv) > 3 else None
-    with tempfile.TemporaryDirectory(prefix="payreports-lo-") as tmp:
-        data = os.path.join(tmp, "Data")
-        os.mkdir(data)
-        subprocess.run([datagen, data, "120", "3", "11", "12"], check=True, stdout=subprocess.DEVNULL)
-        contracts, parcels = table(data, "Contract"), table(data, "Parcele")
-        payments = table(data, "Plati2")
+    with rc.generated_folder("payreports-lo-", datagen, "120", "3", "11", "12") as (tmp, data):
+        contracts, parcels = rc.table(data, "Contract"), rc.table(data, "Parcele")
+        payments = rc.table(data, "Plati2")
         lessee = sorted({c["NUME2"] for c in contracts})[0]
         locality = sorted({p["LOCALIT"] for p in parcels})[0]
         start, end = datetime.date(YEAR, 1, 1), datetime.date(YEAR, 6, 30)
@@ -292,8 +256,7 @@ def main():
 
         def run(name, *args):
             out[name] = os.path.join(tmp, name + ".xls")
-            subprocess.run([admin, "report", name, data, out[name], *args], check=True,
-                           stdout=subprocess.DEVNULL)
+            rc.report(admin, name, data, out[name], *args)
 
         y, d = str(YEAR), DAY.isoformat()
         run("d112", "--from", "%d-01-01" % YEAR, "--to", "%d-12-31" % YEAR)
@@ -305,7 +268,7 @@ def main():
         run("borderou-tarlale", "--date", d)
         run("borderou-blocuri", "--date", d, "--locality", locality)
         run("centralizator-arendatori", "--date", d)
-        with calc_writer.Office() as office:
+        with rc.Office() as office:
             check_d112(office, out["d112"], contracts, payments, preview)
             check_rent_slip(office, out["borderou-plati"], contracts, preview)
             check_payment_summary(office, out["centralizator-plati"], contracts, payments, preview)
@@ -315,10 +278,7 @@ def main():
             check_tarla_slip(office, out["borderou-tarlale"], contracts, parcels, preview)
             check_block_slip(office, out["borderou-blocuri"], contracts, parcels, locality, preview)
             check_lessor_summary(office, out["centralizator-arendatori"], contracts, preview)
-    for f in faults:
-        print("FAULT:", f)
-    print("%d faults" % len(faults))
-    sys.exit(1 if faults else 0)
+    rc.finish()
 
 
 if __name__ == "__main__":

@@ -8,12 +8,14 @@
 #include "reports/rtfreplace.h"
 #include "store/fileerror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -239,13 +241,37 @@ TEST_F(ListContractTest, otherContractKindsUseTheUseAgreement) {
     EXPECT_EQ(contractModelFile(u"arenda"_s), u"ModCon4.rtf"_s) << "only exactly ARENDA";
 }
 
+// No document is left behind, none is opened, and the message names what is wrong: otherwise
+// the next listing would reopen whatever had been written.
 TEST_F(ListContractTest, aModelThatCannotBeHadLeavesNoDocumentBehind) {
-    services.extractSupportFiles = [this] { writeModel(u"ModCon3.rtf"_s, {}); }; // empty model
-    const store::ResultSet c = rtftest::contractRow();
-    EXPECT_THROW(ListContract(rtf, env, c, 0, {}, services), store::FileError);
-    EXPECT_FALSE(QFile::exists(env.dataFolder + u"/C17.rtf"_s));
-    EXPECT_TRUE(ui.openedDocuments.isEmpty());
-    EXPECT_TRUE(log.isEmpty());
+    const QString model = env.dataFolder + u"/ModCon3.rtf"_s;
+    const QString document = env.dataFolder + u"/C17.rtf"_s;
+    struct Case {
+        const char* name;
+        std::function<void()> makeModel;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"empty model", [&] { writeModel(u"ModCon3.rtf"_s, {}); },
+         u"Lipseste modelul "_s + QDir::toNativeSeparators(model)},
+        {"a folder in the model's place", [&] { QDir().mkpath(model); },
+         u"Lipseste modelul "_s + QDir::toNativeSeparators(model)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(model);
+        QDir(model).removeRecursively();
+        services.extractSupportFiles = c.makeModel;
+        try {
+            ListContract(rtf, env, rtftest::contractRow(), 0, {}, services);
+            ADD_FAILURE() << "listed";
+        } catch (const store::FileError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+        EXPECT_FALSE(QFile::exists(document));
+        EXPECT_TRUE(ui.openedDocuments.isEmpty());
+        EXPECT_TRUE(log.isEmpty());
+    }
 }
 
 } // namespace
