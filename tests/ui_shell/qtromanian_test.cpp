@@ -1,10 +1,12 @@
 // Qt's own texts in Romanian, as the program's application sets them up before any window: the
 // file dialog Qt draws itself, the standard buttons of message boxes and prompts, the edit menu of
 // text fields; and the choice between Qt's own catalogue and the one the program carries. With
-// TERRAGEST_RENDER_DIR set, the file dialogs are also rendered there.
+// TERRAGEST_RENDER_DIR set, the file dialogs and the calendar are also rendered there.
 #include "ui/app/application.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -212,6 +215,30 @@ private Q_SLOTS:
         // Each item keeps a letter of its own for the keyboard.
         const QStringList letters = mnemonics(texts);
         QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
+    }
+
+    // The calendar a date field drops down names the months and days in Romanian, Monday first,
+    // while the field itself keeps the program's own format.
+    void dateFieldCalendarIsRomanian() {
+        QDateEdit field(QDate(2024, 8, 15));
+        field.setDisplayFormat(u"dd.MM.yyyy"_s);
+        field.setCalendarPopup(true);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        // The arrow at the right end drops the calendar down.
+        QTest::mouseClick(&field, Qt::LeftButton, {},
+                          QPoint(field.width() - 4, field.height() / 2));
+        auto* calendar = field.findChild<QCalendarWidget*>();
+        QVERIFY(calendar && calendar->isVisible());
+        const auto closed = qScopeGuard([calendar] { calendar->window()->close(); });
+        if (const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR"); !dir.isEmpty())
+            calendar->window()->grab().save(dir + u"/calendar.png"_s);
+        const auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+        QVERIFY(month);
+        QCOMPARE(month->text(), u"august"_s);
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Monday);
+        QCOMPARE(field.text(), u"15.08.2024"_s);
+        QCOMPARE(field.locale(), QLocale());
     }
 
     // Qt's own catalogue is preferred; the carried one stands in when Qt has none, or only a

@@ -2,6 +2,7 @@
 
 #include "ui/app/guard.h"
 
+#include <QCalendarWidget>
 #include <QWidget>
 
 namespace ui {
@@ -17,6 +18,12 @@ Application::Application(int& argc, char** argv)
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {
+    // The calendars of the date fields name months and days in Romanian. Only the calendar
+    // takes the Romanian locale: numbers are read and written everywhere else as the program's
+    // own locale has them.
+    if (event->type() == QEvent::Polish)
+        if (auto* calendar = qobject_cast<QCalendarWidget*>(watched))
+            calendar->setLocale(QLocale(QLocale::Romanian, QLocale::Romania));
     // A control shows its hint for its own duration; the program's is 5 seconds for all.
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);

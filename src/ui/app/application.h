@@ -4,7 +4,8 @@
 // instead of ending the program. Install the message seam with setInteraction(). Closing the
 // last window does not end it: main() ends the program when the start-up sequence returns.
 // Hints of the controls stay visible for 5 seconds. Qt's own dialogs and menus speak Romanian
-// from the start, before any window.
+// from the start, before any window, and the calendars of date fields name months and days in
+// Romanian.
 
 #include "ui/app/qtromanian.h"
 
