@@ -1,5 +1,8 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
+<!-- Romanian for the texts of Qt's own windows and menus that the program shows: the file
+     dialog, standard buttons, the edit menus of text fields, scroll bars. Sources and classes are
+     Qt's own; lrelease builds it into the program (src/ui/CMakeLists.txt). -->
 <TS version="2.1" language="ro_RO">
   <context>
     <name>QAbstractSpinBox</name>
