@@ -4,8 +4,10 @@
 // in-memory database), a one-row lookup, and a whole table printed as CSV. Output goes to
 // /dev/null. Each figure is the median of the repetitions of the child's wall time and of its CPU
 // time (user + system, from wait4); the ratios ours / sqlite3 are printed at the end.
-//   build-x/bench/admin/admin_bench [--admin=PATH] [--contracts=N] [benchmark options]
-// --admin names another build of the program (to compare one build with another on one machine).
+//   build-x/bench/admin/admin_bench [--admin=PATH] [--before=PATH] [--contracts=N] [options]
+// --admin runs another build of the program instead of this build's; --before adds one more
+// program to the same run (an earlier build, or terragest-admin-commands, which is linked as the
+// single admin program was), so that two builds compare on one machine at one load.
 #include "benchcommon/datafolder.h"
 #include "store/database.h"
 
@@ -22,7 +24,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,6 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-std::string adminProgram = TERRAGEST_ADMIN;
 int contracts = 20000;
 
 struct Fixture {
@@ -104,6 +104,7 @@ Child spawnAndWait(const std::vector<std::string>& words) {
     return c;
 }
 
+// A statement as terragest-admin and as sqlite3 run it; ours are the words after the program.
 struct Case {
     const char* name;
     std::vector<std::string> (*ours)(const Fixture&);
@@ -113,15 +114,14 @@ struct Case {
 const Case cases[] = {
     {"startup",
      [](const Fixture& f) -> std::vector<std::string> {
-         return {adminProgram, "sql", f.empty, "SELECT 1"};
+         return {"sql", f.empty, "SELECT 1"};
      },
      [](const Fixture&) -> std::vector<std::string> {
          return {"/usr/bin/sqlite3", ":memory:", "select 1"};
      }},
     {"one_row",
      [](const Fixture& f) -> std::vector<std::string> {
-         return {adminProgram, "sql", f.folder,
-                 "SELECT NUME1, SUPRAFT FROM Contract WHERE IDCON = 7777"};
+         return {"sql", f.folder, "SELECT NUME1, SUPRAFT FROM Contract WHERE IDCON = 7777"};
      },
      [](const Fixture& f) -> std::vector<std::string> {
          return {"/usr/bin/sqlite3", "-csv", "-header", f.native,
@@ -129,96 +129,114 @@ const Case cases[] = {
      }},
     {"select_star_contract",
      [](const Fixture& f) -> std::vector<std::string> {
-         return {adminProgram, "sql", f.folder, "SELECT * FROM Contract"};
+         return {"sql", f.folder, "SELECT * FROM Contract"};
      },
      [](const Fixture& f) -> std::vector<std::string> {
          return {"/usr/bin/sqlite3", "-csv", "-header", f.native, "SELECT * FROM Contract"};
      }},
 };
 
-// Per benchmark name, the mean child times of each repetition.
-std::map<std::string, std::vector<Child>> repetitions;
+// The programs compared: ours, another build of ours when given, the peer.
+struct Variant {
+    std::string name;
+    std::string program; // empty: the peer, whose words name it
+};
+std::vector<Variant> variants;
 
-void run(benchmark::State& state, const std::string& name,
-         std::vector<std::string> (*command)(const Fixture&)) {
-    const auto words = command(fixture());
-    Child total;
+void run(benchmark::State& state, const Case& c, const Variant& v) {
+    std::vector<std::string> words;
+    if (v.program.empty()) {
+        words = c.peer(fixture());
+    } else {
+        words = c.ours(fixture());
+        words.insert(words.begin(), v.program);
+    }
+    double cpu = 0;
     for (auto _ : state) {
-        const Child c = spawnAndWait(words);
-        if (c.status != 0) {
+        const Child child = spawnAndWait(words);
+        if (child.status != 0) {
             state.SkipWithError((words[0] + " failed").c_str());
             return;
         }
-        state.SetIterationTime(c.wall);
-        total.wall += c.wall;
-        total.cpu += c.cpu;
+        state.SetIterationTime(child.wall);
+        cpu += child.cpu;
     }
-    const auto n = double(state.iterations());
-    state.counters["child_cpu_ms"] = total.cpu / n * 1e3;
-    repetitions[name].push_back({total.wall / n, total.cpu / n, 0});
+    state.counters["child_cpu_ms"] = cpu / double(state.iterations()) * 1e3;
 }
 
-std::optional<Child> median(const std::string& name) {
-    const auto it = repetitions.find(name);
-    if (it == repetitions.end() || it->second.empty())
-        return std::nullopt;
-    auto times = it->second;
-    const auto middle = [&](double Child::*member) {
-        std::vector<double> v;
-        for (const auto& c : times)
-            v.push_back(c.*member);
-        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    return Child{middle(&Child::wall), middle(&Child::cpu), 0};
-}
-
-void printRatios() {
-    std::printf("\nterragest-admin / sqlite3, medians (%d contracts)\n", contracts);
-    std::printf("  %-22s %10s %10s %8s %10s %10s %8s\n", "", "ours ms", "sqlite ms", "wall",
-                "ours cpu", "sqlite cpu", "cpu");
-    for (const auto& c : cases) {
-        const auto ours = median(std::string(c.name) + "/terragest-admin");
-        const auto peer = median(std::string(c.name) + "/sqlite3");
-        if (!ours || !peer || peer->wall <= 0 || peer->cpu <= 0)
-            continue;
-        std::printf("  %-22s %10.2f %10.2f %7.2fx %10.2f %10.2f %7.2fx\n", c.name, ours->wall * 1e3,
-                    peer->wall * 1e3, ours->wall / peer->wall, ours->cpu * 1e3, peer->cpu * 1e3,
-                    ours->cpu / peer->cpu);
+// Keeps the medians of the repetitions (the child's wall time is the benchmark's manual time,
+// its CPU time a counter) and prints the ratios after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs) {
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            const auto cpu = r.counters.find("child_cpu_ms");
+            if (!r.error_occurred && (median || single) && cpu != r.counters.end())
+                m_times[r.run_name.function_name] = {r.GetAdjustedRealTime(), cpu->second.value};
+        }
+        ConsoleReporter::ReportRuns(runs);
     }
-}
+    void printRatios() const {
+        std::printf("\nmedians against sqlite3 (%d contracts)\n", contracts);
+        std::printf("  %-38s %9s %9s %9s %9s\n", "", "wall ms", "/ sqlite3", "CPU ms", "/ sqlite3");
+        for (const auto& c : cases) {
+            const auto peer = m_times.find(std::string(c.name) + "/sqlite3");
+            if (peer == m_times.end() || peer->second.first <= 0 || peer->second.second <= 0)
+                continue;
+            const auto [peerWall, peerCpu] = peer->second;
+            for (const auto& v : variants) {
+                const std::string name = std::string(c.name) + '/' + v.name;
+                const auto it = m_times.find(name);
+                if (it == m_times.end())
+                    continue;
+                const auto [wall, cpu] = it->second;
+                std::printf("  %-38s %9.2f %8.2fx %9.2f %8.2fx\n", name.c_str(), wall,
+                            wall / peerWall, cpu, cpu / peerCpu);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> m_times; // wall, CPU in ms
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::vector<char*> args;
+    std::string admin = TERRAGEST_ADMIN, before;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--admin=", 8) == 0)
-            adminProgram = argv[i] + 8;
+            admin = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--before=", 9) == 0)
+            before = argv[i] + 9;
         else if (std::strncmp(argv[i], "--contracts=", 12) == 0)
             contracts = std::max(1, std::atoi(argv[i] + 12));
         else
             args.push_back(argv[i]);
     }
-    for (const auto& c : cases) {
-        for (const bool ours : {true, false}) {
-            const std::string name = std::string(c.name) + (ours ? "/terragest-admin" : "/sqlite3");
-            const auto command = ours ? c.ours : c.peer;
-            benchmark::RegisterBenchmark(
-                name.c_str(), [name, command](benchmark::State& s) { run(s, name, command); })
+    variants.push_back({"terragest-admin", admin});
+    if (!before.empty())
+        variants.push_back({"before", before});
+    variants.push_back({"sqlite3", {}});
+    for (const auto& c : cases)
+        for (const auto& v : variants)
+            benchmark::RegisterBenchmark((std::string(c.name) + '/' + v.name).c_str(),
+                                         [&c, &v](benchmark::State& s) { run(s, c, v); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-        }
-    }
     // Medians of five repetitions unless the command line says otherwise.
     std::string repetitionsFlag = "--benchmark_repetitions=5";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
     args.insert(args.begin() + 1, {repetitionsFlag.data(), aggregates.data()});
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    printRatios();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }
