@@ -103,14 +103,17 @@ TEST_F(AdminFront, queriesPrintTheSameBytesAsTheFullProgram) {
     EXPECT_EQ(bound.out, QByteArray("A\r\n\"Ţară, \"\"Ion\"\"\"\r\n"));
 }
 
-// Every other command goes through the companion with its output, exit code and standard input
-// untouched, whether the programs sit side by side (a build tree) or as the package installs them.
+// Every other command goes through the companion with its output and exit code untouched, whether
+// the programs sit side by side (a build tree) or as the package installs them.
 TEST_F(AdminFront, otherCommandsReachTheCompanionInBothLayouts) {
     QTemporaryDir root;
     const QString installedFront = root.filePath(u"usr/bin/terragest-admin"_s);
     ASSERT_TRUE(copyProgram(front, installedFront));
-    ASSERT_TRUE(copyProgram(commands, root.filePath(u"usr/"_s + QStringLiteral(COMPANION_FOLDER) +
-                                                    u"/terragest-admin-commands"_s)));
+    // The companion may be a link: it is found by its path, and finds nothing from its own file.
+    const QString installedCommands = root.filePath(u"usr/"_s + QStringLiteral(COMPANION_FOLDER) +
+                                                    u"/terragest-admin-commands"_s);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(installedCommands).path()));
+    ASSERT_TRUE(QFile::link(commands, installedCommands));
     for (const QString& program : {front, installedFront}) {
         const Finished words = start(program, {u"words"_s, u"1234.5"_s});
         EXPECT_EQ(words.code, 0) << words.err.toStdString();
