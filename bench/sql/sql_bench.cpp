@@ -1,9 +1,12 @@
 // Statements on the dBASE tables (virtual tables) against the same statements on native SQLite
 // copies of the rows, run side by side through the same Database, so binding and reading the
-// rows cost the same on both sides. Prints dbf/native ratios at the end. The UPDATE of 1 % of
-// the parcels runs against the in-memory copy and against a native database file (a rollback
-// journal synced at commit, as the batch journal of the tables is).
-//   build-x/bench/sql/sql_bench
+// rows cost the same on both sides: an UPDATE of 1 % of the parcels, id lookups, SELECT * and
+// ORDER BY of both tables, a filtered scan, a join and a GROUP BY. Each runs on a commune of
+// 20,000 and of 100,000 contracts (three parcels each); the ratios dbf / native of the medians are
+// printed at the end for each size, with the growth of each side's time from the smaller commune
+// to the larger. The UPDATE runs against the in-memory copy and against a native database file
+// (a rollback journal synced at commit, as the batch journal of the tables is).
+//   build-x/bench/sql/sql_bench [--sizes=20000,100000] [benchmark options]
 #include "datagen/generator.h"
 #include "store/database.h"
 
@@ -14,6 +17,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,8 +33,10 @@ using namespace Qt::Literals::StringLiterals;
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<store::Database> db;
-    Fixture() {
-        datagen::generate(dir.path(), {20000, 3, 42});
+    int contracts;
+    explicit Fixture(int contractCount)
+        : contracts(contractCount) {
+        datagen::generate(dir.path(), {contracts, 3, 42});
         db = std::make_unique<store::Database>(dir.path());
         // Native copies with the same column types, in the connection's temp schema.
         for (const char* t : {"Contract", "Parcele"}) {
@@ -52,9 +59,15 @@ struct Fixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+// One commune at a time: the benchmarks of a size run together, smaller size first, and the
+// previous commune is dropped when the next size begins.
+Fixture& fixture(int contracts) {
+    static std::unique_ptr<Fixture> f;
+    if (!f || f->contracts != contracts) {
+        f.reset();
+        f = std::make_unique<Fixture>(contracts);
+    }
+    return *f;
 }
 
 struct Query {
@@ -69,6 +82,10 @@ const Query queries[] = {
     // One statement per contract looked up, as the editor and the reports do; the native table
     // has an index on IDCON.
     {"id_lookup", "SELECT NUME1, SUPRAFT FROM %1Contract WHERE IDCON = ?"},
+    {"select_star_contract", "SELECT * FROM %1Contract"},
+    {"select_star_parcele", "SELECT * FROM %1Parcele"},
+    {"order_by_nume1", "SELECT * FROM %1Contract ORDER BY NUME1"},
+    {"order_by_tarla_parcnr", "SELECT * FROM %1Parcele ORDER BY TARLADEN, PARCNR"},
     {"filtered_scan", "SELECT COUNT(*), SUM(SUPRAF) FROM %1Parcele WHERE CATEG = 'Teren arabil' "
                       "AND SUPRAF > 2 AND TARLADEN LIKE 'LA %'"},
     {"join", "SELECT COUNT(*), SUM(P.SUPRAF * C.VALOARE) FROM %1Parcele P JOIN %1Contract C "
@@ -77,23 +94,33 @@ const Query queries[] = {
                  "GROUP BY TARLADEN ORDER BY TARLADEN"},
 };
 
-void run(benchmark::State& state, const Query& q, bool native) {
-    auto& f = fixture();
+// Reads go row by row, as terragest-admin sql prints them, so a whole table is never held.
+void run(benchmark::State& state, const Query& q, bool native, int contracts) {
+    auto& f = fixture(contracts);
     const bool inFile = std::string_view(q.name).starts_with("file:");
     const QString prefix = !native ? QString() : inFile ? u"F.N"_qs : u"N"_qs;
     const QString sql = QString::fromLatin1(q.sql).arg(prefix);
     const bool write = std::string_view(q.sql).starts_with("UPDATE");
     const bool bound = std::string_view(q.sql).find('?') != std::string_view::npos;
     qint64 id = 0;
+    qint64 rows = 0;
     for (auto _ : state) {
         if (write) {
             benchmark::DoNotOptimize(f.db->execute(sql));
-        } else {
-            id = id % 20000 + 1;
-            const auto r = f.db->query(sql, bound ? QVariantList{id} : QVariantList{});
-            benchmark::DoNotOptimize(r.rows.size());
+            continue;
         }
+        id = id % contracts + 1;
+        f.db->forEach(sql, bound ? QVariantList{id} : QVariantList{},
+                      [&rows](const store::ResultSet&, const QVariantList& row) {
+                          rows += row.size();
+                          return true;
+                      });
     }
+    benchmark::DoNotOptimize(rows);
+}
+
+std::string benchmarkName(const Query& q, bool native, int contracts) {
+    return std::string(q.name) + (native ? "/native/" : "/dbf/") + std::to_string(contracts);
 }
 
 // Keeps the median times of every benchmark (the single run's without repetitions) so the
@@ -103,42 +130,87 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs) {
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1))
+            if (!r.error_occurred &&
+                (median || (r.run_type == Run::RT_Iteration && r.repetitions <= 1)))
                 m_times[r.run_name.function_name] = {r.GetAdjustedRealTime(),
                                                      r.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void printRatios() const {
-        std::printf("\nratio dbf / native, medians               real time   CPU time\n");
+    void printRatios(const std::vector<int>& sizes) const {
+        for (const int size : sizes) {
+            std::printf("\nratio dbf / native, medians, %d contracts   real time   CPU time\n",
+                        size);
+            for (const auto& q : queries) {
+                const auto dbf = find(q, false, size);
+                const auto native = find(q, true, size);
+                if (!dbf || !native || native->first <= 0 || native->second <= 0)
+                    continue;
+                std::printf("  %-38s %8.2fx %9.2fx\n", q.name, dbf->first / native->first,
+                            dbf->second / native->second);
+            }
+        }
+        if (sizes.size() < 2)
+            return;
+        const int from = sizes.front(), to = sizes.back();
+        std::printf("\ngrowth of the CPU time from %d to %d contracts (x%.1f rows)\n", from, to,
+                    double(to) / from);
+        std::printf("  %-38s %9s %9s\n", "", "dbf", "native");
         for (const auto& q : queries) {
-            const auto dbf = m_times.find(std::string(q.name) + "/dbf");
-            const auto native = m_times.find(std::string(q.name) + "/native");
-            if (dbf == m_times.end() || native == m_times.end() || native->second.first <= 0 ||
-                native->second.second <= 0)
+            const auto dbfFrom = find(q, false, from), dbfTo = find(q, false, to);
+            const auto nativeFrom = find(q, true, from), nativeTo = find(q, true, to);
+            if (!dbfFrom || !dbfTo || !nativeFrom || !nativeTo || dbfFrom->second <= 0 ||
+                nativeFrom->second <= 0)
                 continue;
-            std::printf("  %-38s %6.2fx %9.2fx\n", q.name, dbf->second.first / native->second.first,
-                        dbf->second.second / native->second.second);
+            std::printf("  %-38s %8.2fx %8.2fx\n", q.name, dbfTo->second / dbfFrom->second,
+                        nativeTo->second / nativeFrom->second);
         }
     }
 
 private:
+    const std::pair<double, double>* find(const Query& q, bool native, int size) const {
+        const auto it = m_times.find(benchmarkName(q, native, size));
+        return it == m_times.end() ? nullptr : &it->second;
+    }
+
     std::map<std::string, std::pair<double, double>> m_times; // real, CPU
 };
+
+// "--sizes=20000,100000": the commune sizes, in contracts.
+std::vector<int> parseSizes(const char* list) {
+    std::vector<int> sizes;
+    for (const char* p = list; *p;) {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        if (n > 0)
+            sizes.push_back(int(n));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return sizes;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const auto& q : queries) {
-        benchmark::RegisterBenchmark((std::string(q.name) + "/dbf").c_str(),
-                                     [&q](benchmark::State& s) { run(s, q, false); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string(q.name) + "/native").c_str(),
-                                     [&q](benchmark::State& s) { run(s, q, true); })
-            ->Unit(benchmark::kMillisecond);
+    std::vector<int> sizes = {20000, 100000};
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--sizes=", 8) == 0)
+            sizes = parseSizes(argv[i] + 8);
+        else
+            args.push_back(argv[i]);
     }
+    for (const int size : sizes)
+        for (const auto& q : queries)
+            for (const bool native : {false, true})
+                benchmark::RegisterBenchmark(
+                    benchmarkName(q, native, size).c_str(),
+                    [&q, native, size](benchmark::State& s) { run(s, q, native, size); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(0.2);
     // Medians of five runs unless the command line says otherwise.
-    std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
     args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
@@ -146,7 +218,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
+    reporter.printRatios(sizes);
     benchmark::Shutdown();
     return 0;
 }

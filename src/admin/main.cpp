@@ -1,9 +1,22 @@
-// terragest-admin: the command-line companion for administrators and scripts.
-#include "admin/commands.h"
+// terragest-admin: the command-line companion for administrators and scripts. The query command
+// runs here, with the table layer alone and no application object, so that a script's query
+// costs what the query costs; every other command goes to terragest-admin-commands.
+#include "admin/companion.h"
+#include "admin/sqlcommand.h"
 
-#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+#include <iostream>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    return admin::run(QCoreApplication::arguments());
+    if (argc >= 2 && std::strcmp(argv[1], "sql") == 0) {
+        QStringList arguments;
+        arguments.reserve(argc - 2);
+        for (int i = 2; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        return admin::sqlCommand(arguments, std::cout, std::cerr);
+    }
+    return admin::runCompanion(argv);
 }

@@ -24,7 +24,8 @@ done
 # Contents.
 dpkg-deb -c "$deb" >"$work/listing"
 awk '{print $6}' "$work/listing" | sed 's|^\./|/|' >"$work/contents"
-for f in /usr/bin/terragest /usr/bin/terragest-admin /usr/bin/terragest-update \
+for f in /usr/bin/terragest /usr/bin/terragest-admin /usr/libexec/terragest/terragest-admin-commands \
+    /usr/bin/terragest-update \
     /usr/bin/terragest-backupd /usr/lib/systemd/system/terragest-backupd.service \
     /usr/share/applications/terragest.desktop /usr/share/mime/packages/terragest.xml \
     /usr/share/man/man1/terragest-admin.1.gz \

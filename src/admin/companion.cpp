@@ -1,0 +1,46 @@
+#include "admin/companion.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace admin {
+
+namespace {
+
+constexpr const char* CompanionName = "terragest-admin-commands";
+
+} // namespace
+
+int runCompanion(char** argv) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        std::cerr << "terragest-admin: cannot find its own program file: " << ec.message() << '\n';
+        return 1;
+    }
+    const std::filesystem::path folder = self.parent_path();
+    const std::filesystem::path candidates[] = {
+        folder / CompanionName,
+        (folder / TERRAGEST_COMPANION_FOLDER / CompanionName).lexically_normal(),
+    };
+    for (const auto& path : candidates) {
+        if (::access(path.c_str(), X_OK) != 0)
+            continue;
+        ::execv(path.c_str(), argv);
+        // execv returns only on failure
+        std::cerr << "terragest-admin: cannot start " << path.string() << ": "
+                  << std::strerror(errno) << '\n';
+        return 1;
+    }
+    std::cerr << "terragest-admin: " << CompanionName << " is missing (looked in "
+              << candidates[0].parent_path().string() << " and "
+              << candidates[1].parent_path().string() << ")\n";
+    return 1;
+}
+
+} // namespace admin
