@@ -52,6 +52,10 @@ struct Table::Impl {
     void copyFields(const std::vector<bool>& which, const char* from, char* to) const;
     [[noreturn]] void badValue(int field, const char* raw, std::int64_t index) const;
     void stampDate(); // once per open table: today's date in the header
+    // Adds one to the change counter, under the header lock (taken here). Called after the
+    // bytes of a single-record write are in the file, so a reader that sees the new counter
+    // sees the write too.
+    void bumpCounter();
     // Takes the writers' lock (see Table::reserveForWriting); throws DbError when another
     // writer keeps it past `patience`.
     void lockWriters(std::chrono::milliseconds patience);
