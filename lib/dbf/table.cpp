@@ -271,7 +271,8 @@ Table::Table(const std::string& path, OpenMode mode)
     recover(*d);
 
     locks::Guard header(d->file, locks::kHeader, 1, LockKind::Shared);
-    const std::uint64_t size = d->file.size();
+    d->openStamp.file = d->file.status();
+    const std::uint64_t size = d->openStamp.file.size;
     std::string bytes(kHeaderPrefix, '\0');
     bytes.resize(d->file.readAt(0, bytes.data(), kHeaderPrefix));
     int firstDataByte = -1;
@@ -289,7 +290,8 @@ Table::Table(const std::string& path, OpenMode mode)
     }
     d->layout = parseHeader(path, bytes, size, firstDataByte);
     d->codePage = codePageOfDriver(d->layout.languageDriver);
-    d->count = d->readCount();
+    d->count = d->readCount(&d->openStamp.header);
+    d->openStamp.records = d->count;
     d->scratch.resize(d->layout.recordLength + 1u);
 }
 
@@ -340,6 +342,10 @@ ChangeStamp Table::changeStamp() {
     d->count = d->readCount(&stamp.header);
     stamp.records = d->count;
     return stamp;
+}
+
+const ChangeStamp& Table::stampAtOpen() const {
+    return d->openStamp;
 }
 
 std::uint32_t Table::readRaw(std::uint32_t first, std::uint32_t count, std::vector<char>& buffer) {

@@ -93,6 +93,8 @@ public:
     // The table's stamp now (re-reads the header as recordCount() does). Take it before reading
     // what it stands for: a change made meanwhile then shows as a changed stamp next time.
     ChangeStamp changeStamp();
+    // The stamp as this Table found the file when it opened it (no further read).
+    const ChangeStamp& stampAtOpen() const;
 
     Record read(std::uint32_t index);
 

@@ -28,6 +28,7 @@ struct Table::Impl {
     CodePage codePage = CodePage::Cp1250; // of the text fields, from the language driver
     std::uint32_t count = 0; // records served now: min(header count, records the size holds)
     bool dateStamped = false;
+    ChangeStamp openStamp; // as the table was opened
     bool reserved = false; // holds the writers' lock until the file closes
     std::vector<char> scratch;
 

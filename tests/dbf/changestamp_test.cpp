@@ -101,6 +101,7 @@ TEST(ChangeStamp, EveryWriteOfThisEngineMovesTheCounterByOne) {
             EXPECT_EQ(counterOf(path), start + writes);
             EXPECT_EQ(readAll(path).substr(20, 8), kReserved);
             EXPECT_NE(stampOf(path), before);
+            EXPECT_NE(dbf::Table(path).stampAtOpen(), before);
         }
     }
 }
@@ -112,6 +113,7 @@ TEST(ChangeStamp, ReadsLeaveTheFileAndTheStampAlone) {
     const dbf::ChangeStamp before = stampOf(path);
     {
         dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        EXPECT_EQ(t.stampAtOpen(), before);
         EXPECT_EQ(scan(t).size(), 3u);
         EXPECT_EQ(t.read(2).values, row(3));
         EXPECT_EQ(t.recordCount(), 3u);
