@@ -59,3 +59,51 @@ TEST(LibreOffice, ReadsOurTableThroughItsDbaseDriver) {
 }
 
 } // namespace
+
+// LibreOffice's dBASE driver writing a table of ours (update, insert, delete) keeps the change
+// counter and the reserved bytes beside it (header bytes 16-27), and the engine reads what it
+// wrote; each of its writes changes the table's stamp.
+TEST(LibreOffice, WritesThroughItsDbaseDriverKeepTheChangeCounter) {
+    if (!std::filesystem::exists("/usr/bin/soffice") ||
+        !std::filesystem::exists("/usr/lib/libreoffice/program/libdbaselo.so")) {
+        GTEST_SKIP() << "LibreOffice with its dBASE driver (libreoffice-base-drivers) is not "
+                        "installed";
+    }
+    TempDir dir;
+    const std::string path = dir.file("lo.dbf");
+    dbf::Table::create(path, {N("ID", 6, 0), C("NAME", 10)});
+    {
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        for (int i = 1; i <= 3; ++i) {
+            t.append({num(i), text(("n" + std::to_string(i)).c_str())});
+        }
+    }
+    std::string bytes = readAll(path);
+    bytes.replace(20, 8, "RESERVED");
+    writeAll(path, bytes);
+    const std::string reserved = bytes.substr(16, 12);
+    const dbf::ChangeStamp before = dbf::Table(path).stampAtOpen();
+
+    writeAll(dir.file("statements"), "UPDATE \"lo\" SET \"NAME\" = 'lo' WHERE \"ID\" = 2\n"
+                                     "INSERT INTO \"lo\" (\"ID\", \"NAME\") VALUES (9, 'nou')\n"
+                                     "DELETE FROM \"lo\" WHERE \"ID\" = 1\n");
+    const std::string command = "/usr/bin/python3 '" + std::string(TEST_SOURCE_DIR) +
+                                "/libreoffice_modify.py' '" + dir.path().string() + "' '" +
+                                dir.file("profile") + "' '" + dir.file("statements") + "' >'" +
+                                dir.file("out") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+        GTEST_SKIP() << "python3-uno is not installed: " << readAll(dir.file("out"));
+    }
+    ASSERT_EQ(status, 0) << readAll(dir.file("out"));
+    EXPECT_EQ(readAll(path).substr(16, 12), reserved);
+    dbf::Table t(path);
+    EXPECT_NE(t.stampAtOpen(), before);
+    std::vector<std::string> seen;
+    for (const dbf::Record& r : scan(t)) {
+        seen.push_back(std::string(r.deleted ? "*" : " ") +
+                       std::to_string(std::get<std::int64_t>(r.values[0])) + ":" +
+                       std::get<std::string>(r.values[1]));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"*1:n1", " 2:lo", " 3:n3", " 9:nou"}));
+}
