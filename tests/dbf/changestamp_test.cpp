@@ -18,19 +18,11 @@ std::vector<Value> row(std::int64_t id) {
     return {num(id), text(("n" + std::to_string(id)).c_str())};
 }
 
-// A table of three rows whose counter stands at `counter`, with bytes 20-27 filled.
+// A countedTable() whose counter stands at `counter`.
 std::string makeTable(const TempDir& dir, std::uint32_t counter) {
-    const std::string path = dir.file("T.DBF");
-    dbf::Table::create(path, {N("ID", 6, 0), C("NAME", 10)});
-    {
-        dbf::Table t(path, dbf::OpenMode::ReadWrite);
-        for (int i = 1; i <= 3; ++i) {
-            t.append(row(i));
-        }
-    }
+    const std::string path = countedTable(dir, "T.DBF");
     std::string bytes = readAll(path);
     put32(bytes, 16, counter);
-    bytes.replace(20, 8, kReserved);
     writeAll(path, bytes);
     return path;
 }

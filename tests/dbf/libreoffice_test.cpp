@@ -12,6 +12,15 @@ using dbf::Value;
 
 namespace {
 
+#define REQUIRE_LIBREOFFICE()                                                                      \
+    do {                                                                                           \
+        if (!std::filesystem::exists("/usr/bin/soffice") ||                                        \
+            !std::filesystem::exists("/usr/lib/libreoffice/program/libdbaselo.so")) {              \
+            GTEST_SKIP() << "LibreOffice with its dBASE driver (libreoffice-base-drivers) is not " \
+                            "installed";                                                           \
+        }                                                                                          \
+    } while (false)
+
 std::vector<std::string> csvLines(const std::string& path) {
     std::vector<std::string> out;
     std::istringstream in(readAll(path));
@@ -23,11 +32,7 @@ std::vector<std::string> csvLines(const std::string& path) {
 }
 
 TEST(LibreOffice, ReadsOurTableThroughItsDbaseDriver) {
-    if (!std::filesystem::exists("/usr/bin/soffice") ||
-        !std::filesystem::exists("/usr/lib/libreoffice/program/libdbaselo.so")) {
-        GTEST_SKIP() << "LibreOffice with its dBASE driver (libreoffice-base-drivers) is not "
-                        "installed";
-    }
+    REQUIRE_LIBREOFFICE();
     TempDir dir;
     const std::string path = dir.file("Parcele.dbf");
     dbf::Table::create(path, {N("IDPARC", 10, 0), C("TARLADEN", 32), N("SUPRAF", 10, 4), D("DATAP"),
@@ -64,24 +69,10 @@ TEST(LibreOffice, ReadsOurTableThroughItsDbaseDriver) {
 // counter and the reserved bytes beside it (header bytes 16-27), and the engine reads what it
 // wrote; each of its writes changes the table's stamp.
 TEST(LibreOffice, WritesThroughItsDbaseDriverKeepTheChangeCounter) {
-    if (!std::filesystem::exists("/usr/bin/soffice") ||
-        !std::filesystem::exists("/usr/lib/libreoffice/program/libdbaselo.so")) {
-        GTEST_SKIP() << "LibreOffice with its dBASE driver (libreoffice-base-drivers) is not "
-                        "installed";
-    }
+    REQUIRE_LIBREOFFICE();
     TempDir dir;
-    const std::string path = dir.file("lo.dbf");
-    dbf::Table::create(path, {N("ID", 6, 0), C("NAME", 10)});
-    {
-        dbf::Table t(path, dbf::OpenMode::ReadWrite);
-        for (int i = 1; i <= 3; ++i) {
-            t.append({num(i), text(("n" + std::to_string(i)).c_str())});
-        }
-    }
-    std::string bytes = readAll(path);
-    bytes.replace(20, 8, "RESERVED");
-    writeAll(path, bytes);
-    const std::string reserved = bytes.substr(16, 12);
+    const std::string path = countedTable(dir, "lo.dbf");
+    const std::string reserved = readAll(path).substr(16, 12);
     const dbf::ChangeStamp before = dbf::Table(path).stampAtOpen();
 
     writeAll(dir.file("statements"), "UPDATE \"lo\" SET \"NAME\" = 'lo' WHERE \"ID\" = 2\n"
@@ -99,11 +90,5 @@ TEST(LibreOffice, WritesThroughItsDbaseDriverKeepTheChangeCounter) {
     EXPECT_EQ(readAll(path).substr(16, 12), reserved);
     dbf::Table t(path);
     EXPECT_NE(t.stampAtOpen(), before);
-    std::vector<std::string> seen;
-    for (const dbf::Record& r : scan(t)) {
-        seen.push_back(std::string(r.deleted ? "*" : " ") +
-                       std::to_string(std::get<std::int64_t>(r.values[0])) + ":" +
-                       std::get<std::string>(r.values[1]));
-    }
-    EXPECT_EQ(seen, (std::vector<std::string>{"*1:n1", " 2:lo", " 3:n3", " 9:nou"}));
+    EXPECT_EQ(idNameRows(t), (std::vector<std::string>{"*1:n1", " 2:lo", " 3:n3", " 9:nou"}));
 }

@@ -389,18 +389,8 @@ TEST(Oracles, PythonDbfWritesKeepTheChangeCounterAndChangeTheStamp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation);
         TempDir dir;
-        const std::string path = dir.file("T.DBF");
-        dbf::Table::create(path, {N("ID", 6, 0), C("NAME", 10)});
-        {
-            dbf::Table t(path, dbf::OpenMode::ReadWrite);
-            for (int i = 1; i <= 3; ++i) {
-                t.append({num(i), text(("n" + std::to_string(i)).c_str())});
-            }
-        }
-        std::string bytes = readAll(path);
-        bytes.replace(20, 8, "RESERVED");
-        writeAll(path, bytes);
-        const std::string reserved = bytes.substr(16, 12);
+        const std::string path = countedTable(dir, "T.DBF");
+        const std::string reserved = readAll(path).substr(16, 12);
         ASSERT_EQ(reserved.substr(0, 4), std::string("\x03\0\0\0", 4)); // three appends
 
         const PythonRun read = python(quoted(kDir + "/oracle_read.py") + " " + quoted(path));
@@ -415,13 +405,7 @@ TEST(Oracles, PythonDbfWritesKeepTheChangeCounterAndChangeTheStamp) {
         EXPECT_EQ(readAll(path).substr(16, 12), reserved);
         dbf::Table t(path, dbf::OpenMode::ReadWrite);
         EXPECT_NE(t.stampAtOpen(), before);
-        std::vector<std::string> seen;
-        for (const dbf::Record& r : scan(t)) {
-            const auto* id = std::get_if<std::int64_t>(&r.values[0]);
-            seen.push_back(std::string(r.deleted ? "*" : " ") + (id ? std::to_string(*id) : "-") +
-                           ":" + std::get<std::string>(r.values[1]));
-        }
-        EXPECT_EQ(seen, c.rows);
+        EXPECT_EQ(idNameRows(t), c.rows);
         t.update(0, {num(7), text("ours")});
         EXPECT_EQ(t.changeStamp().counter(), 4u);
     }
