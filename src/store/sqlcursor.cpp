@@ -325,8 +325,9 @@ bool Cursor::lookUpLasting() {
         if (!indexes.wanted(m_column))
             return false;
         // Built from a scan that starts after the stamp was read: a write meanwhile leaves the
-        // index standing for the older stamp, which the next statement finds changed.
-        LookupIndex& built = indexes.add(m_column);
+        // index standing for the older stamp, which the next statement finds changed. Kept only
+        // whole: a record that cannot be read fails the statement and leaves no index.
+        LookupIndex built;
         const ColumnType type = m_table->types[std::size_t(m_column)];
         for (std::int64_t rowid = 0; rowid < m_limit; ++rowid) {
             if (!load(rowid, true))
@@ -335,7 +336,7 @@ bool Cursor::lookUpLasting() {
                 built.add(*key, std::uint32_t(rowid));
         }
         m_chunkCount = 0;
-        index = &built;
+        index = &indexes.keep(m_column, std::move(built));
     }
     const std::vector<std::uint32_t>* rows = index->find(*m_key);
     m_lastingRows.clear();

@@ -37,7 +37,7 @@ bool LookupIndexes::wanted(int column) {
     return false;
 }
 
-LookupIndex& LookupIndexes::add(int column) {
+const LookupIndex& LookupIndexes::keep(int column, LookupIndex index) {
     std::erase_if(m_slots, [column](const Slot& s) { return s.column == column; });
     if (m_slots.size() >= kColumns) {
         const auto oldest =
@@ -45,7 +45,7 @@ LookupIndex& LookupIndexes::add(int column) {
                              [](const Slot& a, const Slot& b) { return a.used < b.used; });
         m_slots.erase(oldest);
     }
-    m_slots.push_back({column, ++m_clock, std::make_unique<LookupIndex>()});
+    m_slots.push_back({column, ++m_clock, std::make_unique<LookupIndex>(std::move(index))});
     return *m_slots.back().index;
 }
 

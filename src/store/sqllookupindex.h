@@ -41,9 +41,9 @@ public:
     // Notes a lookup on `column` that found no index; true when an index is worth building: the
     // column was looked up before (in any statement since the connection opened).
     bool wanted(int column);
-    // A new, empty index of `column` for the stamp last validated, which the caller fills from a
-    // scan it starts after that validation.
-    LookupIndex& add(int column);
+    // Keeps `index` of `column` for the stamp last validated: the caller built it whole from a
+    // scan it started after that validation.
+    const LookupIndex& keep(int column, LookupIndex index);
     std::size_t size() const { return m_slots.size(); }
 
 private:

@@ -200,6 +200,26 @@ TEST(SqlLookupIndex, ARowDeletedWhileTheStatementRunsIsNotReturned) {
     EXPECT_EQ(seen, QList<qint64>{1});
 }
 
+TEST(SqlLookupIndex, ADamagedRecordFailsEveryLookupNoneAnswersFromHalfAnIndex) {
+    QTemporaryDir dir;
+    const std::string file = makeFolder(dir);
+    // Record 20's ID holds letters.
+    std::string bytes = dbftest::readAll(file);
+    const std::size_t at = bytes.find("  1013F     umplutura");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 6, "  abcd");
+    dbftest::writeAll(file, bytes);
+    Database db(dir.path());
+    for (const qint64 id : {1, 1, 1030, 1030}) {
+        try {
+            lookUp(db, {"ID", id});
+            ADD_FAILURE() << "a lookup of " << id << " read past a damaged record";
+        } catch (const store::DbError& e) {
+            EXPECT_TRUE(e.message().contains(u"abcd"_qs)) << e.message().toStdString();
+        }
+    }
+}
+
 TEST(SqlLookupIndex, TransactionSeesItsOwnPendingChanges) {
     QTemporaryDir dir;
     makeFolder(dir);
@@ -257,7 +277,9 @@ TEST(SqlLookupIndex, AConnectionKeepsAFewIndexesPerTableAndDropsThemWhenTheTable
     for (int column = 0; column < 6; ++column) {
         EXPECT_FALSE(indexes.wanted(column)); // the first lookup of a column builds nothing
         EXPECT_TRUE(indexes.wanted(column));
-        indexes.add(column).add("n1", std::uint32_t(column));
+        store::sql::LookupIndex index;
+        index.add("n1", std::uint32_t(column));
+        indexes.keep(column, std::move(index));
         ASSERT_NE(indexes.find(0), nullptr); // column 0 stays the most recently used
     }
     EXPECT_EQ(indexes.size(), store::sql::LookupIndexes::kColumns);
