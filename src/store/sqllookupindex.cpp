@@ -16,6 +16,10 @@ const std::vector<std::uint32_t>* LookupIndex::find(const std::string& key) cons
 void LookupIndexes::validate(const dbf::ChangeStamp& now) {
     if (now == m_stamp)
         return;
+    m_asked.clear();
+    for (const auto& slot : m_slots)
+        if (slot.served > 1)
+            m_asked.push_back(slot.column);
     m_slots.clear();
     m_stamp = now;
 }
@@ -24,6 +28,7 @@ const LookupIndex* LookupIndexes::find(int column) {
     for (auto& slot : m_slots) {
         if (slot.column == column) {
             slot.used = ++m_clock;
+            ++slot.served;
             return slot.index.get();
         }
     }
@@ -45,7 +50,7 @@ const LookupIndex& LookupIndexes::keep(int column, LookupIndex index) {
                              [](const Slot& a, const Slot& b) { return a.used < b.used; });
         m_slots.erase(oldest);
     }
-    m_slots.push_back({column, ++m_clock, std::make_unique<LookupIndex>(std::move(index))});
+    m_slots.push_back({column, ++m_clock, 1, std::make_unique<LookupIndex>(std::move(index))});
     return *m_slots.back().index;
 }
 

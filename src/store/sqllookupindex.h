@@ -35,11 +35,14 @@ public:
     static constexpr std::uint32_t kMaxRecords = 4000000;
 
     // Drops every index unless `now` is the stamp they stand for; then they stand for `now`.
+    // A column whose dropped index served more than one lookup is rebuilt at its next lookup;
+    // the others wait to be looked up twice again, so a table written between any two lookups
+    // is scanned as before rather than indexed for one lookup each time.
     void validate(const dbf::ChangeStamp& now);
     // The index of `column` for the stamp last validated, or nullptr.
     const LookupIndex* find(int column);
     // Notes a lookup on `column` that found no index; true when an index is worth building: the
-    // column was looked up before (in any statement since the connection opened).
+    // column was looked up before (see validate()).
     bool wanted(int column);
     // Keeps `index` of `column` for the stamp last validated: the caller built it whole from a
     // scan it started after that validation.
@@ -50,6 +53,7 @@ private:
     struct Slot {
         int column = -1;
         std::uint64_t used = 0;
+        int served = 0; // lookups
         std::unique_ptr<LookupIndex> index;
     };
     dbf::ChangeStamp m_stamp;

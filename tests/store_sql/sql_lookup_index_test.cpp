@@ -291,5 +291,10 @@ TEST(SqlLookupIndex, AConnectionKeepsAFewIndexesPerTableAndDropsThemWhenTheTable
     stamp.file.modified = 1;
     indexes.validate(stamp);
     EXPECT_EQ(indexes.size(), 0u);
-    EXPECT_TRUE(indexes.wanted(5)); // the column is still known to be looked up
+    // Columns 0 and 5 served more than one lookup: rebuilt at once; column 4 served one and
+    // waits for a second lookup.
+    EXPECT_TRUE(indexes.wanted(0));
+    EXPECT_TRUE(indexes.wanted(5));
+    EXPECT_FALSE(indexes.wanted(4));
+    EXPECT_TRUE(indexes.wanted(4));
 }
