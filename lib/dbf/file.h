@@ -11,6 +11,18 @@ namespace dbf {
 
 enum class LockKind { Shared, Exclusive };
 
+// What the operating system tells of an open file, to notice that it changed or was replaced:
+// which file it is (device and file number; volume serial and file index on Windows), its size
+// and its modification and status-change times (creation time on Windows) in nanoseconds.
+struct FileStatus {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileStatus&) const = default;
+};
+
 class File {
 public:
     enum class Access { Read, ReadWrite };
@@ -33,6 +45,7 @@ public:
     std::size_t readAt(std::uint64_t offset, char* data, std::size_t size) const;
     void writeAt(std::uint64_t offset, const char* data, std::size_t size);
     std::uint64_t size() const;
+    FileStatus status() const;
     void truncate(std::uint64_t size);
     void sync();
     // Flushes the bytes and whatever is needed to read them back (the size), not the times.

@@ -129,6 +129,21 @@ std::uint64_t File::size() const {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+FileStatus File::status() const {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        fail(m_path, "cannot read the file status");
+    }
+    constexpr std::int64_t kBillion = 1000000000;
+    FileStatus s;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.file = static_cast<std::uint64_t>(st.st_ino);
+    s.size = static_cast<std::uint64_t>(st.st_size);
+    s.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kBillion + st.st_mtim.tv_nsec;
+    s.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * kBillion + st.st_ctim.tv_nsec;
+    return s;
+}
+
 void File::truncate(std::uint64_t size) {
     while (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) {
         if (errno != EINTR) {

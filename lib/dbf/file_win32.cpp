@@ -173,6 +173,27 @@ std::uint64_t File::size() const {
     return static_cast<std::uint64_t>(s.QuadPart);
 }
 
+FileStatus File::status() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handleOf(m_fd), &info)) {
+        fail(m_path, "cannot read the file status");
+    }
+    auto join = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | static_cast<std::uint64_t>(low);
+    };
+    // FILETIME counts 100 ns steps.
+    auto nanoseconds = [&](const FILETIME& t) {
+        return static_cast<std::int64_t>(join(t.dwHighDateTime, t.dwLowDateTime)) * 100;
+    };
+    FileStatus s;
+    s.device = info.dwVolumeSerialNumber;
+    s.file = join(info.nFileIndexHigh, info.nFileIndexLow);
+    s.size = join(info.nFileSizeHigh, info.nFileSizeLow);
+    s.modified = nanoseconds(info.ftLastWriteTime);
+    s.changed = nanoseconds(info.ftCreationTime);
+    return s;
+}
+
 void File::truncate(std::uint64_t size) {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);

@@ -8,6 +8,8 @@
  *   8-9    header length = 32 + 32 * fields + 1 (the data start; some writers add a byte or more)
  *   10-11  record length = 1 (deletion flag) + sum of field widths (some writers add bytes)
  *   14     incomplete-transaction flag, 15 encryption flag, 28 production index flag
+ *   16-19  change counter (u32): every commit of this engine adds one (see Table::changeStamp);
+ *          20-27 are kept as found
  *   29     language driver (0xC8 = code page 1250); kept as found, 0xC8 on new files
  *   32..   one 32-byte descriptor per field: name 0-10 (NUL padded), type 11, width 16,
  *          decimals 17 (character fields: high byte of the width, as Clipper and FoxPro write it)
@@ -304,6 +306,18 @@ std::string buildHeader(Layout& layout, std::uint32_t count, const Today& date) 
     }
     b[length - 1] = kFieldTerminator;
     return b;
+}
+
+std::uint32_t changeCounter(const char* prefix) {
+    std::uint32_t counter = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        counter = (counter << 8) | static_cast<unsigned char>(prefix[kChangeCounterAt + i]);
+    }
+    return counter;
+}
+
+void putChangeCounter(char* prefix, std::uint32_t counter) {
+    put32(prefix + kChangeCounterAt, counter);
 }
 
 void writeDateAndCount(char* bytes7, const Today& date, std::uint32_t count) {

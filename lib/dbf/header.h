@@ -51,6 +51,12 @@ std::string buildHeader(Layout& layout, std::uint32_t count, const Today& date);
 // The 7 bytes 1..7 of the header: date YY MM DD and the record count.
 void writeDateAndCount(char* bytes7, const Today& date, std::uint32_t count);
 
+// Bytes 16-19 of the header: the change counter (u32) that every commit of this engine bumps, so
+// that a reader can tell cheaply that the table changed (see Table::changeStamp).
+inline constexpr std::size_t kChangeCounterAt = 16;
+std::uint32_t changeCounter(const char* prefix);
+void putChangeCounter(char* prefix, std::uint32_t counter);
+
 // Computes offsets and the record length (1 + sum of widths) for `fields`; returns that sum,
 // which may exceed what the 16-bit record length can say (the caller refuses such a layout).
 std::uint32_t computeOffsets(Layout& layout);

@@ -12,6 +12,8 @@
  *   entries: offset u64, length u32, the bytes that stood there before the batch
  *   FNV-1a 64 of everything above   u64
  *   "DBFJEND1"                      8 bytes
+ * The batch's header write adds one to the change counter (header bytes 16-19); undoing the batch
+ * puts the old counter back with the rest of the header.
  * Entries hold the header prefix, every existing record the batch rewrites, and the bytes at the
  * old end of the table that appended records overwrite (the 0x1A or whatever stood there).
  * A journal that fails its checks was cut short before the table was touched and is dropped; a
@@ -232,9 +234,10 @@ void Table::apply(const std::vector<Change>& changes) {
             appended.push_back(kEndOfFile);
             d->file.writeAt(tail, appended.data(), appended.size());
         }
-        char head[7];
-        writeDateAndCount(head, today(), total);
-        d->file.writeAt(1, head, sizeof head);
+        std::string head = prefix;
+        writeDateAndCount(head.data() + 1, today(), total);
+        putChangeCounter(head.data(), changeCounter(prefix.data()) + 1);
+        d->file.writeAt(1, head.data() + 1, kChangeCounterAt + 4 - 1);
         d->file.syncData();
     } catch (...) {
         rollBackJournal(d->path, d->file);

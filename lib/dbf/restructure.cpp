@@ -6,7 +6,8 @@
  *   "DBFBAK01" + original size (u64)
  * written and flushed only after the copy itself was flushed. Then the table is rewritten in
  * place from that copy (header, records, 0x1A), cut to its new size and flushed, and the copy is
- * emptied and removed. The file is never renamed (a rename fails while another program holds it
+ * emptied and removed; the new header carries the change counter (bytes 16-19) one up and keeps
+ * bytes 20-27. The file is never renamed (a rename fails while another program holds it
  * open on Windows). A copy with its trailer found on open means the rewrite was interrupted: it
  * is put back. A copy without the trailer was never finished and the table was never touched.
  *
@@ -113,6 +114,14 @@ void rewrite(TableImpl& d, const Layout& target, std::string header, const Trans
     } catch (...) {
         File::remove(backupPath(d.path)); // never finished: the table was not touched
         throw;
+    }
+    // The rewritten header carries the table's change counter, one up, and keeps the other
+    // reserved bytes beside it as they were.
+    char prefix[kHeaderPrefix] = {};
+    if (d.file.readAt(0, prefix, sizeof prefix) == sizeof prefix) {
+        std::copy(prefix + kChangeCounterAt + 4, prefix + 28,
+                  header.begin() + kChangeCounterAt + 4);
+        putChangeCounter(header.data(), changeCounter(prefix) + 1);
     }
     std::uint32_t kept = 0;
     try {

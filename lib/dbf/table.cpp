@@ -223,6 +223,20 @@ void Table::Impl::stampDate() {
     dateStamped = true;
 }
 
+void Table::Impl::bumpCounter() {
+    locks::Guard header(file, locks::kHeader, 1, LockKind::Exclusive);
+    char prefix[kHeaderPrefix] = {};
+    if (file.readAt(0, prefix, sizeof prefix) != sizeof prefix) {
+        throw DbError(path, "the file was truncated by another program");
+    }
+    putChangeCounter(prefix, changeCounter(prefix) + 1);
+    file.writeAt(kChangeCounterAt, prefix + kChangeCounterAt, 4);
+}
+
+std::uint32_t ChangeStamp::counter() const {
+    return header.size() >= kHeaderPrefix ? changeCounter(header.data()) : 0;
+}
+
 void Table::create(const std::string& path, const std::vector<FieldDescriptor>& fields) {
     validateFields(path, fields);
     Layout layout;
@@ -257,7 +271,8 @@ Table::Table(const std::string& path, OpenMode mode)
     recover(*d);
 
     locks::Guard header(d->file, locks::kHeader, 1, LockKind::Shared);
-    const std::uint64_t size = d->file.size();
+    d->openStamp.file = d->file.status();
+    const std::uint64_t size = d->openStamp.file.size;
     std::string bytes(kHeaderPrefix, '\0');
     bytes.resize(d->file.readAt(0, bytes.data(), kHeaderPrefix));
     int firstDataByte = -1;
@@ -275,7 +290,8 @@ Table::Table(const std::string& path, OpenMode mode)
     }
     d->layout = parseHeader(path, bytes, size, firstDataByte);
     d->codePage = codePageOfDriver(d->layout.languageDriver);
-    d->count = d->readCount();
+    d->count = d->readCount(&d->openStamp.header);
+    d->openStamp.records = d->count;
     d->scratch.resize(d->layout.recordLength + 1u);
 }
 
@@ -314,6 +330,22 @@ int Table::fieldIndex(std::string_view name) const {
 std::uint32_t Table::recordCount() {
     d->refreshCount();
     return d->count;
+}
+
+ChangeStamp Table::changeStamp() {
+    if (File::exists(journalPath(d->path))) {
+        recover(*d);
+    }
+    locks::Guard header(d->file, locks::kHeader, 1, LockKind::Shared);
+    ChangeStamp stamp;
+    stamp.file = d->file.status();
+    d->count = d->readCount(&stamp.header);
+    stamp.records = d->count;
+    return stamp;
+}
+
+const ChangeStamp& Table::stampAtOpen() const {
+    return d->openStamp;
 }
 
 std::uint32_t Table::readRaw(std::uint32_t first, std::uint32_t count, std::vector<char>& buffer) {
@@ -413,14 +445,15 @@ std::uint32_t Table::append(const std::vector<Value>& values) {
         if (undoStaleBatch(*d, header)) {
             continue;
         }
-        const std::uint32_t index = d->readCount();
+        std::string prefix;
+        const std::uint32_t index = d->readCount(&prefix);
         if (index >= kMaxRecords) {
             throw DbError(d->path, "the table is full");
         }
         d->file.writeAt(d->recordOffset(index), record.data(), record.size());
-        char bytes[7];
-        writeDateAndCount(bytes, today(), index + 1);
-        d->file.writeAt(1, bytes, sizeof bytes);
+        writeDateAndCount(prefix.data() + 1, today(), index + 1);
+        putChangeCounter(prefix.data(), changeCounter(prefix.data()) + 1);
+        d->file.writeAt(1, prefix.data() + 1, kChangeCounterAt + 4 - 1);
         d->count = index + 1;
         d->dateStamped = true;
         return index;
@@ -452,6 +485,8 @@ void Table::update(std::uint32_t index, const std::vector<Value>& values,
         const std::uint64_t start = d->recordOffset(index);
         if (fields.empty()) {
             d->file.writeAt(start + 1, record.data() + 1, record.size() - 1);
+            lock.release();
+            d->bumpCounter();
             return;
         }
         // Only the bytes of the fields written change: what others stored in the rest stays.
@@ -462,6 +497,8 @@ void Table::update(std::uint32_t index, const std::vector<Value>& values,
                                 static_cast<std::size_t>(d->layout.fields[i].length));
             }
         }
+        lock.release();
+        d->bumpCounter();
         return;
     }
 }
@@ -478,6 +515,8 @@ void Table::setDeleted(std::uint32_t index, bool deleted) {
             continue;
         }
         d->file.writeAt(d->recordOffset(index), &flag, 1);
+        lock.release();
+        d->bumpCounter();
         return;
     }
 }

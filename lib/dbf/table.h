@@ -42,6 +42,26 @@ struct Change {
     std::vector<bool> fields;
 };
 
+// What a reader keeps of a table to tell later, with one header read, whether anyone changed it
+// since: the 32 header bytes before the field descriptors and the status of the file.
+// Every commit of this engine (an append, update or deletion, a batch, a pack, a restructure) adds
+// one to the change counter in header bytes 16-19, which dBASE III+ and IV reserve for their
+// multi-user versions. python3-dbf (update, append, delete, pack) and LibreOffice's dBASE driver
+// (update, insert, delete) keep those bytes as they find them, and they and python3-dbfread read
+// such a table like any other. Their writes do not bump the counter, and an update or a deletion by
+// them changes no header byte at all: the file's modification time shows those; appends and packs
+// show in the record count, the date and the size too. A file replaced by another (a restore) has
+// another file number or status. Modification times on a network share may be coarse: another
+// program's write within the tick of the previous change may go unseen until anything of the stamp
+// changes again. Writes of this engine are always seen.
+struct ChangeStamp {
+    std::string header;        // bytes 0-31
+    std::uint32_t records = 0; // records served (see Table::recordCount)
+    FileStatus file;
+    std::uint32_t counter() const;
+    bool operator==(const ChangeStamp&) const = default;
+};
+
 enum class OpenMode {
     Read,      // shared reader
     ReadWrite, // shared writer: appends and updates take the header and record locks
@@ -69,6 +89,12 @@ public:
 
     // Records in the file now (re-reads the header, so rows other processes appended are seen).
     std::uint32_t recordCount();
+
+    // The table's stamp now (re-reads the header as recordCount() does). Take it before reading
+    // what it stands for: a change made meanwhile then shows as a changed stamp next time.
+    ChangeStamp changeStamp();
+    // The stamp as this Table found the file when it opened it (no further read).
+    const ChangeStamp& stampAtOpen() const;
 
     Record read(std::uint32_t index);
 

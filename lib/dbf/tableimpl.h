@@ -28,6 +28,7 @@ struct Table::Impl {
     CodePage codePage = CodePage::Cp1250; // of the text fields, from the language driver
     std::uint32_t count = 0; // records served now: min(header count, records the size holds)
     bool dateStamped = false;
+    ChangeStamp openStamp; // as the table was opened
     bool reserved = false; // holds the writers' lock until the file closes
     std::vector<char> scratch;
 
@@ -52,6 +53,10 @@ struct Table::Impl {
     void copyFields(const std::vector<bool>& which, const char* from, char* to) const;
     [[noreturn]] void badValue(int field, const char* raw, std::int64_t index) const;
     void stampDate(); // once per open table: today's date in the header
+    // Adds one to the change counter, under the header lock (taken here). Called after the
+    // bytes of a single-record write are in the file, so a reader that sees the new counter
+    // sees the write too.
+    void bumpCounter();
     // Takes the writers' lock (see Table::reserveForWriting); throws DbError when another
     // writer keeps it past `patience`.
     void lockWriters(std::chrono::milliseconds patience);

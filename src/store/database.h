@@ -13,9 +13,13 @@
 // seen. Writes are checked against the field (length, width, code page 1250, dates), numbers are
 // rounded half away from zero to the field's decimals, and a statement that fails changes no row.
 // "UPDATE Contract C SET C.SUPRAFT = ..." (alias without AS, qualified targets) is accepted too.
-// Each statement reads the files afresh, so rows other installations wrote are seen. An UPDATE
-// writes only the fields it sets, into the record as the file holds it when the statement
-// commits: other fields keep their bytes, including what other installations wrote meanwhile.
+// Each statement reads the files afresh, so rows other installations wrote are seen; equality
+// lookups a connection repeats ("WHERE IDCON = ?") go through an index it keeps across
+// statements, row numbers only with every row read again, dropped as soon as the table's stamp
+// shows a change (see dbf::ChangeStamp): no write of this engine, in any process, leaves it
+// stale. An UPDATE writes only the fields it sets, into the record as the file holds it when the
+// statement commits: other fields keep their bytes, including what other installations wrote
+// meanwhile.
 // A statement that writes a table keeps it open from its first read to its commit, so a
 // restructure waits for it; one restructured in between fails the statement, which changes
 // nothing. It is also the table's only writer meanwhile: statements of other installations

@@ -14,6 +14,7 @@ void ModuleState::endStatement() {
     ++statement;
     for (VirtualTable* t : tables) {
         t->file.reset();
+        t->stamp.reset();
         t->lookups.clear();
     }
 }
@@ -21,6 +22,7 @@ void ModuleState::endStatement() {
 std::shared_ptr<dbf::Table> VirtualTable::openFile() {
     if (!file || fileStatement != state->statement) {
         lookups.clear();
+        stamp.reset();
         if (inTransaction && held) {
             file = held;
         } else {
@@ -30,6 +32,14 @@ std::shared_ptr<dbf::Table> VirtualTable::openFile() {
         fileStatement = state->statement;
     }
     return file;
+}
+
+const dbf::ChangeStamp& VirtualTable::stampNow() {
+    // The statement's file was opened before it read anything: its stamp at opening is the one
+    // to hold what the statement reads against. A transaction's file may be older.
+    if (!stamp)
+        stamp = inTransaction ? openFile()->changeStamp() : openFile()->stampAtOpen();
+    return *stamp;
 }
 
 void VirtualTable::requireDeclaredFields(const dbf::Table& opened) const {
@@ -65,6 +75,7 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
     m_row = nullptr;
     m_rowFields = nullptr;
     m_raw = nullptr;
+    m_lasting = false;
 
     if (m_plan == ColumnEquals && argc > 0 &&
         m_table->types[std::size_t(m_column)] == ColumnType::Text &&
@@ -95,6 +106,10 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
             enterMatch();
             return;
         }
+        // The first lookup of the statement: through the index the connection keeps, when
+        // there is one or the column was looked up before.
+        if (!m_table->inTransaction && lookUpLasting())
+            return;
     }
 
     // Fresh view of the file: rows other installations wrote since the last filter are seen.
@@ -131,6 +146,8 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
 void Cursor::next() {
     if (m_plan == RowidLookup) {
         m_eof = true;
+    } else if (m_lasting) {
+        advanceLasting();
     } else if (m_index && m_plan == ColumnEquals) {
         ++m_matchPos;
         enterMatch();
@@ -290,6 +307,63 @@ std::shared_ptr<HashIndex> Cursor::buildIndex() {
     m_row = nullptr;
     m_rowFields = nullptr;
     return index;
+}
+
+bool Cursor::lookUpLasting() {
+    const dbf::ChangeStamp& now = m_table->stampNow();
+    if (now.records > LookupIndexes::kMaxRecords)
+        return false;
+    LookupIndexes& indexes = m_table->lasting;
+    indexes.validate(now);
+    const LookupIndex* index = indexes.find(m_column);
+    m_overlay = false;
+    m_fileRows = now.records;
+    m_limit = m_fileRows;
+    m_table->lastCount = m_fileRows;
+    m_chunkCount = 0;
+    if (!index) {
+        if (!indexes.wanted(m_column))
+            return false;
+        // Built from a scan that starts after the stamp was read: a write meanwhile leaves the
+        // index standing for the older stamp, which the next statement finds changed. Kept only
+        // whole: a record that cannot be read fails the statement and leaves no index.
+        LookupIndex built;
+        const ColumnType type = m_table->types[std::size_t(m_column)];
+        for (std::int64_t rowid = 0; rowid < m_limit; ++rowid) {
+            if (!load(rowid, true))
+                continue;
+            if (const auto key = storedKey(value(m_column), type))
+                built.add(*key, std::uint32_t(rowid));
+        }
+        m_chunkCount = 0;
+        index = &indexes.keep(m_column, std::move(built));
+    }
+    const std::vector<std::uint32_t>* rows = index->find(*m_key);
+    m_lastingRows.clear();
+    if (rows) {
+        // Many rows are read faster by a scan than one by one.
+        if (rows->size() > std::max<std::size_t>(16, m_fileRows / 16))
+            return false;
+        m_lastingRows = *rows;
+    }
+    m_lasting = true;
+    m_matchPos = 0;
+    advanceLasting();
+    return true;
+}
+
+void Cursor::advanceLasting() {
+    // Each row is read again and checked: deleted or changed since the index was built, it is
+    // not a match.
+    while (m_matchPos < m_lastingRows.size()) {
+        const std::uint32_t row = m_lastingRows[m_matchPos++];
+        if (load(row, false) && matches()) {
+            m_rowid = row;
+            return;
+        }
+    }
+    m_raw = nullptr;
+    m_eof = true;
 }
 
 void Cursor::enterMatch() {

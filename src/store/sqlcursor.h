@@ -2,8 +2,9 @@
 // Cursor: one scan of a table file for one statement. It opens the file afresh (or uses the one
 // the writing transaction holds), reads records in chunks, and sees the file through the change
 // set of the running transaction. Plans: a full
-// scan, a lookup by row id, or an equality on one column (a filtered scan the first time, a hash
-// index from the second lookup on).
+// scan, a lookup by row id, or an equality on one column (within one statement a filtered scan
+// the first time, a hash index from the second lookup on; outside the table's own transaction the
+// first lookup of a statement goes through the connection's lasting index, see LookupIndexes).
 
 #include "store/sqlindex.h"
 #include "store/sqltable.h"
@@ -38,6 +39,10 @@ private:
     void advanceScan();
     std::shared_ptr<HashIndex> buildIndex();
     void enterMatch();
+    // Serves the lookup through the connection's lasting index of the column (building it when
+    // the column was looked up before); false when it does not, and the cursor scans.
+    bool lookUpLasting();
+    void advanceLasting();
 
     VirtualTable* m_table;
     std::shared_ptr<dbf::Table> m_file;
@@ -64,6 +69,9 @@ private:
     // For a record the transaction changed: the fields m_row sets (the others come from m_raw);
     // nullptr or empty when m_row sets them all.
     const std::vector<bool>* m_rowFields = nullptr;
+
+    bool m_lasting = false; // the rows come from m_lastingRows, each read and checked
+    std::vector<std::uint32_t> m_lastingRows;
 
     std::shared_ptr<HashIndex> m_index;
     const std::vector<std::uint32_t>* m_matches = nullptr;

@@ -7,6 +7,7 @@
 // waiting, so what the transaction read is what it changes. It never holds it after that.
 
 #include "store/sqlchangeset.h"
+#include "store/sqllookupindex.h"
 #include "store/sqlvalue.h"
 
 #include <sqlite3.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,7 +31,8 @@ enum class WriteStage { Start, Commit };
 
 // What the tables of one connection share: the statement running now. A table keeps its open
 // file and its hash indexes for that statement only; endStatement() lets go of them, so no file
-// stays open between statements (except a writing transaction's, until it ends).
+// stays open between statements (except a writing transaction's, until it ends). Its lookup
+// indexes stay, checked against the file's stamp by the next statement using them.
 struct ModuleState {
     std::uint64_t statement = 1;
     std::set<VirtualTable*> tables;
@@ -67,6 +70,12 @@ struct VirtualTable : sqlite3_vtab {
     std::vector<Lookups> lookups;
     std::shared_ptr<dbf::Table> openFile();
     Lookups& lookupsFor(int column, std::uint64_t colUsed);
+    // The stamp of the running statement's file, read once per statement, when first asked.
+    const dbf::ChangeStamp& stampNow();
+    std::optional<dbf::ChangeStamp> stamp;
+
+    // The equality indexes this connection keeps across statements (see LookupIndexes).
+    LookupIndexes lasting;
     // Throws when `opened` no longer has the fields the table was declared with.
     void requireDeclaredFields(const dbf::Table& opened) const;
 

@@ -12,6 +12,15 @@ using dbf::Value;
 
 namespace {
 
+#define REQUIRE_LIBREOFFICE()                                                                      \
+    do {                                                                                           \
+        if (!std::filesystem::exists("/usr/bin/soffice") ||                                        \
+            !std::filesystem::exists("/usr/lib/libreoffice/program/libdbaselo.so")) {              \
+            GTEST_SKIP() << "LibreOffice with its dBASE driver (libreoffice-base-drivers) is not " \
+                            "installed";                                                           \
+        }                                                                                          \
+    } while (false)
+
 std::vector<std::string> csvLines(const std::string& path) {
     std::vector<std::string> out;
     std::istringstream in(readAll(path));
@@ -23,11 +32,7 @@ std::vector<std::string> csvLines(const std::string& path) {
 }
 
 TEST(LibreOffice, ReadsOurTableThroughItsDbaseDriver) {
-    if (!std::filesystem::exists("/usr/bin/soffice") ||
-        !std::filesystem::exists("/usr/lib/libreoffice/program/libdbaselo.so")) {
-        GTEST_SKIP() << "LibreOffice with its dBASE driver (libreoffice-base-drivers) is not "
-                        "installed";
-    }
+    REQUIRE_LIBREOFFICE();
     TempDir dir;
     const std::string path = dir.file("Parcele.dbf");
     dbf::Table::create(path, {N("IDPARC", 10, 0), C("TARLADEN", 32), N("SUPRAF", 10, 4), D("DATAP"),
@@ -59,3 +64,31 @@ TEST(LibreOffice, ReadsOurTableThroughItsDbaseDriver) {
 }
 
 } // namespace
+
+// LibreOffice's dBASE driver writing a table of ours (update, insert, delete) keeps the change
+// counter and the reserved bytes beside it (header bytes 16-27), and the engine reads what it
+// wrote; each of its writes changes the table's stamp.
+TEST(LibreOffice, WritesThroughItsDbaseDriverKeepTheChangeCounter) {
+    REQUIRE_LIBREOFFICE();
+    TempDir dir;
+    const std::string path = countedTable(dir, "lo.dbf");
+    const std::string reserved = readAll(path).substr(16, 12);
+    const dbf::ChangeStamp before = dbf::Table(path).stampAtOpen();
+
+    writeAll(dir.file("statements"), "UPDATE \"lo\" SET \"NAME\" = 'lo' WHERE \"ID\" = 2\n"
+                                     "INSERT INTO \"lo\" (\"ID\", \"NAME\") VALUES (9, 'nou')\n"
+                                     "DELETE FROM \"lo\" WHERE \"ID\" = 1\n");
+    const std::string command = "/usr/bin/python3 '" + std::string(TEST_SOURCE_DIR) +
+                                "/libreoffice_modify.py' '" + dir.path().string() + "' '" +
+                                dir.file("profile") + "' '" + dir.file("statements") + "' >'" +
+                                dir.file("out") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+        GTEST_SKIP() << "python3-uno is not installed: " << readAll(dir.file("out"));
+    }
+    ASSERT_EQ(status, 0) << readAll(dir.file("out"));
+    EXPECT_EQ(readAll(path).substr(16, 12), reserved);
+    dbf::Table t(path);
+    EXPECT_NE(t.stampAtOpen(), before);
+    EXPECT_EQ(idNameRows(t), (std::vector<std::string>{"*1:n1", " 2:lo", " 3:n3", " 9:nou"}));
+}

@@ -371,3 +371,42 @@ TEST(Oracles, CodePagesDecodeEveryHighByteAsPythonsCodecs) {
 }
 
 } // namespace
+
+// The change counter (header bytes 16-19) and the reserved bytes beside it, as python3-dbf's
+// writes leave them: kept. Those writes do not move the counter, but each of them changes the
+// table's stamp, and the engine reads what they wrote.
+TEST(Oracles, PythonDbfWritesKeepTheChangeCounterAndChangeTheStamp) {
+    REQUIRE_ORACLES();
+    const struct {
+        const char* operation;
+        std::vector<std::string> rows; // "<flag><ID>:<NAME>" as the engine reads them afterwards
+    } cases[] = {
+        {"update", {" 1:py", " 2:n2", " 3:n3"}},
+        {"append", {" 1:n1", " 2:n2", " 3:n3", " -:py"}},
+        {"delete", {"*1:n1", " 2:n2", " 3:n3"}},
+        {"pack", {" 2:n2", " 3:n3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        TempDir dir;
+        const std::string path = countedTable(dir, "T.DBF");
+        const std::string reserved = readAll(path).substr(16, 12);
+        ASSERT_EQ(reserved.substr(0, 4), std::string("\x03\0\0\0", 4)); // three appends
+
+        const PythonRun read = python(quoted(kDir + "/oracle_read.py") + " " + quoted(path));
+        ASSERT_EQ(read.status, 0) << read.output;
+        EXPECT_EQ(lines(read.output, "dbf").size(), 4u) << read.output;
+        EXPECT_EQ(lines(read.output, "dbfread").size(), 4u) << read.output;
+
+        const dbf::ChangeStamp before = dbf::Table(path).stampAtOpen();
+        const PythonRun change =
+            python(quoted(kDir + "/oracle_modify.py") + " " + quoted(path) + " " + c.operation);
+        ASSERT_EQ(change.status, 0) << change.output;
+        EXPECT_EQ(readAll(path).substr(16, 12), reserved);
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        EXPECT_NE(t.stampAtOpen(), before);
+        EXPECT_EQ(idNameRows(t), c.rows);
+        t.update(0, {num(7), text("ours")});
+        EXPECT_EQ(t.changeStamp().counter(), 4u);
+    }
+}

@@ -184,4 +184,33 @@ inline dbf::Value num(std::int64_t v) {
     return v;
 }
 
+// A table written by this engine: ID N(6,0) and NAME C(10), three records (1 "n1" to 3 "n3"), so
+// its change counter stands at 3; bytes 20-27 hold "RESERVED", as another program might keep
+// there.
+inline std::string countedTable(const TempDir& dir, const std::string& name) {
+    const std::string path = dir.file(name);
+    dbf::Table::create(path, {N("ID", 6, 0), C("NAME", 10)});
+    {
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
+        for (int i = 1; i <= 3; ++i) {
+            t.append({num(i), text(("n" + std::to_string(i)).c_str())});
+        }
+    }
+    std::string bytes = readAll(path);
+    bytes.replace(20, 8, "RESERVED");
+    writeAll(path, bytes);
+    return path;
+}
+
+// The records of a countedTable() as "<flag><ID>:<NAME>", "-" for a blank ID.
+inline std::vector<std::string> idNameRows(dbf::Table& t) {
+    std::vector<std::string> out;
+    for (const dbf::Record& r : scan(t)) {
+        const auto* id = std::get_if<std::int64_t>(&r.values[0]);
+        out.push_back(std::string(r.deleted ? "*" : " ") + (id ? std::to_string(*id) : "-") + ":" +
+                      std::get<std::string>(r.values[1]));
+    }
+    return out;
+}
+
 } // namespace dbftest

@@ -1,0 +1,57 @@
+#include "store/sqllookupindex.h"
+
+#include <algorithm>
+
+namespace store::sql {
+
+void LookupIndex::add(const std::string& key, std::uint32_t row) {
+    m_rows[key].push_back(row);
+}
+
+const std::vector<std::uint32_t>* LookupIndex::find(const std::string& key) const {
+    const auto it = m_rows.find(key);
+    return it == m_rows.end() ? nullptr : &it->second;
+}
+
+void LookupIndexes::validate(const dbf::ChangeStamp& now) {
+    if (now == m_stamp)
+        return;
+    m_asked.clear();
+    for (const auto& slot : m_slots)
+        if (slot.served > 1)
+            m_asked.push_back(slot.column);
+    m_slots.clear();
+    m_stamp = now;
+}
+
+const LookupIndex* LookupIndexes::find(int column) {
+    for (auto& slot : m_slots) {
+        if (slot.column == column) {
+            slot.used = ++m_clock;
+            ++slot.served;
+            return slot.index.get();
+        }
+    }
+    return nullptr;
+}
+
+bool LookupIndexes::wanted(int column) {
+    if (std::find(m_asked.begin(), m_asked.end(), column) != m_asked.end())
+        return true;
+    m_asked.push_back(column);
+    return false;
+}
+
+const LookupIndex& LookupIndexes::keep(int column, LookupIndex index) {
+    std::erase_if(m_slots, [column](const Slot& s) { return s.column == column; });
+    if (m_slots.size() >= kColumns) {
+        const auto oldest =
+            std::min_element(m_slots.begin(), m_slots.end(),
+                             [](const Slot& a, const Slot& b) { return a.used < b.used; });
+        m_slots.erase(oldest);
+    }
+    m_slots.push_back({column, ++m_clock, 1, std::make_unique<LookupIndex>(std::move(index))});
+    return *m_slots.back().index;
+}
+
+} // namespace store::sql

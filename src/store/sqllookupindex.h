@@ -1,0 +1,65 @@
+#pragma once
+// LookupIndex: the row numbers holding each value of one column of a table, which a connection
+// keeps across statements for the equality lookups it repeats ("WHERE IDCON = ?"). It copies no
+// values: a lookup re-reads the rows it names and checks their key and deletion flag, so an
+// entry gone stale costs a read and never yields a wrong row. LookupIndexes holds the indexes of
+// one table, a few columns at most, all standing for one dbf::ChangeStamp of the file: a
+// statement that finds another stamp drops them. Neither may serve a table that the running
+// transaction writes (its change set is not in the file); keys are those of storedKey().
+
+#include "dbf/table.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace store::sql {
+
+class LookupIndex {
+public:
+    void add(const std::string& key, std::uint32_t row);
+    // The rows holding `key` when the index was built, in record order; nullptr for none.
+    const std::vector<std::uint32_t>* find(const std::string& key) const;
+
+private:
+    std::unordered_map<std::string, std::vector<std::uint32_t>> m_rows;
+};
+
+class LookupIndexes {
+public:
+    // Columns indexed per table at most (the least recently used goes first), and the largest
+    // table indexed.
+    static constexpr std::size_t kColumns = 4;
+    static constexpr std::uint32_t kMaxRecords = 4000000;
+
+    // Drops every index unless `now` is the stamp they stand for; then they stand for `now`.
+    // A column whose dropped index served more than one lookup is rebuilt at its next lookup;
+    // the others wait to be looked up twice again, so a table written between any two lookups
+    // is scanned as before rather than indexed for one lookup each time.
+    void validate(const dbf::ChangeStamp& now);
+    // The index of `column` for the stamp last validated, or nullptr.
+    const LookupIndex* find(int column);
+    // Notes a lookup on `column` that found no index; true when an index is worth building: the
+    // column was looked up before (see validate()).
+    bool wanted(int column);
+    // Keeps `index` of `column` for the stamp last validated: the caller built it whole from a
+    // scan it started after that validation.
+    const LookupIndex& keep(int column, LookupIndex index);
+    std::size_t size() const { return m_slots.size(); }
+
+private:
+    struct Slot {
+        int column = -1;
+        std::uint64_t used = 0;
+        int served = 0; // lookups
+        std::unique_ptr<LookupIndex> index;
+    };
+    dbf::ChangeStamp m_stamp;
+    std::vector<Slot> m_slots;
+    std::vector<int> m_asked; // columns looked up without an index
+    std::uint64_t m_clock = 0;
+};
+
+} // namespace store::sql
