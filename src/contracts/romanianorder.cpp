@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numeric>
-#include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace contracts {
 
@@ -38,35 +37,143 @@ char16_t weightOf(QChar c) {
     return u < table.size() ? table[u] : char16_t(u < 0xF000 ? u + 0x0800 : 0xFFFF);
 }
 
-std::u16string keyOf(const QString& text) {
-    std::u16string key;
-    key.reserve(size_t(text.size()));
-    for (const QChar c : text)
-        key.push_back(weightOf(c));
-    return key;
+const QString* textOf(const QVariant& v) {
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
 }
 
-// The sort keys of one column, made once per sort so that comparing two rows is cheap.
-struct ColumnKeys {
-    std::vector<std::optional<std::u16string>> text; // for text columns
-    std::vector<double> value;                       // for the others; NaN when empty
-    int column = -1;
+int sign(int r) {
+    return (r > 0) - (r < 0);
+}
+
+// Two names by their Romanian weights; 0 when either is not a text.
+int compareNames(const QVariant& x, const QVariant& y) {
+    const QString *a = textOf(x), *b = textOf(y);
+    if (!a || !b)
+        return 0;
+    const qsizetype n = std::min(a->size(), b->size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t wa = weightOf(a->at(i)), wb = weightOf(b->at(i));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return a->size() < b->size() ? -1 : (a->size() > b->size() ? 1 : 0);
+}
+
+bool isNumber(const QVariant& v) {
+    const int t = v.typeId();
+    return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
+}
+
+// Stored values as the table engine orders them: empty first, then numbers by value, then dates
+// (kept as ISO text there) and texts by code.
+int compareStored(const QVariant& x, const QVariant& y) {
+    const auto rank = [](const QVariant& v) { return !v.isValid() ? 0 : (isNumber(v) ? 1 : 2); };
+    const int rx = rank(x), ry = rank(y);
+    if (rx != ry || rx == 0)
+        return rx < ry ? -1 : (rx > ry ? 1 : 0);
+    if (rx == 1) {
+        if (x.typeId() != QMetaType::Double && y.typeId() != QMetaType::Double) {
+            const qint64 a = x.toLongLong(), b = y.toLongLong();
+            return a < b ? -1 : (a > b ? 1 : 0);
+        }
+        const double a = x.toDouble(), b = y.toDouble();
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    if (x.typeId() == QMetaType::QDate && y.typeId() == QMetaType::QDate) {
+        const qint64 a = x.toDate().toJulianDay(), b = y.toDate().toJulianDay();
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    const QString *a = textOf(x), *b = textOf(y);
+    if (a && b)
+        return sign(QString::compare(*a, *b));
+    return sign(QString::compare(x.toString(), y.toString()));
+}
+
+// The Romanian weights of one text column, made once per sort, side by side in one buffer.
+class NameKeys {
+public:
+    NameKeys(const QList<QVariantList>& rows, const QList<int>& subset, int column) {
+        m_start.reserve(size_t(subset.size()) + 1);
+        for (const int row : subset) {
+            m_start.push_back(m_weights.size());
+            if (const QString* s = textOf(rows[row][column]))
+                for (const QChar c : *s)
+                    m_weights.push_back(weightOf(c));
+        }
+        m_start.push_back(m_weights.size());
+    }
+    std::u16string_view at(size_t i) const {
+        return {m_weights.data() + m_start[i], m_start[i + 1] - m_start[i]};
+    }
+
+private:
+    std::vector<char16_t> m_weights;
+    std::vector<size_t> m_start;
 };
 
-// Numbers by value, dates by their day; empty values (NaN) first.
-int compareNumbers(double x, double y) {
-    if (std::isnan(x) || std::isnan(y))
-        return int(!std::isnan(x)) - int(!std::isnan(y));
-    return x < y ? -1 : (y < x ? 1 : 0);
-}
-
-double valueOf(const QVariant& v) {
-    if (!v.isValid())
-        return std::nan("");
-    return v.typeId() == QMetaType::QDate ? double(v.toDate().toJulianDay()) : v.toDouble();
-}
-
 } // namespace
+
+RowOrder::RowOrder(const store::ResultSet& layout, const QStringList& fields, bool romanian,
+                   const QString& idField)
+    : m_id(layout.indexOf(idField)) {
+    for (const QString& field : fields) {
+        const int at = layout.indexOf(field);
+        if (at >= 0)
+            m_columns.push_back(
+                {at, romanian && layout.kinds.value(at) == store::ColumnKind::Text});
+    }
+}
+
+int RowOrder::compare(const QVariantList& a, const QVariantList& b) const {
+    for (const Column& c : m_columns) {
+        if (c.romanian)
+            if (const int r = compareNames(a[c.at], b[c.at]))
+                return r;
+        if (const int r = compareStored(a[c.at], b[c.at]))
+            return r;
+    }
+    return m_id < 0 ? 0 : compareStored(a[m_id], b[m_id]);
+}
+
+QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& subset) const {
+    std::vector<NameKeys> names;
+    for (const Column& c : m_columns)
+        if (c.romanian)
+            names.emplace_back(rows, subset, c.at);
+    std::vector<qint64> ids;
+    bool integerIds = m_id >= 0;
+    if (integerIds) {
+        ids.reserve(size_t(subset.size()));
+        for (const int row : subset) {
+            const QVariant& v = rows[row][m_id];
+            integerIds = integerIds && v.typeId() == QMetaType::LongLong;
+            ids.push_back(integerIds ? v.toLongLong() : 0);
+        }
+    }
+    std::vector<int> order(size_t(subset.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int i, int j) {
+        const QVariantList &a = rows[subset[i]], &b = rows[subset[j]];
+        size_t name = 0;
+        for (const Column& c : m_columns) {
+            if (c.romanian) {
+                const NameKeys& keys = names[name++];
+                if (const int r = keys.at(size_t(i)).compare(keys.at(size_t(j))))
+                    return r < 0;
+            }
+            if (const int r = compareStored(a[c.at], b[c.at]))
+                return r < 0;
+        }
+        if (integerIds)
+            return ids[size_t(i)] < ids[size_t(j)];
+        return m_id >= 0 && compareStored(a[m_id], b[m_id]) < 0;
+    });
+    QList<int> result;
+    result.reserve(subset.size());
+    for (const int i : order)
+        result.append(subset[i]);
+    return result;
+}
 
 QStringList OrderFields(const QString& orderBy) {
     QString list = orderBy.trimmed();
@@ -77,59 +184,6 @@ QStringList OrderFields(const QString& orderBy) {
         if (!f.trimmed().isEmpty())
             fields.append(f.trimmed().toUpper());
     return fields;
-}
-
-std::vector<int> SortRows(store::ResultSet& rows, const QStringList& fields) {
-    const qsizetype n = rows.rows.size();
-    std::vector<ColumnKeys> columns;
-    for (const QString& field : fields) {
-        ColumnKeys keys;
-        keys.column = rows.indexOf(field);
-        if (keys.column < 0)
-            continue;
-        bool isText = false;
-        for (const QVariantList& row : std::as_const(rows.rows))
-            if (row[keys.column].isValid()) {
-                isText = row[keys.column].typeId() == QMetaType::QString;
-                break;
-            }
-        if (isText) {
-            keys.text.reserve(size_t(n));
-            for (const QVariantList& row : std::as_const(rows.rows))
-                keys.text.push_back(row[keys.column].isValid()
-                                        ? std::optional(keyOf(row[keys.column].toString()))
-                                        : std::nullopt);
-        } else {
-            keys.value.reserve(size_t(n));
-            for (const QVariantList& row : std::as_const(rows.rows))
-                keys.value.push_back(valueOf(row[keys.column]));
-        }
-        columns.push_back(std::move(keys));
-    }
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    if (columns.empty())
-        return order;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (const ColumnKeys& c : columns) {
-            int r = 0;
-            if (!c.text.empty()) {
-                const auto &x = c.text[size_t(a)], &y = c.text[size_t(b)];
-                r = x && y ? x->compare(*y) : int(bool(x)) - int(bool(y));
-            } else {
-                r = compareNumbers(c.value[size_t(a)], c.value[size_t(b)]);
-            }
-            if (r != 0)
-                return r < 0;
-        }
-        return false;
-    });
-    QList<QVariantList> sorted;
-    sorted.reserve(n);
-    for (const int i : order)
-        sorted.append(std::move(rows.rows[i]));
-    rows.rows = std::move(sorted);
-    return order;
 }
 
 } // namespace contracts

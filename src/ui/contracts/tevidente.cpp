@@ -314,8 +314,9 @@ void TEvidente::run(const std::function<void()>& handler) {
 }
 
 void TEvidente::ShowRegister() {
-    ReloadFilterLists();
+    // The search lists come from the loaded contracts: load first.
     m_reg.ShowRegister();
+    ReloadFilterLists();
     showCurrentContract();
     show();
     raise();
@@ -368,16 +369,7 @@ void TEvidente::Filtru() {
 }
 
 void TEvidente::showCurrentContract() {
-    const int row = m_reg.currentContractRow();
-    QSignalBlocker block(m_contracts->selectionModel());
-    if (row >= 0) {
-        const QModelIndex index = m_reg.contractModel()->index(row, 0);
-        m_contracts->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                  QItemSelectionModel::Rows);
-        m_contracts->scrollTo(index);
-    } else {
-        m_contracts->selectionModel()->clear();
-    }
+    ui::showCurrentRow(m_contracts, m_reg.currentContractRow());
     m_totalC->setText(QString::number(m_reg.contractsShown()));
     m_fisAt->setText(m_reg.attachedFile());
     for (const auto& [field, label] : m_details)
@@ -386,15 +378,7 @@ void TEvidente::showCurrentContract() {
 }
 
 void TEvidente::showCurrentParcel() {
-    const int row = m_reg.currentParcelRow();
-    QSignalBlocker block(m_parcels->selectionModel());
-    if (row >= 0) {
-        const QModelIndex index = m_reg.parcelModel()->index(row, 0);
-        m_parcels->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                QItemSelectionModel::Rows);
-        m_parcels->scrollTo(index);
-    } else
-        m_parcels->selectionModel()->clear();
+    ui::showCurrentRow(m_parcels, m_reg.currentParcelRow());
     updateButtons();
 }
 
