@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -236,7 +237,10 @@ void BM_ComboFirstShow(benchmark::State& state) {
     }
 }
 
-constexpr int Runs = 5;
+// Five runs unless REGISTER_BENCH_RUNS says otherwise (one, for profiling).
+const int Runs = qEnvironmentVariableIsSet("REGISTER_BENCH_RUNS")
+                     ? std::max(1, qEnvironmentVariableIntValue("REGISTER_BENCH_RUNS"))
+                     : 5;
 
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(Runs);

@@ -150,9 +150,10 @@ void ContractRegister::Filtru(const RegisterFilter& filter) {
     const int before = m_current;
     m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
     m_contractModel.show(m_visibleContracts);
-    // The current contract stays current while it passes; otherwise the first shown one is.
+    // The current contract stays current while it passes (its parcels stay as they are);
+    // otherwise the first shown one is.
     if (before >= 0 && m_visibleContracts.contains(before))
-        setCurrentResultRow(before);
+        Q_EMIT contractsChanged();
     else
         setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
 }

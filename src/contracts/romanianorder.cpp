@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <string_view>
@@ -89,26 +90,89 @@ int compareStored(const QVariant& x, const QVariant& y) {
     return sign(QString::compare(x.toString(), y.toString()));
 }
 
-// The Romanian weights of one text column, made once per sort, side by side in one buffer.
+// The sort key of one stored value, made once per sort: compares as compareStored does.
+struct StoredKey {
+    int rank = 0; // empty, integer, real, date, text
+    qint64 integer = 0;
+    double real = 0;
+    const QString* text = nullptr;
+
+    explicit StoredKey(const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            rank = 1;
+            integer = v.toLongLong();
+            real = double(integer);
+            break;
+        case QMetaType::Double:
+            rank = 2;
+            real = v.toDouble();
+            break;
+        case QMetaType::QDate:
+            rank = 3;
+            integer = v.toDate().toJulianDay();
+            break;
+        default:
+            rank = 4;
+            text = textOf(v);
+        }
+    }
+};
+
+bool fallsBack(const StoredKey& a, const StoredKey& b) {
+    return (a.rank == 4 && !a.text) || (b.rank == 4 && !b.text) || (a.rank == 3) != (b.rank == 3);
+}
+
+int compareKeys(const StoredKey& a, const StoredKey& b, const QVariant& x, const QVariant& y) {
+    if (a.rank == b.rank && a.rank == 1)
+        return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+    if ((a.rank == 1 || a.rank == 2) && (b.rank == 1 || b.rank == 2))
+        return a.real < b.real ? -1 : (b.real < a.real ? 1 : 0);
+    if (a.rank == 3 && b.rank == 3)
+        return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+    if (a.rank == 4 && b.rank == 4 && a.text && b.text)
+        return sign(QString::compare(*a.text, *b.text));
+    if (a.rank == 0 || b.rank == 0 || !fallsBack(a, b))
+        return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
+    return compareStored(x, y);
+}
+
+// The Romanian weights of one text column, made once per sort, side by side in one buffer, with
+// the first four of each name packed in one number that settles most comparisons at once.
 class NameKeys {
 public:
     NameKeys(const QList<QVariantList>& rows, const QList<int>& subset, int column) {
         m_start.reserve(size_t(subset.size()) + 1);
+        m_prefix.reserve(size_t(subset.size()));
         for (const int row : subset) {
-            m_start.push_back(m_weights.size());
+            const size_t start = m_weights.size();
+            m_start.push_back(start);
             if (const QString* s = textOf(rows[row][column]))
                 for (const QChar c : *s)
                     m_weights.push_back(weightOf(c));
+            std::uint64_t prefix = 0;
+            for (size_t k = 0; k < 4; ++k)
+                prefix = prefix << 16 | (start + k < m_weights.size() ? m_weights[start + k] : 0);
+            m_prefix.push_back(prefix);
         }
         m_start.push_back(m_weights.size());
     }
-    std::u16string_view at(size_t i) const {
-        return {m_weights.data() + m_start[i], m_start[i + 1] - m_start[i]};
+    int compare(size_t i, size_t j) const {
+        if (m_prefix[i] != m_prefix[j])
+            return m_prefix[i] < m_prefix[j] ? -1 : 1;
+        return sign(at(i).compare(at(j)));
     }
 
 private:
+    std::u16string_view at(size_t i) const {
+        return {m_weights.data() + m_start[i], m_start[i + 1] - m_start[i]};
+    }
     std::vector<char16_t> m_weights;
     std::vector<size_t> m_start;
+    std::vector<std::uint64_t> m_prefix;
 };
 
 } // namespace
@@ -136,37 +200,40 @@ int RowOrder::compare(const QVariantList& a, const QVariantList& b) const {
 }
 
 QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& subset) const {
+    const size_t n = size_t(subset.size());
     std::vector<NameKeys> names;
-    for (const Column& c : m_columns)
+    std::vector<std::vector<StoredKey>> stored;
+    for (const Column& c : m_columns) {
         if (c.romanian)
             names.emplace_back(rows, subset, c.at);
-    std::vector<qint64> ids;
-    bool integerIds = m_id >= 0;
-    if (integerIds) {
-        ids.reserve(size_t(subset.size()));
-        for (const int row : subset) {
-            const QVariant& v = rows[row][m_id];
-            integerIds = integerIds && v.typeId() == QMetaType::LongLong;
-            ids.push_back(integerIds ? v.toLongLong() : 0);
-        }
+        std::vector<StoredKey>& keys = stored.emplace_back();
+        keys.reserve(n);
+        for (const int row : subset)
+            keys.emplace_back(rows[row][c.at]);
     }
-    std::vector<int> order(size_t(subset.size()));
+    std::vector<StoredKey> ids;
+    if (m_id >= 0) {
+        ids.reserve(n);
+        for (const int row : subset)
+            ids.emplace_back(rows[row][m_id]);
+    }
+    std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int i, int j) {
         const QVariantList &a = rows[subset[i]], &b = rows[subset[j]];
         size_t name = 0;
-        for (const Column& c : m_columns) {
+        for (size_t k = 0; k < m_columns.size(); ++k) {
+            const Column& c = m_columns[k];
             if (c.romanian) {
                 const NameKeys& keys = names[name++];
-                if (const int r = keys.at(size_t(i)).compare(keys.at(size_t(j))))
+                if (const int r = keys.compare(size_t(i), size_t(j)))
                     return r < 0;
             }
-            if (const int r = compareStored(a[c.at], b[c.at]))
+            if (const int r =
+                    compareKeys(stored[k][size_t(i)], stored[k][size_t(j)], a[c.at], b[c.at]))
                 return r < 0;
         }
-        if (integerIds)
-            return ids[size_t(i)] < ids[size_t(j)];
-        return m_id >= 0 && compareStored(a[m_id], b[m_id]) < 0;
+        return m_id >= 0 && compareKeys(ids[size_t(i)], ids[size_t(j)], a[m_id], b[m_id]) < 0;
     });
     QList<int> result;
     result.reserve(subset.size());

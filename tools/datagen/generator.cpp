@@ -18,6 +18,7 @@ namespace datagen {
 
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
 using Row = std::vector<dbf::Value>;
 
 const char* const Surnames[] = {"Popescu",  "Ionescu",  "Țurcanu",    "Știrbu",  "Mărginean",
@@ -65,9 +66,8 @@ const char* const MoreSurnames[] = {
 const char* const CompanyWords[] = {
     "AGRO",  "CEREAL",  "TERRA",   "BIO",   "VERDE", "HOLDING", "FAM",  "COM",   "PLUS",   "ȘES",
     "LUNCA", "MOLDOVA", "RECOLTA", "GRÂUL", "DEAL",  "VALEA",   "PRUT", "SIRET", "BAHLUI", "TRANS"};
-const char* const CompanyForms[] = {"SC %1 %2 SRL", "SC %1 %2 SA",
-                                    "II %3 %1",     "ASOCIAȚIA AGRICOLĂ %1 %2",
-                                    "PFA %3 %2",    "SC %1%2 SRL"};
+const char* const CompanyForms[] = {"SC %1 %2 SRL", "SC %1 %2 SA", "ASOCIAȚIA AGRICOLĂ %1 %2",
+                                    "SC %1%2 SRL"};
 
 const char* const RentKinds[] = {"KG/HA",   "KG/HA", "KG/HA", "LEI",     "LEI",
                                  "PROCENT", "EURO",  "USD",   "PRET FIX"};
@@ -138,9 +138,11 @@ QString distinctLessor(Random& r, bool male) {
 QString distinctLessee(Random& r) {
     const int pool = r.between(0, 399);
     Random fixed(std::uint64_t(pool) + 7);
+    if (fixed.chance(0.25))
+        return (u"II "_s + utf8(fixed.pick(Surnames)) + u' ' + utf8(fixed.pick(MaleNames)))
+            .toUpper();
     return utf8(fixed.pick(CompanyForms))
-        .arg(utf8(fixed.pick(CompanyWords)), utf8(fixed.pick(CompanyWords)),
-             utf8(fixed.pick(Surnames)).toUpper());
+        .arg(utf8(fixed.pick(CompanyWords)), utf8(fixed.pick(CompanyWords)));
 }
 
 std::string upper(const char* s) {

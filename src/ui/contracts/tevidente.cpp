@@ -216,8 +216,10 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
 TEvidente::~TEvidente() {
     // The search fields lose the focus while the window's children are destroyed: no search
     // may run on the half-destroyed window.
-    for (QComboBox* name : {m_nume1, m_nume2})
+    for (QComboBox* name : {m_nume1, m_nume2}) {
         name->lineEdit()->disconnect(this);
+        name->disconnect(this); // a name field left also says it was chosen
+    }
 }
 
 QPushButton* TEvidente::button(const char* name, const QString& caption, QWidget* parent,
@@ -330,16 +332,23 @@ void TEvidente::RefreshRegister() {
 
 void TEvidente::ReloadFilterLists() {
     m_filterRuns = 1;
-    const contracts::FilterLists lists = m_reg.filterLists();
-    m_nume1->clear();
-    m_nume1->addItems(lists.lessors);
+    contracts::FilterLists lists = m_reg.filterLists();
+    // A list that did not change keeps its items: refilling 20,000 names costs more than the edit.
+    const auto fill = [](QComboBox* combo, QStringList& shown, QStringList items,
+                         const QString& first) {
+        if (items == shown && combo->count() == items.size() + (first.isEmpty() ? 0 : 1))
+            return;
+        combo->clear();
+        if (!first.isEmpty())
+            combo->addItem(first);
+        combo->addItems(items);
+        shown = std::move(items);
+    };
+    fill(m_nume1, m_shownLists.lessors, std::move(lists.lessors), {});
     m_nume1->setEditText(QString());
-    m_nume2->clear();
-    m_nume2->addItems(lists.lessees);
+    fill(m_nume2, m_shownLists.lessees, std::move(lists.lessees), {});
     m_nume2->setEditText(QString());
-    m_tipCon->clear();
-    m_tipCon->addItem(Indiferent);
-    m_tipCon->addItems(lists.types);
+    fill(m_tipCon, m_shownLists.types, std::move(lists.types), Indiferent);
     m_tipCon->setCurrentIndex(0);
     for (QLineEdit* e : {m_nrCon, m_nrInreg, m_nrCPer, m_nrIPer})
         e->clear();
