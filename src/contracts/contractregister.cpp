@@ -258,12 +258,16 @@ int ContractRegister::currentParcelRow() const {
 }
 
 void ContractRegister::setCurrentContractRow(int modelRow) {
+    if (m_contractModel.changing())
+        return; // the register makes a row current once the list is shown
     const int row = m_contractModel.resultRow(modelRow);
     if (row != m_current)
         setCurrentResultRow(row);
 }
 
 void ContractRegister::setCurrentParcelRow(int modelRow) {
+    if (m_parcelModel.changing())
+        return;
     const int row = m_parcelModel.resultRow(modelRow);
     if (row == m_currentParcel)
         return;

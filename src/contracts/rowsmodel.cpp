@@ -1,6 +1,7 @@
 #include "contracts/rowsmodel.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 
 namespace contracts {
 
@@ -11,6 +12,7 @@ RowsModel::RowsModel(QList<GridColumn> columns, QObject* parent)
     , m_columns(std::move(columns)) {}
 
 void RowsModel::reset(const store::ResultSet* data, QList<int> rows) {
+    const QScopedValueRollback changing(m_changing, true);
     beginResetModel();
     m_data = data;
     m_rows = std::move(rows);
@@ -32,6 +34,7 @@ void RowsModel::show(QList<int> rows) {
     while (last < n - first && last < m - first && m_rows[n - 1 - last] == rows[m - 1 - last])
         ++last;
     const qsizetype removed = n - first - last, added = m - first - last;
+    const QScopedValueRollback changing(m_changing, true);
     constexpr qsizetype few = 64;
     if (removed > few && added > few) {
         reset(m_data, std::move(rows));
