@@ -20,7 +20,7 @@ const QString Alphabet = QStringLiteral("A\u0102\u00C2BCDEFGHI\u00CEJKLMNOPQRS\u
 // The weight of one character in a name: blanks, digits and signs first (by code), then the
 // letters in Romanian order whatever their case (other accented letters as their base letter),
 // then every other character by code.
-char16_t weightOf(QChar c) {
+const std::array<char16_t, 0x0250>& weightTable() {
     static const auto table = [] {
         std::array<char16_t, 0x0250> w{};
         for (char16_t u = 0; u < w.size(); ++u) {
@@ -34,6 +34,10 @@ char16_t weightOf(QChar c) {
         }
         return w;
     }();
+    return table;
+}
+
+char16_t weightOf(const std::array<char16_t, 0x0250>& table, QChar c) {
     const char16_t u = c.unicode();
     return u < table.size() ? table[u] : char16_t(u < 0xF000 ? u + 0x0800 : 0xFFFF);
 }
@@ -51,9 +55,10 @@ int compareNames(const QVariant& x, const QVariant& y) {
     const QString *a = textOf(x), *b = textOf(y);
     if (!a || !b)
         return 0;
+    const auto& table = weightTable();
     const qsizetype n = std::min(a->size(), b->size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t wa = weightOf(a->at(i)), wb = weightOf(b->at(i));
+        const char16_t wa = weightOf(table, a->at(i)), wb = weightOf(table, b->at(i));
         if (wa != wb)
             return wa < wb ? -1 : 1;
     }
@@ -98,26 +103,34 @@ struct StoredKey {
     const QString* text = nullptr;
 
     explicit StoredKey(const QVariant& v) {
+        const void* data = v.constData();
         switch (v.typeId()) {
         case QMetaType::UnknownType:
             break;
         case QMetaType::LongLong:
+            rank = 1;
+            integer = *static_cast<const qint64*>(data);
+            real = double(integer);
+            break;
         case QMetaType::Int:
             rank = 1;
-            integer = v.toLongLong();
+            integer = *static_cast<const int*>(data);
             real = double(integer);
             break;
         case QMetaType::Double:
             rank = 2;
-            real = v.toDouble();
+            real = *static_cast<const double*>(data);
             break;
         case QMetaType::QDate:
             rank = 3;
-            integer = v.toDate().toJulianDay();
+            integer = static_cast<const QDate*>(data)->toJulianDay();
+            break;
+        case QMetaType::QString:
+            rank = 4;
+            text = static_cast<const QString*>(data);
             break;
         default:
             rank = 4;
-            text = textOf(v);
         }
     }
 };
@@ -147,12 +160,13 @@ public:
     NameKeys(const QList<QVariantList>& rows, const QList<int>& subset, int column) {
         m_start.reserve(size_t(subset.size()) + 1);
         m_prefix.reserve(size_t(subset.size()));
+        const auto& table = weightTable();
         for (const int row : subset) {
             const size_t start = m_weights.size();
             m_start.push_back(start);
             if (const QString* s = textOf(rows[row][column]))
                 for (const QChar c : *s)
-                    m_weights.push_back(weightOf(c));
+                    m_weights.push_back(weightOf(table, c));
             std::uint64_t prefix = 0;
             for (size_t k = 0; k < 4; ++k)
                 prefix = prefix << 16 | (start + k < m_weights.size() ? m_weights[start + k] : 0);
@@ -160,6 +174,7 @@ public:
         }
         m_start.push_back(m_weights.size());
     }
+    std::uint64_t prefix(size_t i) const { return m_prefix[i]; }
     int compare(size_t i, size_t j) const {
         if (m_prefix[i] != m_prefix[j])
             return m_prefix[i] < m_prefix[j] ? -1 : 1;
@@ -204,9 +219,13 @@ QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& s
     std::vector<NameKeys> names;
     std::vector<std::vector<StoredKey>> stored;
     for (const Column& c : m_columns) {
-        if (c.romanian)
-            names.emplace_back(rows, subset, c.at);
+        // Names tie rarely (the same name but for letter case): their stored values are
+        // compared then, not made into keys beforehand.
         std::vector<StoredKey>& keys = stored.emplace_back();
+        if (c.romanian) {
+            names.emplace_back(rows, subset, c.at);
+            continue;
+        }
         keys.reserve(n);
         for (const int row : subset)
             keys.emplace_back(rows[row][c.at]);
@@ -217,9 +236,32 @@ QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& s
         for (const int row : subset)
             ids.emplace_back(rows[row][m_id]);
     }
+    // The first column as one number a row, in an order that agrees with the full comparison
+    // where two numbers differ: most comparisons end there.
+    std::vector<std::uint64_t> primary(n, 0);
+    if (!m_columns.empty()) {
+        if (m_columns.front().romanian) {
+            for (size_t i = 0; i < n; ++i)
+                primary[i] = names.front().prefix(i);
+        } else {
+            const std::vector<StoredKey>& keys = stored.front();
+            const bool whole = std::all_of(keys.begin(), keys.end(),
+                                           [](const StoredKey& k) { return k.rank <= 1; });
+            const bool dates = std::all_of(keys.begin(), keys.end(), [](const StoredKey& k) {
+                return k.rank == 0 || k.rank == 3;
+            });
+            if (whole || dates)
+                for (size_t i = 0; i < n; ++i)
+                    primary[i] = keys[i].rank == 0
+                                     ? 0
+                                     : std::uint64_t(keys[i].integer) ^ (std::uint64_t(1) << 63);
+        }
+    }
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int i, int j) {
+        if (primary[size_t(i)] != primary[size_t(j)])
+            return primary[size_t(i)] < primary[size_t(j)];
         const QVariantList &a = rows[subset[i]], &b = rows[subset[j]];
         size_t name = 0;
         for (size_t k = 0; k < m_columns.size(); ++k) {
@@ -229,8 +271,10 @@ QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& s
                 if (const int r = keys.compare(size_t(i), size_t(j)))
                     return r < 0;
             }
-            if (const int r =
-                    compareKeys(stored[k][size_t(i)], stored[k][size_t(j)], a[c.at], b[c.at]))
+            const int r = c.romanian ? compareStored(a[c.at], b[c.at])
+                                     : compareKeys(stored[k][size_t(i)], stored[k][size_t(j)],
+                                                   a[c.at], b[c.at]);
+            if (r != 0)
                 return r < 0;
         }
         return m_id >= 0 && compareKeys(ids[size_t(i)], ids[size_t(j)], a[m_id], b[m_id]) < 0;
