@@ -1,154 +1,150 @@
-// Register benchmarks: ShowRegister (both tables loaded, filtered and indexed), the same two
-// lists through plain SQL queries, one keystroke of the lessor search and a title sort, against
-// the native baseline of decoding every value of the same rows with the table engine alone; and
-// the same three as the clerk meets them in the real register window offscreen (model, proxy
-// and view laid out and painted), against the logic alone. The ratios are printed at the end;
-// nothing is asserted.
+// Register benchmarks at 20,000 and 100,000 contracts (three parcels each): the register's logic
+// alone (ShowRegister with the search lists, one keystroke of the lessor search, a title sort,
+// a contract changed with the search lists made again) beside the same as the clerk meets it in
+// the real register window offscreen (models, views, layout and the paint that follows), and
+// the plain walk of the same rows through the table engine as the native baseline of opening.
+// Also the first show of a search combo box with 1,000 and 20,000 names, and the memory the
+// process holds with the window open on 100,000 contracts. CPU time, medians of five runs; the
+// table is printed at the end; nothing is asserted.
+#include "benchcommon/datafolder.h"
 #include "benchcommon/tablewalk.h"
 #include "contracts/contractregister.h"
-#include "contracts/registerstatements.h"
-#include "datagen/generator.h"
 #include "platform/scriptedinteraction.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
 #include "ui/contracts/tevidente.h"
+#include "ui/widgets/fieldhelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-struct Folder {
-    QTemporaryDir dir;
-    store::Environment env;
-    Folder() {
-        env.dataFolder = env.localDataFolder = dir.filePath(u"Data"_s);
-        env.programFolder = dir.path();
-        env.windowsFolder = dir.filePath(u"Win"_s);
-        QDir().mkpath(env.dataFolder);
-        QDir().mkpath(env.windowsFolder);
+bench::DataFolder& folder(int contracts) {
+    static std::map<int, std::unique_ptr<bench::DataFolder>> folders;
+    auto& f = folders[contracts];
+    if (!f) {
         datagen::Options o;
-        o.contracts = 20000;
+        o.contracts = contracts;
         o.parcelsPerContract = 3;
-        datagen::generate(env.dataFolder, o);
+        o.paymentYears = 0; // the register does not read payments
+        o.distinctNames = true;
+        f = std::make_unique<bench::DataFolder>(o);
     }
-};
-
-Folder& folder() {
-    static Folder f;
-    return f;
+    return *f;
 }
 
-std::map<std::string, double> g_seconds;
-
-void record(benchmark::State& state, const char* name,
-            std::chrono::steady_clock::duration elapsed) {
-    g_seconds[name] = std::chrono::duration<double>(elapsed).count() / double(state.iterations());
+// A line of /proc/self/status in MiB ("VmHWM", "VmRSS").
+double statusMiB(const char* key) {
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
 }
+
+double g_openRssMiB = 0;
 
 void BM_PlainWalk(benchmark::State& state) {
-    Folder& f = folder();
-    const auto start = std::chrono::steady_clock::now();
+    const store::Environment& env = folder(int(state.range(0))).env;
     for (auto _ : state) {
-        bench::decodeEveryValue(f.env.dataFolder + u"/Contract.DBF"_s);
-        bench::decodeEveryValue(f.env.dataFolder + u"/Parcele.DBF"_s);
+        bench::decodeEveryValue(env.dataFolder + u"/Contract.DBF"_s);
+        bench::decodeEveryValue(env.dataFolder + u"/Parcele.DBF"_s);
     }
-    record(state, "walk", std::chrono::steady_clock::now() - start);
 }
 
-void BM_ShowRegister(benchmark::State& state) {
-    Folder& f = folder();
-    store::Database db(f.env.dataFolder);
-    store::Settings settings(f.env);
-    platform::ScriptedInteraction ui;
-    contracts::ContractRegister reg(db, f.env, settings, ui);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        reg.ShowRegister();
-    record(state, "open", std::chrono::steady_clock::now() - start);
-}
-
-// The same two lists through the general SQL path (every value through the SQL engine).
-void BM_SqlQueries(benchmark::State& state) {
-    Folder& f = folder();
-    store::Database db(f.env.dataFolder);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            db.query(contracts::contractQuery(contracts::DefaultContractOrder)));
-        benchmark::DoNotOptimize(db.query(contracts::parcelQuery(contracts::DefaultParcelOrder)));
-    }
-    record(state, "sql", std::chrono::steady_clock::now() - start);
-}
-
-// The register's logic over the generated folder, opened.
+// The register's logic over a generated folder.
 struct Logic {
-    store::Database db{folder().env.dataFolder};
-    store::Settings settings{folder().env};
+    explicit Logic(int contracts)
+        : env(folder(contracts).env) {}
+    const store::Environment& env;
+    store::Database db{env.dataFolder};
+    store::Settings settings{env};
     platform::ScriptedInteraction ui;
-    contracts::ContractRegister reg{db, folder().env, settings, ui};
-    Logic() { reg.ShowRegister(); }
+    contracts::ContractRegister reg{db, env, settings, ui};
 };
 
-void BM_Keystroke(benchmark::State& state) {
-    Logic logic;
-    contracts::ContractRegister& reg = logic.reg;
-    contracts::RegisterFilter filter;
-    const QString typed[] = {u"P"_s, u"PO"_s, u"POP"_s};
-    int i = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        filter.nume1 = typed[i++ % 3];
-        reg.Filtru(filter);
-        benchmark::DoNotOptimize(reg.contractsShown());
-    }
-    record(state, "keystroke", std::chrono::steady_clock::now() - start);
+// A contract editor that saves the loaded values with another remark each time.
+contracts::ContractRegister::ContractEditor remarking() {
+    return
+        [n = 0](const QString&, const contracts::FieldValues& loaded, const QStringList&) mutable {
+            contracts::FieldValues v = loaded;
+            v.insert(u"OBS"_s, u"Verificat %1"_s.arg(++n % 2));
+            return std::optional<contracts::FieldValues>(v);
+        };
 }
 
-// The logic of a title click: the loaded contracts sorted by the lessor, then by the number.
+void BM_Open(benchmark::State& state) {
+    Logic logic(int(state.range(0)));
+    for (auto _ : state) {
+        logic.reg.ShowRegister();
+        benchmark::DoNotOptimize(logic.reg.filterLists());
+    }
+}
+
+void BM_Keystroke(benchmark::State& state) {
+    Logic logic(int(state.range(0)));
+    logic.reg.ShowRegister();
+    contracts::RegisterFilter filter;
+    const QString typed[] = {u"P"_s, QString()};
+    int i = 0;
+    for (auto _ : state) {
+        filter.nume1 = typed[i++ % 2];
+        logic.reg.Filtru(filter);
+        benchmark::DoNotOptimize(logic.reg.contractsShown());
+    }
+}
+
+// A title click: by the lessor, then by the number.
 void BM_Sort(benchmark::State& state) {
-    Logic logic;
-    contracts::ContractRegister& reg = logic.reg;
+    Logic logic(int(state.range(0)));
+    logic.reg.ShowRegister();
     const QString fields[] = {u"NUME1"_s, u"NRCON"_s};
     int i = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        reg.sortContractsBy(fields[i++ % 2]);
-    record(state, "sort", std::chrono::steady_clock::now() - start);
+        logic.reg.sortContractsBy(fields[i++ % 2]);
+}
+
+void BM_Edit(benchmark::State& state) {
+    Logic logic(int(state.range(0)));
+    logic.reg.ShowRegister();
+    const auto editor = remarking();
+    for (auto _ : state) {
+        logic.reg.changeContract(editor);
+        benchmark::DoNotOptimize(logic.reg.filterLists());
+    }
 }
 
 // The register window with its editors, as the program builds it.
-struct Window {
-    store::Database db{folder().env.dataFolder};
-    store::Settings settings{folder().env};
-    platform::ScriptedInteraction ui;
+struct Window : Logic {
+    explicit Window(int contracts)
+        : Logic(contracts) {}
     store::AdminSettings admin;
-    contracts::ContractRegister reg{db, folder().env, settings, ui};
     contracts::ContractChecks contractChecks{db, settings, ui};
     contracts::ParcelChecks parcelChecks{db, ui};
     TAddCon addCon{contractChecks, db, admin, ui};
     TAddParc addParc{parcelChecks, db, ui};
     TEvidente window{reg, addCon, addParc, ui};
 
-    // What reaches the screen after an action: pending events, the layout and one paint.
-    void frame() {
-        QCoreApplication::processEvents();
-        window.repaint();
-    }
+    // What reaches the screen after an action: the pending events with the paint they ask for.
+    static void frame() { QCoreApplication::processEvents(); }
     int column(const QString& field) {
         const auto& columns = reg.contractModel()->columns();
         for (int c = 0; c < columns.size(); ++c)
@@ -156,16 +152,18 @@ struct Window {
                 return c;
         return 0;
     }
+    void open() {
+        window.ShowRegister();
+        frame();
+    }
 };
 
 void BM_WindowOpen(benchmark::State& state) {
-    Window w;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        w.window.ShowRegister();
-        w.frame();
-    }
-    record(state, "window open", std::chrono::steady_clock::now() - start);
+    Window w(int(state.range(0)));
+    for (auto _ : state)
+        w.open();
+    if (state.range(0) == 100000)
+        g_openRssMiB = statusMiB("VmRSS");
 }
 
 void key(QWidget* target, int code, const QString& text) {
@@ -175,46 +173,110 @@ void key(QWidget* target, int code, const QString& text) {
     QApplication::sendEvent(target, &release);
 }
 
-// A "P" typed into the lessor search, then taken back: two keystrokes an iteration.
+// A "P" typed into the lessor search, then taken back: each one keystroke with its paint.
 void BM_WindowKeystroke(benchmark::State& state) {
-    Window w;
-    w.window.ShowRegister();
-    w.frame();
+    Window w(int(state.range(0)));
+    w.open();
     auto* edit = w.window.findChild<QComboBox*>(u"Nume1F"_s)->lineEdit();
     edit->setFocus();
-    const auto start = std::chrono::steady_clock::now();
+    int i = 0;
     for (auto _ : state) {
-        key(edit, Qt::Key_P, u"P"_s);
-        w.frame();
-        key(edit, Qt::Key_Backspace, QString());
+        if (i++ % 2 == 0)
+            key(edit, Qt::Key_P, u"P"_s);
+        else
+            key(edit, Qt::Key_Backspace, QString());
         w.frame();
     }
-    record(state, "window keystroke", (std::chrono::steady_clock::now() - start) / 2);
 }
 
 void BM_WindowSort(benchmark::State& state) {
-    Window w;
-    w.window.ShowRegister();
-    w.frame();
+    Window w(int(state.range(0)));
+    w.open();
     auto* header = w.window.findChild<QTableView*>(u"SMDBGrid3"_s)->horizontalHeader();
     const int columns[] = {w.column(u"NUME1"_s), w.column(u"NRCON"_s)};
     int i = 0;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         Q_EMIT header->sectionClicked(columns[i++ % 2]);
         w.frame();
     }
-    record(state, "window sort", std::chrono::steady_clock::now() - start);
 }
 
-BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowRegister)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqlQueries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowSort)->Unit(benchmark::kMillisecond);
+// What "Modifica Contract" does once its editor is saved: the change, the search lists again.
+void BM_WindowEdit(benchmark::State& state) {
+    Window w(int(state.range(0)));
+    w.open();
+    const auto editor = remarking();
+    for (auto _ : state) {
+        w.reg.changeContract(editor);
+        w.window.ReloadFilterLists();
+        w.frame();
+    }
+}
+
+// An editable search combo box with `range(0)` distinct names, shown for the first time with
+// its list dropped down.
+void BM_ComboFirstShow(benchmark::State& state) {
+    QStringList names;
+    for (int i = 0; i < state.range(0); ++i)
+        names.append(u"POPESCU ȘTEFAN-%1 AL LUI ION"_s.arg(i));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto combo = std::make_unique<QComboBox>();
+        combo->setEditable(true);
+        ui::fitLongItems(combo.get());
+        combo->addItems(names);
+        state.ResumeTiming();
+        combo->show();
+        QCoreApplication::processEvents();
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        combo->hidePopup();
+        state.PauseTiming();
+        combo.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Five runs unless REGISTER_BENCH_RUNS says otherwise (one, for profiling).
+const int Runs = qEnvironmentVariableIsSet("REGISTER_BENCH_RUNS")
+                     ? std::max(1, qEnvironmentVariableIntValue("REGISTER_BENCH_RUNS"))
+                     : 5;
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(Runs);
+    b->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_PlainWalk)->Apply(sizes);
+BENCHMARK(BM_Open)->Apply(sizes);
+BENCHMARK(BM_Keystroke)->Apply(sizes);
+BENCHMARK(BM_Sort)->Apply(sizes);
+BENCHMARK(BM_Edit)->Apply(sizes);
+BENCHMARK(BM_WindowOpen)->Apply(sizes);
+BENCHMARK(BM_WindowKeystroke)->Apply(sizes);
+BENCHMARK(BM_WindowSort)->Apply(sizes);
+BENCHMARK(BM_WindowEdit)->Apply(sizes);
+BENCHMARK(BM_ComboFirstShow)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(Runs)
+    ->ReportAggregatesOnly(true);
+
+// The console output, keeping the median CPU time of every benchmark by its name with the
+// argument ("BM_Open/20000").
+class Medians : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Aggregate &&
+                r.aggregate_name == "median")
+                seconds[r.run_name.function_name + "/" + r.run_name.args] =
+                    r.GetAdjustedCPUTime() / 1000; // milliseconds
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
 
 } // namespace
 
@@ -223,24 +285,38 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Medians medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
-    if (g_seconds.count("walk") && g_seconds.count("open"))
-        std::printf("open register: %.3f s (target under 0.3 s), %.2fx a plain walk of the rows\n",
-                    g_seconds["open"], g_seconds["open"] / g_seconds["walk"]);
-    if (g_seconds.count("walk") && g_seconds.count("sql"))
-        std::printf("both lists through SQL: %.3f s, %.2fx a plain walk of the rows\n",
-                    g_seconds["sql"], g_seconds["sql"] / g_seconds["walk"]);
-    if (g_seconds.count("keystroke"))
-        std::printf("keystroke in Nume1F: %.2f ms (target under one 16 ms frame)\n",
-                    g_seconds["keystroke"] * 1000);
-    // The window as the clerk feels it, against its logic alone.
+    const auto ms = [&](const std::string& name) {
+        const auto it = medians.seconds.find(name);
+        return it == medians.seconds.end() ? -1.0 : it->second * 1000;
+    };
+    std::printf("\nmedian CPU time      window (ms)   logic alone (ms)   window / logic\n");
     const std::pair<const char*, const char*> pairs[] = {
-        {"window open", "open"}, {"window keystroke", "keystroke"}, {"window sort", "sort"}};
-    for (const auto& [window, logic] : pairs)
-        if (g_seconds.count(window) && g_seconds.count(logic))
-            std::printf("%s: %.2f ms (logic alone %.2f ms), %.2fx the logic\n", window,
-                        g_seconds[window] * 1000, g_seconds[logic] * 1000,
-                        g_seconds[window] / g_seconds[logic]);
+        {"open", "Open"}, {"keystroke", "Keystroke"}, {"title sort", "Sort"}, {"edit", "Edit"}};
+    for (const int n : {20000, 100000})
+        for (const auto& [what, name] : pairs) {
+            const std::string arg = "/" + std::to_string(n);
+            const double window = ms("BM_Window" + std::string(name) + arg);
+            const double logic = ms("BM_" + std::string(name) + arg);
+            if (window >= 0 && logic > 0)
+                std::printf("%-10s %6dk  %10.2f   %16.2f   %13.2fx\n", what, n / 1000, window,
+                            logic, window / logic);
+        }
+    for (const int n : {20000, 100000}) {
+        const std::string arg = "/" + std::to_string(n);
+        const double open = ms("BM_WindowOpen" + arg), walk = ms("BM_PlainWalk" + arg);
+        if (open >= 0 && walk > 0)
+            std::printf("window open at %dk: %.2fx a plain walk of the rows (%.1f ms)\n", n / 1000,
+                        open / walk, walk);
+    }
+    const double small = ms("BM_ComboFirstShow/1000"), large = ms("BM_ComboFirstShow/20000");
+    if (small > 0 && large >= 0)
+        std::printf("combo first show: %.2f ms with 1k names, %.2f ms with 20k (%.2fx)\n", small,
+                    large, large / small);
+    if (g_openRssMiB > 0)
+        std::printf("resident with the window open on 100k contracts: %.0f MiB\n", g_openRssMiB);
+    std::printf("peak resident of the whole run: %.0f MiB\n", statusMiB("VmHWM"));
     return 0;
 }

@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
 
 namespace f = store::schema::f;
 
@@ -33,35 +37,84 @@ ContractRegister::ContractRegister(store::Database& db, const store::Environment
     , m_contractModel(contractGridColumns())
     , m_parcelModel(parcelGridColumns()) {}
 
-void ContractRegister::loadContracts() {
-    m_contracts = m_db.readTable(store::schema::Contract, contractListFields(), m_contractOrder);
-    // Names in Romanian order; the starting order (dates and numbers) is the table's own.
-    if (m_contractOrder != DefaultContractOrder)
-        SortRows(m_contracts, OrderFields(m_contractOrder));
-    showLoadedContracts();
+RowOrder ContractRegister::contractRowOrder() const {
+    // The starting order (dates and numbers) is the table engine's; names sort in Romanian order.
+    return RowOrder(m_contracts, OrderFields(m_contractOrder),
+                    m_contractOrder != DefaultContractOrder, f::IDCON);
 }
 
-void ContractRegister::showLoadedContracts() {
+RowOrder ContractRegister::parcelRowOrder() const {
+    return RowOrder(m_parcels, OrderFields(m_parcelOrder), m_parcelOrder != DefaultParcelOrder,
+                    f::IDPARC);
+}
+
+namespace {
+// Row indices 0, 1, ... n - 1.
+QList<int> firstRows(int n) {
+    QList<int> rows(n);
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
+
+// `rows` in `order`: kept when the table engine already gave them so.
+QList<int> inOrder(const RowOrder& order, const store::ResultSet& set, QList<int> rows) {
+    const auto less = [&](int a, int b) { return order.less(set.rows[a], set.rows[b]); };
+    if (std::is_sorted(rows.begin(), rows.end(), less))
+        return rows;
+    return order.sorted(set.rows, rows);
+}
+
+// Where `row` goes among `rows` (kept in `order`).
+qsizetype placeOf(const RowOrder& order, const store::ResultSet& set, const QList<int>& rows,
+                  int row) {
+    return std::upper_bound(rows.begin(), rows.end(), row,
+                            [&](int a, int b) { return order.less(set.rows[a], set.rows[b]); }) -
+           rows.begin();
+}
+
+// A map from each row's id to the row; false when an id repeats.
+bool mapIds(const store::ResultSet& set, const QString& idField, QHash<qint64, int>& map) {
+    map.clear();
+    map.reserve(set.rowCount());
+    const int id = set.indexOf(idField);
+    bool unique = true;
+    for (int i = 0; i < set.rowCount(); ++i) {
+        const qint64 key = set.rows[i][id].toLongLong();
+        unique = unique && !map.contains(key);
+        map.insert(key, i);
+    }
+    return unique;
+}
+} // namespace
+
+void ContractRegister::loadContracts() {
+    m_contracts = m_db.readTable(store::schema::Contract, contractListFields(),
+                                 m_contractOrder + u", IDCON"_s);
+    m_listed = inOrder(contractRowOrder(), m_contracts, firstRows(m_contracts.rowCount()));
+    m_contractIdsUnique = mapIds(m_contracts, f::IDCON, m_rowOfContract);
     m_index.build(m_contracts);
-    m_visibleContracts = m_index.filter(m_filter, today());
+    m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
     m_contractModel.reset(&m_contracts, m_visibleContracts);
 }
 
 void ContractRegister::loadParcels() {
-    m_parcels = m_db.readTable(store::schema::Parcele, parcelListFields(), m_parcelOrder);
-    if (m_parcelOrder != DefaultParcelOrder)
-        SortRows(m_parcels, OrderFields(m_parcelOrder));
+    m_parcels = m_db.readTable(store::schema::Parcele, parcelListFields(),
+                               m_parcelOrder == DefaultParcelOrder ? m_parcelOrder
+                                                                   : m_parcelOrder + u", IDPARC"_s);
+    m_parcelIdsUnique = mapIds(m_parcels, f::IDPARC, m_rowOfParcel);
     m_parcelsOfContract.clear();
     const int idcon = m_parcels.indexOf(f::IDCON);
-    const auto& rows = std::as_const(m_parcels.rows);
-    m_parcelsOfContract.reserve(rows.size() / 2 + 1);
-    for (int i = 0; i < rows.size(); ++i)
-        m_parcelsOfContract[rows[i][idcon].toLongLong()].append(i);
+    m_parcelsOfContract.reserve(m_parcels.rowCount() / 2 + 1);
+    for (const int i : inOrder(parcelRowOrder(), m_parcels, firstRows(m_parcels.rowCount())))
+        m_parcelsOfContract[m_parcels.rows[i][idcon].toLongLong()].append(i);
 }
 
 void ContractRegister::ShowRegister() {
     m_contractOrder = DefaultContractOrder;
     m_parcelOrder = DefaultParcelOrder;
+    RegisterFilter empty;
+    empty.onlyActive = m_filter.onlyActive;
+    m_filter = empty;
     loadParcels();
     loadContracts();
     setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.last());
@@ -75,22 +128,32 @@ void ContractRegister::RefreshRegister() {
         setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.last());
 }
 
-FilterLists ContractRegister::filterLists() {
-    FilterLists lists;
-    lists.lessors = store::DistinctValues(m_db, store::schema::Contract, {}, f::NUME1);
-    lists.lessees = store::DistinctValues(m_db, store::schema::Contract, {}, f::NUME2);
-    lists.types = store::DistinctValues(m_db, store::schema::Contract, {}, f::TIPCON);
-    return lists;
+FilterLists ContractRegister::filterLists() const {
+    const auto distinct = [this](const QString& field) {
+        const int column = m_contracts.indexOf(field);
+        QSet<QString> seen;
+        if (column >= 0)
+            for (const int row : m_listed) {
+                const QVariant& v = m_contracts.rows[row][column];
+                if (v.isValid() && !v.toString().trimmed().isEmpty())
+                    seen.insert(v.toString());
+            }
+        QStringList values(seen.begin(), seen.end());
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    return {distinct(f::NUME1), distinct(f::NUME2), distinct(f::TIPCON)};
 }
 
 void ContractRegister::Filtru(const RegisterFilter& filter) {
     m_filter = filter;
     const int before = m_current;
-    m_visibleContracts = m_index.filter(m_filter, today());
-    m_contractModel.reset(&m_contracts, m_visibleContracts);
-    // The current contract stays current while it passes; otherwise the first shown one is.
+    m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
+    m_contractModel.show(m_visibleContracts);
+    // The current contract stays current while it passes (its parcels stay as they are);
+    // otherwise the first shown one is.
     if (before >= 0 && m_visibleContracts.contains(before))
-        setCurrentResultRow(before);
+        Q_EMIT contractsChanged();
     else
         setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
 }
@@ -100,11 +163,10 @@ void ContractRegister::sortContractsBy(const QString& field) {
         return;
     const QVariant id = contract(f::IDCON);
     m_contractOrder = contractOrderFor(field);
-    // The loaded rows and their search keys are sorted where they are: a title click reads
-    // nothing again.
-    m_index.reorder(SortRows(m_contracts, OrderFields(m_contractOrder)));
-    m_visibleContracts = m_index.filter(m_filter, today());
-    m_contractModel.reset(&m_contracts, m_visibleContracts);
+    // The loaded rows are put in the new order where they are: a title click reads nothing again.
+    m_listed = contractRowOrder().sorted(m_contracts.rows, m_listed);
+    m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
+    m_contractModel.show(m_visibleContracts);
     if (!id.isValid() || !selectContractById(id.toLongLong()))
         setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
 }
@@ -116,6 +178,77 @@ void ContractRegister::sortParcelsBy(const QString& field) {
     showParcelsOfCurrent(id.isValid() ? id.toLongLong() : -1);
 }
 
+bool ContractRegister::reloadContract(qint64 idcon) {
+    if (!m_contractIdsUnique)
+        return false;
+    const store::ResultSet fresh = m_db.query(contractByIdQuery(), {idcon});
+    if (fresh.rowCount() > 1 || (m_contracts.fieldCount() > 0 && fresh.names != m_contracts.names))
+        return false;
+    int row = m_rowOfContract.value(idcon, -1);
+    if (row >= 0)
+        m_listed.removeOne(row);
+    if (fresh.rows.isEmpty()) {
+        if (row >= 0)
+            m_contracts.rows[row].clear();
+        m_rowOfContract.remove(idcon);
+        return true;
+    }
+    if (m_contracts.fieldCount() == 0) {
+        m_contracts.names = fresh.names;
+        m_contracts.kinds = fresh.kinds;
+    }
+    if (row < 0) {
+        row = m_contracts.rowCount();
+        m_contracts.rows.append(fresh.rows.first());
+        m_rowOfContract.insert(idcon, row);
+    } else {
+        m_contracts.rows[row] = fresh.rows.first();
+    }
+    m_index.set(row, m_contracts.rows[row]);
+    m_listed.insert(placeOf(contractRowOrder(), m_contracts, m_listed, row), row);
+    return true;
+}
+
+bool ContractRegister::reloadParcel(qint64 idparc) {
+    if (!m_parcelIdsUnique)
+        return false;
+    const store::ResultSet fresh = m_db.query(parcelByIdQuery(), {idparc});
+    if (fresh.rowCount() > 1 || (m_parcels.fieldCount() > 0 && fresh.names != m_parcels.names))
+        return false;
+    const int idcon = fresh.indexOf(f::IDCON);
+    int row = m_rowOfParcel.value(idparc, -1);
+    if (row >= 0)
+        m_parcelsOfContract[m_parcels.rows[row][idcon].toLongLong()].removeOne(row);
+    if (fresh.rows.isEmpty()) {
+        if (row >= 0)
+            m_parcels.rows[row].clear();
+        m_rowOfParcel.remove(idparc);
+        return true;
+    }
+    if (m_parcels.fieldCount() == 0) {
+        m_parcels.names = fresh.names;
+        m_parcels.kinds = fresh.kinds;
+    }
+    if (row < 0) {
+        row = m_parcels.rowCount();
+        m_parcels.rows.append(fresh.rows.first());
+        m_rowOfParcel.insert(idparc, row);
+    } else {
+        m_parcels.rows[row] = fresh.rows.first();
+    }
+    QList<int>& rows = m_parcelsOfContract[m_parcels.rows[row][idcon].toLongLong()];
+    rows.insert(placeOf(parcelRowOrder(), m_parcels, rows, row), row);
+    return true;
+}
+
+void ContractRegister::forgetParcelsOf(qint64 idcon) {
+    const int idparc = m_parcels.indexOf(f::IDPARC);
+    for (const int row : m_parcelsOfContract.take(idcon)) {
+        m_rowOfParcel.remove(m_parcels.rows[row][idparc].toLongLong());
+        m_parcels.rows[row].clear();
+    }
+}
+
 int ContractRegister::currentContractRow() const {
     return m_current < 0 ? -1 : int(m_visibleContracts.indexOf(m_current));
 }
@@ -125,12 +258,16 @@ int ContractRegister::currentParcelRow() const {
 }
 
 void ContractRegister::setCurrentContractRow(int modelRow) {
+    if (m_contractModel.changing())
+        return; // the register makes a row current once the list is shown
     const int row = m_contractModel.resultRow(modelRow);
     if (row != m_current)
         setCurrentResultRow(row);
 }
 
 void ContractRegister::setCurrentParcelRow(int modelRow) {
+    if (m_parcelModel.changing())
+        return;
     const int row = m_parcelModel.resultRow(modelRow);
     if (row == m_currentParcel)
         return;
@@ -155,14 +292,11 @@ void ContractRegister::showParcelsOfCurrent(qint64 preferredParcel) {
 }
 
 bool ContractRegister::selectContractById(qint64 idcon) {
-    const int field = m_contracts.indexOf(f::IDCON);
-    for (int row : m_visibleContracts) {
-        if (m_contracts.rows[row][field].toLongLong() == idcon) {
-            setCurrentResultRow(row);
-            return true;
-        }
-    }
-    return false;
+    const int row = m_rowOfContract.value(idcon, -1);
+    if (row < 0 || !m_visibleContracts.contains(row))
+        return false;
+    setCurrentResultRow(row);
+    return true;
 }
 
 bool ContractRegister::selectParcelById(qint64 idparc) {
@@ -276,10 +410,16 @@ bool ContractRegister::askRedoDocument(const QString& heading) {
     return true;
 }
 
-void ContractRegister::reopenAfterChange(bool parcelsChanged, qint64 idcon, qint64 idparc) {
-    if (parcelsChanged)
+void ContractRegister::showAfterChange(bool reloaded, qint64 idcon, qint64 idparc) {
+    if (!reloaded) {
         loadParcels();
-    loadContracts();
+        loadContracts();
+    } else {
+        m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
+        m_contractModel.show(m_visibleContracts);
+        if (idcon >= 0)
+            m_contractModel.rowChanged(m_rowOfContract.value(idcon, -1));
+    }
     // The changed contract when the filter shows it, else the first one shown.
     if (idcon < 0 || !selectContractById(idcon))
         setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.first());
@@ -299,7 +439,7 @@ void ContractRegister::addContract(const ContractEditor& editor) {
         dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
     const auto [sql, params] = insertContract(id, *values);
     m_db.execute(sql, params);
-    reopenAfterChange(false, id);
+    showAfterChange(reloadContract(id), id);
 }
 
 void ContractRegister::changeContract(const ContractEditor& editor) {
@@ -315,7 +455,7 @@ void ContractRegister::changeContract(const ContractEditor& editor) {
         dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
     const auto [sql, params] = updateContract(id, *values);
     m_db.execute(sql, params);
-    reopenAfterChange(false, id);
+    showAfterChange(reloadContract(id), id);
 }
 
 void ContractRegister::deleteContract() {
@@ -341,7 +481,11 @@ void ContractRegister::deleteContract() {
     }
     for (const QString& statement : deleteContractStatements())
         m_db.execute(statement, {id});
-    reopenAfterChange(true, next);
+    const bool reloaded = reloadContract(id);
+    if (reloaded)
+        forgetParcelsOf(id);
+    m_current = -1; // its row is gone
+    showAfterChange(reloaded, next);
 }
 
 void ContractRegister::addParcel(const ParcelEditor& editor) {
@@ -360,7 +504,7 @@ void ContractRegister::addParcel(const ParcelEditor& editor) {
     const auto [sql, params] = insertParcel(idcon, idparc, *values);
     m_db.execute(sql, params);
     RecomputeContractSurface(idcon);
-    reopenAfterChange(true, idcon, idparc);
+    showAfterChange(reloadParcel(idparc) && reloadContract(idcon), idcon, idparc);
 }
 
 void ContractRegister::changeParcel(const ParcelEditor& editor) {
@@ -379,7 +523,7 @@ void ContractRegister::changeParcel(const ParcelEditor& editor) {
     const auto [sql, params] = updateParcel(idparc, *values);
     m_db.execute(sql, params);
     RecomputeContractSurface(idcon);
-    reopenAfterChange(true, idcon, idparc);
+    showAfterChange(reloadParcel(idparc) && reloadContract(idcon), idcon, idparc);
 }
 
 void ContractRegister::deleteParcel(QObject* parcelGrid) {
@@ -405,7 +549,7 @@ void ContractRegister::deleteParcel(QObject* parcelGrid) {
     }
     m_db.execute(u"DELETE FROM Parcele WHERE IDPARC = ?"_s, {idparc});
     RecomputeContractSurface(idcon);
-    reopenAfterChange(true, idcon, next);
+    showAfterChange(reloadParcel(idparc) && reloadContract(idcon), idcon, next);
 }
 
 void ContractRegister::RecomputeContractSurface(qint64 idcon) {

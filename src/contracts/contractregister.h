@@ -3,10 +3,14 @@
 // every parcel as loaded by the last query, filters and sorts them, keeps the current contract
 // and parcel, and carries out adding, changing and deleting contracts and parcels: the editors
 // only collect and check, this class writes the rows, the change-log entry and the contract's
-// total surface. QtCore only; the window shows its models and forwards the user's actions.
+// total surface. After its own change it reads again only the rows it changed, by id, and puts
+// them where a full reload would; RefreshRegister and ShowRegister read both tables whole (what
+// other installations changed shows then). QtCore only; the window shows its models and
+// forwards the user's actions.
 
 #include "contracts/fieldvalues.h"
 #include "contracts/registerfilter.h"
+#include "contracts/romanianorder.h"
 #include "contracts/rowsmodel.h"
 #include "platform/interaction.h"
 #include "store/database.h"
@@ -66,11 +70,14 @@ public:
     RowsModel* contractModel() { return &m_contractModel; }
     RowsModel* parcelModel() { return &m_parcelModel; }
 
-    // Loads both tables with the starting orders and makes the last contract current.
+    // Loads both tables with the starting orders, empties the search (the active-only choice
+    // stays) and makes the last contract current.
     void ShowRegister();
     // Reloads both tables keeping the orders, and makes the same contract current again.
     void RefreshRegister();
-    FilterLists filterLists();
+    // The distinct non-empty lessors, lessees and types of the loaded contracts, each in the
+    // order the table engine sorts texts (by code).
+    FilterLists filterLists() const;
     // Applies the filter to the loaded contracts.
     void Filtru(const RegisterFilter& filter);
     const RegisterFilter& currentFilter() const { return m_filter; }
@@ -94,7 +101,8 @@ public:
     bool selectContractById(qint64 idcon);
     bool selectParcelById(qint64 idparc);
 
-    // The loaded contracts and the current one's row in them, and the current contract's parcels
+    // The loaded contracts (a row of a deleted contract is left empty) and the current one's row
+    // in them, and the current contract's parcels
     // (the fields of the parcel list) with the current parcel's row: what documents are made of.
     const store::ResultSet& contracts() const { return m_contracts; }
     int currentContractResultRow() const { return m_current; }
@@ -123,12 +131,20 @@ Q_SIGNALS:
 
 private:
     void loadContracts();
-    void showLoadedContracts(); // the search keys, the filter and the model of m_contracts
     void loadParcels();
+    RowOrder contractRowOrder() const;
+    RowOrder parcelRowOrder() const;
     void showParcelsOfCurrent(qint64 preferredParcel = -1);
     void setCurrentResultRow(int resultRow);
-    // Reloads after a change and makes the changed contract (and parcel) current again.
-    void reopenAfterChange(bool parcelsChanged, qint64 idcon, qint64 idparc = -1);
+    // Reads contract `idcon` (parcel `idparc`) again after a change and puts it in its place,
+    // or leaves it out when it is gone. False when the loaded rows cannot be kept in step so
+    // (two rows with one id): the caller then reloads whole.
+    bool reloadContract(qint64 idcon);
+    bool reloadParcel(qint64 idparc);
+    void forgetParcelsOf(qint64 idcon);
+    // After a change: the filter and the models again, the changed contract (and parcel)
+    // current.
+    void showAfterChange(bool reloaded, qint64 idcon, qint64 idparc = -1);
     bool askRedoDocument(const QString& heading);
     void log(const QString& text);
     QString contractLabel(bool withSuffix) const;
@@ -141,7 +157,12 @@ private:
     store::ResultSet m_contracts;
     store::ResultSet m_parcels;
     ContractIndex m_index;
-    QHash<qint64, QList<int>> m_parcelsOfContract;
+    QList<int> m_listed; // the live rows of m_contracts in the list's order
+    QHash<qint64, int> m_rowOfContract;
+    QHash<qint64, int> m_rowOfParcel;
+    bool m_contractIdsUnique = true;               // no two loaded contracts share an IDCON
+    bool m_parcelIdsUnique = true;                 // nor two parcels an IDPARC
+    QHash<qint64, QList<int>> m_parcelsOfContract; // rows of m_parcels, in the parcels' order
     QList<int> m_visibleContracts;
     RegisterFilter m_filter;
     int m_current = -1;       // row of m_contracts

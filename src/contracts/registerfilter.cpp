@@ -15,46 +15,51 @@ bool RegisterFilter::any() const {
 }
 
 void ContractIndex::build(const store::ResultSet& contracts) {
-    const int n1 = contracts.indexOf(f::NUME1), n2 = contracts.indexOf(f::NUME2),
-              tc = contracts.indexOf(f::TIPCON), cp = contracts.indexOf(f::NRCPER),
-              ip = contracts.indexOf(f::NRIPER), nc = contracts.indexOf(f::NRCON),
-              ni = contracts.indexOf(f::NRINREG), ex = contracts.indexOf(f::EXPIRA);
+    m_nume1 = contracts.indexOf(f::NUME1);
+    m_nume2 = contracts.indexOf(f::NUME2);
+    m_tipCon = contracts.indexOf(f::TIPCON);
+    m_nrCPer = contracts.indexOf(f::NRCPER);
+    m_nrIPer = contracts.indexOf(f::NRIPER);
+    m_nrCon = contracts.indexOf(f::NRCON);
+    m_nrInreg = contracts.indexOf(f::NRINREG);
+    m_expira = contracts.indexOf(f::EXPIRA);
     m_rows.clear();
     m_rows.reserve(size_t(contracts.rowCount()));
-    const auto at = [](const QVariantList& row, int i) { return i < 0 ? QVariant() : row[i]; };
-    const auto key = [](const QVariantList& row, int i) {
-        return i < 0 ? QString() : store::CedillaLetters(row[i].toString());
-    };
-    for (const QVariantList& row : contracts.rows) {
-        Keys k;
-        k.nume1 = key(row, n1);
-        k.nume2 = key(row, n2);
-        k.tipCon = key(row, tc);
-        k.nrCPer = key(row, cp);
-        k.nrIPer = key(row, ip);
-        k.nrCon = at(row, nc).toLongLong();
-        k.nrInreg = at(row, ni).toLongLong();
-        k.expira = at(row, ex).toDate();
-        m_rows.push_back(std::move(k));
-    }
+    for (const QVariantList& row : contracts.rows)
+        m_rows.push_back(keysOf(row));
 }
 
-void ContractIndex::reorder(const std::vector<int>& order) {
-    std::vector<Keys> rows;
-    rows.reserve(order.size());
-    for (const int i : order)
-        rows.push_back(std::move(m_rows[size_t(i)]));
-    m_rows = std::move(rows);
+ContractIndex::Keys ContractIndex::keysOf(const QVariantList& row) const {
+    const auto at = [&row](int i) { return i < 0 || i >= row.size() ? QVariant() : row[i]; };
+    const auto key = [&at](int i) { return store::CedillaLetters(at(i).toString()); };
+    Keys k;
+    k.nume1 = key(m_nume1);
+    k.nume2 = key(m_nume2);
+    k.tipCon = key(m_tipCon);
+    k.nrCPer = key(m_nrCPer);
+    k.nrIPer = key(m_nrIPer);
+    k.nrCon = at(m_nrCon).toLongLong();
+    k.nrInreg = at(m_nrInreg).toLongLong();
+    k.expira = at(m_expira).toDate();
+    return k;
 }
 
-QList<int> ContractIndex::filter(const RegisterFilter& f, const QDate& today) const {
+void ContractIndex::set(int row, const QVariantList& values) {
+    if (size_t(row) == m_rows.size())
+        m_rows.push_back(keysOf(values));
+    else
+        m_rows.at(size_t(row)) = keysOf(values);
+}
+
+QList<int> ContractIndex::filter(const RegisterFilter& f, const QDate& today,
+                                 const QList<int>& order) const {
     const auto typed = [](const QString& t) { return store::CedillaLetters(t.trimmed()); };
     const QString nume1 = typed(f.nume1), nume2 = typed(f.nume2), cper = typed(f.nrCPer),
                   iper = typed(f.nrIPer), tipCon = store::CedillaLetters(f.tipCon);
     QList<int> result;
-    result.reserve(qsizetype(m_rows.size()));
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const Keys& k = m_rows[i];
+    result.reserve(order.size());
+    for (const int i : order) {
+        const Keys& k = m_rows[size_t(i)];
         if (!nume1.isEmpty() && !k.nume1.startsWith(nume1))
             continue;
         if (!nume2.isEmpty() && !k.nume2.startsWith(nume2))
@@ -71,7 +76,7 @@ QList<int> ContractIndex::filter(const RegisterFilter& f, const QDate& today) co
             continue;
         if (!iper.isEmpty() && !k.nrIPer.startsWith(iper))
             continue;
-        result.append(int(i));
+        result.append(i);
     }
     return result;
 }

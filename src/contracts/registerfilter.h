@@ -28,13 +28,15 @@ struct RegisterFilter {
 };
 
 // The contracts' search keys, taken once from the loaded rows so that a keystroke only compares.
+// Keys are kept by row of the loaded contracts; a row changed or added after an edit gets its
+// keys again through set().
 class ContractIndex {
 public:
     void build(const store::ResultSet& contracts);
-    // After the contracts were sorted: `order` holds each new row's place before the sort.
-    void reorder(const std::vector<int>& order);
-    // Indices of the rows that pass, in query order.
-    QList<int> filter(const RegisterFilter& f, const QDate& today) const;
+    // The keys of row `row` (appended when it is the next row) from its values.
+    void set(int row, const QVariantList& values);
+    // The rows of `order` that pass, in that order.
+    QList<int> filter(const RegisterFilter& f, const QDate& today, const QList<int>& order) const;
 
 private:
     struct Keys {
@@ -42,6 +44,10 @@ private:
         qint64 nrCon = 0, nrInreg = 0;
         QDate expira;
     };
+    Keys keysOf(const QVariantList& row) const;
+
+    int m_nume1 = -1, m_nume2 = -1, m_tipCon = -1, m_nrCPer = -1, m_nrIPer = -1, m_nrCon = -1,
+        m_nrInreg = -1, m_expira = -1;
     std::vector<Keys> m_rows;
 };
 

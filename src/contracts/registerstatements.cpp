@@ -82,6 +82,14 @@ QString parcelQuery(const QString& order) {
     return u"SELECT "_s + parcelListFields().join(u", "_s) + u" FROM Parcele\n"_s + order;
 }
 
+QString contractByIdQuery() {
+    return u"SELECT "_s + contractListFields().join(u", "_s) + u" FROM Contract WHERE IDCON = ?"_s;
+}
+
+QString parcelByIdQuery() {
+    return u"SELECT "_s + parcelListFields().join(u", "_s) + u" FROM Parcele WHERE IDPARC = ?"_s;
+}
+
 QString contractOrderFor(const QString& field) {
     const QString f = field.toUpper();
     if (f == f::NRCON || f == f::NRCPER)

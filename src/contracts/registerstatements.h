@@ -22,6 +22,9 @@ const QStringList& parcelListFields();
 
 QString contractQuery(const QString& order);
 QString parcelQuery(const QString& order);
+// The same fields of one contract (bound IDCON) and of one parcel (bound IDPARC).
+QString contractByIdQuery();
+QString parcelByIdQuery();
 // The order a click on a contract column title gives: number and suffix go together, and so do
 // registration number and suffix.
 QString contractOrderFor(const QString& field);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numeric>
-#include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace contracts {
 
@@ -20,7 +20,7 @@ const QString Alphabet = QStringLiteral("A\u0102\u00C2BCDEFGHI\u00CEJKLMNOPQRS\u
 // The weight of one character in a name: blanks, digits and signs first (by code), then the
 // letters in Romanian order whatever their case (other accented letters as their base letter),
 // then every other character by code.
-char16_t weightOf(QChar c) {
+const std::array<char16_t, 0x0250>& weightTable() {
     static const auto table = [] {
         std::array<char16_t, 0x0250> w{};
         for (char16_t u = 0; u < w.size(); ++u) {
@@ -34,39 +34,257 @@ char16_t weightOf(QChar c) {
         }
         return w;
     }();
+    return table;
+}
+
+char16_t weightOf(const std::array<char16_t, 0x0250>& table, QChar c) {
     const char16_t u = c.unicode();
     return u < table.size() ? table[u] : char16_t(u < 0xF000 ? u + 0x0800 : 0xFFFF);
 }
 
-std::u16string keyOf(const QString& text) {
-    std::u16string key;
-    key.reserve(size_t(text.size()));
-    for (const QChar c : text)
-        key.push_back(weightOf(c));
-    return key;
+const QString* textOf(const QVariant& v) {
+    return v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData()) : nullptr;
 }
 
-// The sort keys of one column, made once per sort so that comparing two rows is cheap.
-struct ColumnKeys {
-    std::vector<std::optional<std::u16string>> text; // for text columns
-    std::vector<double> value;                       // for the others; NaN when empty
-    int column = -1;
+int sign(int r) {
+    return (r > 0) - (r < 0);
+}
+
+// Two names by their Romanian weights; 0 when either is not a text.
+int compareNames(const QVariant& x, const QVariant& y) {
+    const QString *a = textOf(x), *b = textOf(y);
+    if (!a || !b)
+        return 0;
+    const auto& table = weightTable();
+    const qsizetype n = std::min(a->size(), b->size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t wa = weightOf(table, a->at(i)), wb = weightOf(table, b->at(i));
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+    }
+    return a->size() < b->size() ? -1 : (a->size() > b->size() ? 1 : 0);
+}
+
+bool isNumber(const QVariant& v) {
+    const int t = v.typeId();
+    return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
+}
+
+// Stored values as the table engine orders them: empty first, then numbers by value, then dates
+// (kept as ISO text there) and texts by code.
+int compareStored(const QVariant& x, const QVariant& y) {
+    const auto rank = [](const QVariant& v) { return !v.isValid() ? 0 : (isNumber(v) ? 1 : 2); };
+    const int rx = rank(x), ry = rank(y);
+    if (rx != ry || rx == 0)
+        return rx < ry ? -1 : (rx > ry ? 1 : 0);
+    if (rx == 1) {
+        if (x.typeId() != QMetaType::Double && y.typeId() != QMetaType::Double) {
+            const qint64 a = x.toLongLong(), b = y.toLongLong();
+            return a < b ? -1 : (a > b ? 1 : 0);
+        }
+        const double a = x.toDouble(), b = y.toDouble();
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+    if (x.typeId() == QMetaType::QDate && y.typeId() == QMetaType::QDate) {
+        const qint64 a = x.toDate().toJulianDay(), b = y.toDate().toJulianDay();
+        return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    const QString *a = textOf(x), *b = textOf(y);
+    if (a && b)
+        return sign(QString::compare(*a, *b));
+    return sign(QString::compare(x.toString(), y.toString()));
+}
+
+// The sort key of one stored value, made once per sort: compares as compareStored does.
+struct StoredKey {
+    int rank = 0; // empty, integer, real, date, text
+    qint64 integer = 0;
+    double real = 0;
+    const QString* text = nullptr;
+
+    explicit StoredKey(const QVariant& v) {
+        const void* data = v.constData();
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            break;
+        case QMetaType::LongLong:
+            rank = 1;
+            integer = *static_cast<const qint64*>(data);
+            real = double(integer);
+            break;
+        case QMetaType::Int:
+            rank = 1;
+            integer = *static_cast<const int*>(data);
+            real = double(integer);
+            break;
+        case QMetaType::Double:
+            rank = 2;
+            real = *static_cast<const double*>(data);
+            break;
+        case QMetaType::QDate:
+            rank = 3;
+            integer = static_cast<const QDate*>(data)->toJulianDay();
+            break;
+        case QMetaType::QString:
+            rank = 4;
+            text = static_cast<const QString*>(data);
+            break;
+        default:
+            rank = 4;
+        }
+    }
 };
 
-// Numbers by value, dates by their day; empty values (NaN) first.
-int compareNumbers(double x, double y) {
-    if (std::isnan(x) || std::isnan(y))
-        return int(!std::isnan(x)) - int(!std::isnan(y));
-    return x < y ? -1 : (y < x ? 1 : 0);
+bool fallsBack(const StoredKey& a, const StoredKey& b) {
+    return (a.rank == 4 && !a.text) || (b.rank == 4 && !b.text) || (a.rank == 3) != (b.rank == 3);
 }
 
-double valueOf(const QVariant& v) {
-    if (!v.isValid())
-        return std::nan("");
-    return v.typeId() == QMetaType::QDate ? double(v.toDate().toJulianDay()) : v.toDouble();
+int compareKeys(const StoredKey& a, const StoredKey& b, const QVariant& x, const QVariant& y) {
+    if (a.rank == b.rank && a.rank == 1)
+        return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+    if ((a.rank == 1 || a.rank == 2) && (b.rank == 1 || b.rank == 2))
+        return a.real < b.real ? -1 : (b.real < a.real ? 1 : 0);
+    if (a.rank == 3 && b.rank == 3)
+        return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+    if (a.rank == 4 && b.rank == 4 && a.text && b.text)
+        return sign(QString::compare(*a.text, *b.text));
+    if (a.rank == 0 || b.rank == 0 || !fallsBack(a, b))
+        return a.rank < b.rank ? -1 : (a.rank > b.rank ? 1 : 0);
+    return compareStored(x, y);
 }
+
+// The Romanian weights of one text column, made once per sort, side by side in one buffer, with
+// the first four of each name packed in one number that settles most comparisons at once.
+class NameKeys {
+public:
+    NameKeys(const QList<QVariantList>& rows, const QList<int>& subset, int column) {
+        m_start.reserve(size_t(subset.size()) + 1);
+        m_prefix.reserve(size_t(subset.size()));
+        const auto& table = weightTable();
+        for (const int row : subset) {
+            const size_t start = m_weights.size();
+            m_start.push_back(start);
+            if (const QString* s = textOf(rows[row][column]))
+                for (const QChar c : *s)
+                    m_weights.push_back(weightOf(table, c));
+            std::uint64_t prefix = 0;
+            for (size_t k = 0; k < 4; ++k)
+                prefix = prefix << 16 | (start + k < m_weights.size() ? m_weights[start + k] : 0);
+            m_prefix.push_back(prefix);
+        }
+        m_start.push_back(m_weights.size());
+    }
+    std::uint64_t prefix(size_t i) const { return m_prefix[i]; }
+    int compare(size_t i, size_t j) const {
+        if (m_prefix[i] != m_prefix[j])
+            return m_prefix[i] < m_prefix[j] ? -1 : 1;
+        return sign(at(i).compare(at(j)));
+    }
+
+private:
+    std::u16string_view at(size_t i) const {
+        return {m_weights.data() + m_start[i], m_start[i + 1] - m_start[i]};
+    }
+    std::vector<char16_t> m_weights;
+    std::vector<size_t> m_start;
+    std::vector<std::uint64_t> m_prefix;
+};
 
 } // namespace
+
+RowOrder::RowOrder(const store::ResultSet& layout, const QStringList& fields, bool romanian,
+                   const QString& idField)
+    : m_id(layout.indexOf(idField)) {
+    for (const QString& field : fields) {
+        const int at = layout.indexOf(field);
+        if (at >= 0)
+            m_columns.push_back(
+                {at, romanian && layout.kinds.value(at) == store::ColumnKind::Text});
+    }
+}
+
+int RowOrder::compare(const QVariantList& a, const QVariantList& b) const {
+    for (const Column& c : m_columns) {
+        if (c.romanian)
+            if (const int r = compareNames(a[c.at], b[c.at]))
+                return r;
+        if (const int r = compareStored(a[c.at], b[c.at]))
+            return r;
+    }
+    return m_id < 0 ? 0 : compareStored(a[m_id], b[m_id]);
+}
+
+QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& subset) const {
+    const size_t n = size_t(subset.size());
+    std::vector<NameKeys> names;
+    std::vector<std::vector<StoredKey>> stored;
+    for (const Column& c : m_columns) {
+        // Names tie rarely (the same name but for letter case): their stored values are
+        // compared then, not made into keys beforehand.
+        std::vector<StoredKey>& keys = stored.emplace_back();
+        if (c.romanian) {
+            names.emplace_back(rows, subset, c.at);
+            continue;
+        }
+        keys.reserve(n);
+        for (const int row : subset)
+            keys.emplace_back(rows[row][c.at]);
+    }
+    std::vector<StoredKey> ids;
+    if (m_id >= 0) {
+        ids.reserve(n);
+        for (const int row : subset)
+            ids.emplace_back(rows[row][m_id]);
+    }
+    // The first column as one number a row, in an order that agrees with the full comparison
+    // where two numbers differ: most comparisons end there.
+    std::vector<std::uint64_t> primary(n, 0);
+    if (!m_columns.empty()) {
+        if (m_columns.front().romanian) {
+            for (size_t i = 0; i < n; ++i)
+                primary[i] = names.front().prefix(i);
+        } else {
+            const std::vector<StoredKey>& keys = stored.front();
+            const bool whole = std::all_of(keys.begin(), keys.end(),
+                                           [](const StoredKey& k) { return k.rank <= 1; });
+            const bool dates = std::all_of(keys.begin(), keys.end(), [](const StoredKey& k) {
+                return k.rank == 0 || k.rank == 3;
+            });
+            if (whole || dates)
+                for (size_t i = 0; i < n; ++i)
+                    primary[i] = keys[i].rank == 0
+                                     ? 0
+                                     : std::uint64_t(keys[i].integer) ^ (std::uint64_t(1) << 63);
+        }
+    }
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int i, int j) {
+        if (primary[size_t(i)] != primary[size_t(j)])
+            return primary[size_t(i)] < primary[size_t(j)];
+        const QVariantList &a = rows[subset[i]], &b = rows[subset[j]];
+        size_t name = 0;
+        for (size_t k = 0; k < m_columns.size(); ++k) {
+            const Column& c = m_columns[k];
+            if (c.romanian) {
+                const NameKeys& keys = names[name++];
+                if (const int r = keys.compare(size_t(i), size_t(j)))
+                    return r < 0;
+            }
+            const int r = c.romanian ? compareStored(a[c.at], b[c.at])
+                                     : compareKeys(stored[k][size_t(i)], stored[k][size_t(j)],
+                                                   a[c.at], b[c.at]);
+            if (r != 0)
+                return r < 0;
+        }
+        return m_id >= 0 && compareKeys(ids[size_t(i)], ids[size_t(j)], a[m_id], b[m_id]) < 0;
+    });
+    QList<int> result;
+    result.reserve(subset.size());
+    for (const int i : order)
+        result.append(subset[i]);
+    return result;
+}
 
 QStringList OrderFields(const QString& orderBy) {
     QString list = orderBy.trimmed();
@@ -77,59 +295,6 @@ QStringList OrderFields(const QString& orderBy) {
         if (!f.trimmed().isEmpty())
             fields.append(f.trimmed().toUpper());
     return fields;
-}
-
-std::vector<int> SortRows(store::ResultSet& rows, const QStringList& fields) {
-    const qsizetype n = rows.rows.size();
-    std::vector<ColumnKeys> columns;
-    for (const QString& field : fields) {
-        ColumnKeys keys;
-        keys.column = rows.indexOf(field);
-        if (keys.column < 0)
-            continue;
-        bool isText = false;
-        for (const QVariantList& row : std::as_const(rows.rows))
-            if (row[keys.column].isValid()) {
-                isText = row[keys.column].typeId() == QMetaType::QString;
-                break;
-            }
-        if (isText) {
-            keys.text.reserve(size_t(n));
-            for (const QVariantList& row : std::as_const(rows.rows))
-                keys.text.push_back(row[keys.column].isValid()
-                                        ? std::optional(keyOf(row[keys.column].toString()))
-                                        : std::nullopt);
-        } else {
-            keys.value.reserve(size_t(n));
-            for (const QVariantList& row : std::as_const(rows.rows))
-                keys.value.push_back(valueOf(row[keys.column]));
-        }
-        columns.push_back(std::move(keys));
-    }
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    if (columns.empty())
-        return order;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (const ColumnKeys& c : columns) {
-            int r = 0;
-            if (!c.text.empty()) {
-                const auto &x = c.text[size_t(a)], &y = c.text[size_t(b)];
-                r = x && y ? x->compare(*y) : int(bool(x)) - int(bool(y));
-            } else {
-                r = compareNumbers(c.value[size_t(a)], c.value[size_t(b)]);
-            }
-            if (r != 0)
-                return r < 0;
-        }
-        return false;
-    });
-    QList<QVariantList> sorted;
-    sorted.reserve(n);
-    for (const int i : order)
-        sorted.append(std::move(rows.rows[i]));
-    rows.rows = std::move(sorted);
-    return order;
 }
 
 } // namespace contracts

@@ -1,10 +1,11 @@
 #pragma once
-// SortRows: the client-side order of loaded rows by some of their columns, as a title click
+// RowOrder: the order of the register's loaded rows by some of their columns, as a title click
 // asks for it: names in Romanian alphabetical order (A, Ă, Â, B, ... I, Î, ... S, Ş, T, Ţ, U),
 // letter case aside, blanks and digits before letters; numbers and dates by value; empty values
-// first. The keys are simple weights per character, cheap enough for a click on 20,000 rows.
-// Stable: rows equal in every column keep their order. It only reorders rows: nothing is read or
-// written.
+// first. Rows equal in those columns follow the columns' stored values as the table orders them
+// (texts by code), then the row's id, so that a reload, a title click and a row put in place
+// after an edit all give the same order. The keys are simple weights per character, cheap
+// enough for a click on 100,000 rows. It only orders rows: nothing is read or written.
 
 #include "store/resultset.h"
 
@@ -14,9 +15,27 @@
 
 namespace contracts {
 
-// Sorts `rows.rows` by the columns named in `fields` (unknown names are skipped). Returns, for
-// each new row, its place before the sort.
-std::vector<int> SortRows(store::ResultSet& rows, const QStringList& fields);
+class RowOrder {
+public:
+    // `fields` of the rows' layout (unknown names are skipped); `romanian` false orders texts
+    // by code only, as the table engine does; `idField` breaks the last ties.
+    RowOrder(const store::ResultSet& layout, const QStringList& fields, bool romanian,
+             const QString& idField);
+
+    // Negative, zero or positive as row `a` comes before, with or after row `b`.
+    int compare(const QVariantList& a, const QVariantList& b) const;
+    bool less(const QVariantList& a, const QVariantList& b) const { return compare(a, b) < 0; }
+    // The rows `subset` (indices into `rows`) in this order.
+    QList<int> sorted(const QList<QVariantList>& rows, const QList<int>& subset) const;
+
+private:
+    struct Column {
+        int at = -1;
+        bool romanian = false; // this column's texts compare by their Romanian weights first
+    };
+    std::vector<Column> m_columns;
+    int m_id = -1;
+};
 
 // The fields of an "ORDER BY A, B" clause: {"A", "B"}.
 QStringList OrderFields(const QString& orderBy);

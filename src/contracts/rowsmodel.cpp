@@ -1,6 +1,7 @@
 #include "contracts/rowsmodel.h"
 
 #include <QDate>
+#include <QScopedValueRollback>
 
 namespace contracts {
 
@@ -11,6 +12,7 @@ RowsModel::RowsModel(QList<GridColumn> columns, QObject* parent)
     , m_columns(std::move(columns)) {}
 
 void RowsModel::reset(const store::ResultSet* data, QList<int> rows) {
+    const QScopedValueRollback changing(m_changing, true);
     beginResetModel();
     m_data = data;
     m_rows = std::move(rows);
@@ -18,6 +20,42 @@ void RowsModel::reset(const store::ResultSet* data, QList<int> rows) {
     for (const GridColumn& c : m_columns)
         m_fieldOfColumn.append(data ? data->indexOf(c.field) : -1);
     endResetModel();
+}
+
+void RowsModel::show(QList<int> rows) {
+    if (rows == m_rows)
+        return;
+    // What changed lies between the rows both lists begin with and those both end with.
+    const qsizetype n = m_rows.size(), m = rows.size();
+    qsizetype first = 0;
+    while (first < n && first < m && m_rows[first] == rows[first])
+        ++first;
+    qsizetype last = 0;
+    while (last < n - first && last < m - first && m_rows[n - 1 - last] == rows[m - 1 - last])
+        ++last;
+    const qsizetype removed = n - first - last, added = m - first - last;
+    const QScopedValueRollback changing(m_changing, true);
+    constexpr qsizetype few = 64;
+    if (removed > few && added > few) {
+        reset(m_data, std::move(rows));
+        return;
+    }
+    if (removed > 0) {
+        beginRemoveRows({}, int(first), int(first + removed - 1));
+        m_rows.remove(first, removed);
+        endRemoveRows();
+    }
+    if (added > 0) {
+        beginInsertRows({}, int(first), int(first + added - 1));
+        m_rows = std::move(rows);
+        endInsertRows();
+    }
+}
+
+void RowsModel::rowChanged(int resultRow) {
+    const int row = modelRow(resultRow);
+    if (row >= 0)
+        Q_EMIT dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
 }
 
 int RowsModel::resultRow(int modelRow) const {

@@ -19,6 +19,14 @@ public:
 
     // Shows `rows` (indices into data.rows); data must outlive the next reset.
     void reset(const store::ResultSet* data, QList<int> rows);
+    // Shows `rows` of the same data, telling the views only of the rows that left or came (a
+    // few rows added, removed or moved by an edit); a list changed all over is a reset.
+    void show(QList<int> rows);
+    // The values of result row `resultRow` changed (nothing when it is not shown).
+    void rowChanged(int resultRow);
+    // True while reset() or show() tells the views of a change: a view moving its current row
+    // then is no choice of the user's.
+    bool changing() const { return m_changing; }
     const QList<GridColumn>& columns() const { return m_columns; }
     // Index into the result's rows of a model row; -1 when out of range.
     int resultRow(int modelRow) const;
@@ -38,6 +46,7 @@ private:
     QList<int> m_fieldOfColumn;
     const store::ResultSet* m_data = nullptr;
     QList<int> m_rows;
+    bool m_changing = false;
 };
 
 } // namespace contracts

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -284,6 +285,50 @@ private Q_SLOTS:
         surfaces.ListaSupClick();
         QVERIFY(QTest::qWaitForWindowExposed(&surfaces));
         render(&surfaces, u"surfaces-generated"_s);
+    }
+
+    // After a delete from a filtered list the search is emptied and the list grows; the contract
+    // made current is still scrolled into view, though the list was scrolled to its bottom while
+    // it was short.
+    void deleteFromFilteredListKeepsTheCurrentRowInView() {
+        QTemporaryDir dir;
+        store::Environment e = env;
+        e.dataFolder = e.localDataFolder = dir.filePath(u"Data"_s);
+        QDir().mkpath(e.dataFolder);
+        store::Database many(e.dataFolder);
+        store::CreateMissingTables(many);
+        const QDate from(2024, 1, 1), to = QDate::currentDate().addYears(5);
+        for (int i = 0; i < 80; ++i) // lessors "POP.." after every other contract, by date
+            many.execute(u"INSERT INTO Contract (IDCON, TIPCON, NRCON, DATACON, EXPIRA, NUME1, "
+                         "NUME2, TIPPLATA) VALUES (?, 'ARENDA', ?, ?, ?, ?, 'AGRO SRL', 'LEI')"_s,
+                         {i + 1, i + 1, from.addDays(i), to,
+                          (i >= 40 ? u"POPA %1"_s : u"IONESCU %1"_s).arg(i, 2, 10, QChar(u'0'))});
+        contracts::ContractRegister reg(many, e, *settings, ui);
+        contracts::ContractChecks contractChecks(many, *settings, ui);
+        contracts::ParcelChecks parcelChecks(many, ui);
+        TAddCon addCon(contractChecks, many, admin, ui);
+        TAddParc addParc(parcelChecks, many, ui);
+        TEvidente window(reg, addCon, addParc, ui);
+        window.ShowRegister();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* grid = window.findChild<QTableView*>(u"SMDBGrid3"_s);
+        // Filtered to the first few of the lessors, so that the short list still scrolls.
+        QTest::keyClicks(window.findChild<QComboBox*>(u"Nume1F"_s)->lineEdit(), u"IONESCU 1"_s);
+        QCOMPARE(window.findChild<QLabel*>(u"TotalC"_s)->text(), u"10"_s);
+        QCoreApplication::processEvents();
+        QVERIFY(grid->verticalScrollBar()->maximum() > 0);
+        grid->setCurrentIndex(grid->model()->index(9, 0));
+        grid->scrollToBottom();
+        QCoreApplication::processEvents();
+        ui.answers.enqueue(platform::Answer::Da);
+        window.findChild<QPushButton*>(u"DelConB"_s)->click();
+        QCOMPARE(window.findChild<QLabel*>(u"TotalC"_s)->text(), u"79"_s); // search emptied
+        QCOMPARE(reg.contract(u"NUME1"_s).toString(), u"IONESCU 18"_s);
+        QCoreApplication::processEvents();
+        const QRect current = grid->visualRect(grid->currentIndex());
+        QVERIFY2(grid->viewport()->rect().contains(current),
+                 qPrintable(u"current row at y %1, viewport %2 high"_s.arg(current.y())
+                                .arg(grid->viewport()->height())));
     }
 
     void fillComboDistinct_skipsEmptyValuesAndSelectsTheFirstItem() {

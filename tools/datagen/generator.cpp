@@ -18,6 +18,7 @@ namespace datagen {
 
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
 using Row = std::vector<dbf::Value>;
 
 const char* const Surnames[] = {"Popescu",  "Ionescu",  "Țurcanu",    "Știrbu",  "Mărginean",
@@ -56,6 +57,18 @@ const char* const Crops[] = {"GRAU", "PORUMB", "FLOAREA SOARELUI", "RAPITA", "OR
 const char* const Lessees[] = {"SC AGROFAM HOLDING SRL",    "SC CEREALCOM SA",
                                "II MĂRGINEAN VASILE",       "SC TERRA VERDE SRL",
                                "ASOCIAȚIA AGRICOLĂ UNIREA", "SC BIO ȘES AGRO SRL"};
+// For distinct names: more surnames, and the parts of company names.
+const char* const MoreSurnames[] = {
+    "Agache",   "Botezatu",   "Chiriac", "Cojocaru", "Diaconu",  "Enache",    "Frunză",
+    "Grigoraș", "Hârțescu",   "Iftimie", "Jitaru",   "Lăcătușu", "Mocanu",    "Nistor",
+    "Olaru",    "Păduraru",   "Roșca",   "Sârbu",    "Tănase",   "Ungureanu", "Vrânceanu",
+    "Zăvoianu", "Ștefănescu", "Țîrlea",  "Aanei",    "Bejenaru", "Cârlan",    "Dănilă"};
+const char* const CompanyWords[] = {
+    "AGRO",  "CEREAL",  "TERRA",   "BIO",   "VERDE", "HOLDING", "FAM",  "COM",   "PLUS",   "ȘES",
+    "LUNCA", "MOLDOVA", "RECOLTA", "GRÂUL", "DEAL",  "VALEA",   "PRUT", "SIRET", "BAHLUI", "TRANS"};
+const char* const CompanyForms[] = {"SC %1 %2 SRL", "SC %1 %2 SA", "ASOCIAȚIA AGRICOLĂ %1 %2",
+                                    "SC %1%2 SRL"};
+
 const char* const RentKinds[] = {"KG/HA",   "KG/HA", "KG/HA", "LEI",     "LEI",
                                  "PROCENT", "EURO",  "USD",   "PRET FIX"};
 const char* const Streets[] = {"Str. Florilor",  "Str. Mihai Eminescu",  "Str. Școlii",
@@ -97,6 +110,40 @@ public:
 private:
     std::mt19937_64 m_engine;
 };
+
+QString utf8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// A surname from either list, sometimes double ("POPESCU-ROȘCA").
+QString surnameOf(Random& r) {
+    const auto one = [&r] { return utf8(r.chance(0.4) ? r.pick(Surnames) : r.pick(MoreSurnames)); };
+    QString name = one();
+    if (r.chance(0.15))
+        name += u'-' + one();
+    return name;
+}
+
+// "SURNAME I. GIVEN [SECOND]", at most 40 characters (the field's width).
+QString distinctLessor(Random& r, bool male) {
+    const auto given = [&] { return utf8(male ? r.pick(MaleNames) : r.pick(FemaleNames)); };
+    QString name =
+        surnameOf(r) + QStringLiteral(" %1. ").arg(QChar(u'A' + r.between(0, 25))) + given();
+    if (r.chance(0.5))
+        name += u' ' + given();
+    return name.toUpper().left(40);
+}
+
+// A company, an association or a farmer, out of a few hundred.
+QString distinctLessee(Random& r) {
+    const int pool = r.between(0, 399);
+    Random fixed(std::uint64_t(pool) + 7);
+    if (fixed.chance(0.25))
+        return (u"II "_s + utf8(fixed.pick(Surnames)) + u' ' + utf8(fixed.pick(MaleNames)))
+            .toUpper();
+    return utf8(fixed.pick(CompanyForms))
+        .arg(utf8(fixed.pick(CompanyWords)), utf8(fixed.pick(CompanyWords)));
+}
 
 std::string upper(const char* s) {
     return QString::fromUtf8(s).toUpper().toStdString();
@@ -164,7 +211,8 @@ Counts generate(const QString& folder, const Options& options) {
         const bool male = r.chance(0.55);
         const QString first = QString::fromUtf8(male ? r.pick(MaleNames) : r.pick(FemaleNames));
         const QString surname = QString::fromUtf8(r.pick(Surnames));
-        const QString name = (surname + QLatin1Char(' ') + first).toUpper();
+        const QString name = options.distinctNames ? distinctLessor(r, male)
+                                                   : (surname + QLatin1Char(' ') + first).toUpper();
         const County& county = r.pick(Counties);
         const int locality = r.between(0, int(std::size(Localities)) - 1);
         const QDate born(r.between(1940, 2004), r.between(1, 12), r.between(1, 28));
@@ -197,7 +245,8 @@ Counts generate(const QString& folder, const Options& options) {
         c[contract.at(f::TELEFON)] = "07" + digits(r, 8);
         c[contract.at(f::EMAIL)] =
             r.chance(0.3) ? "arendator" + std::to_string(id) + "@exemplu.ro" : std::string();
-        c[contract.at(f::NUME2)] = std::string(r.pick(Lessees));
+        c[contract.at(f::NUME2)] =
+            options.distinctNames ? text(distinctLessee(r)) : std::string(r.pick(Lessees));
         c[contract.at(f::CNP2)] = digits(r, 8);
         c[contract.at(f::VALOARE)] = value;
         c[contract.at(f::OBS)] = std::string(r.chance(0.2) ? "Plata pana la 1 decembrie" : "");

@@ -13,6 +13,10 @@ struct Options {
     int parcelsPerContract = 3;
     std::uint64_t seed = 1;
     int paymentYears = 2; // years from the contract's; each gives an amount due and a payment
+    // Names as a real commune has them: about one distinct lessor per contract (surnames,
+    // initials and given names with diacritics, combined) and a few hundred lessees. Off, a
+    // few hundred lessors and six lessees repeat.
+    bool distinctNames = false;
 };
 
 struct Counts {

@@ -1,4 +1,5 @@
-// terragest-datagen FOLDER CONTRACTS [PARCELS_PER_CONTRACT] [SEED] [PAYMENT_YEARS]
+// terragest-datagen [--distinct-names] FOLDER CONTRACTS [PARCELS_PER_CONTRACT] [SEED]
+//                   [PAYMENT_YEARS]
 #include "datagen/generator.h"
 
 #include "dbf/error.h"
@@ -10,9 +11,10 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    bool ok = args.size() >= 3 && args.size() <= 6;
+    QStringList args = QCoreApplication::arguments();
     datagen::Options options;
+    options.distinctNames = args.removeAll(QStringLiteral("--distinct-names")) > 0;
+    bool ok = args.size() >= 3 && args.size() <= 6;
     if (ok)
         options.contracts = args[2].toInt(&ok);
     if (ok && args.size() > 3)
@@ -23,8 +25,8 @@ int main(int argc, char** argv) {
         options.paymentYears = args[5].toInt(&ok);
     if (!ok || options.contracts < 0 || options.parcelsPerContract < 0 ||
         options.paymentYears < 0) {
-        std::fputs("usage: terragest-datagen FOLDER CONTRACTS [PARCELS_PER_CONTRACT] [SEED] "
-                   "[PAYMENT_YEARS]\n",
+        std::fputs("usage: terragest-datagen [--distinct-names] FOLDER CONTRACTS "
+                   "[PARCELS_PER_CONTRACT] [SEED] [PAYMENT_YEARS]\n",
                    stderr);
         return 2;
     }

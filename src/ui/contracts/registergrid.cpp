@@ -4,6 +4,7 @@
 #include "ui/widgets/bandedheader.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
 
@@ -37,6 +38,21 @@ QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, 
     grid->setStyleSheet(u"QTableView { gridline-color: #c8d0dc; alternate-background-color: "
                         "#f1f5fb; selection-background-color: #2d5fa8; }"_s);
     return grid;
+}
+
+void showCurrentRow(QTableView* grid, int row) {
+    QSignalBlocker block(grid->selectionModel());
+    if (row < 0) {
+        grid->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex index = grid->model()->index(row, 0);
+    grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    // The scroll range follows a changed row count only at the grid's next layout; a list that
+    // grew meanwhile (a delete empties the search) would stop the scroll short of the row.
+    grid->doItemsLayout();
+    grid->scrollTo(index);
 }
 
 QLabel* makeTitleBar(const QString& text, QWidget* parent) {

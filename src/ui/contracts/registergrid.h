@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the register windows share: a read-only grid with whole-row selection, banded titles
-// and alternating rows, and the title bar drawn above a grid.
+// and alternating rows, making a row of it current in view, and the title bar drawn above a
+// grid.
 
 class QAbstractItemModel;
 class QLabel;
@@ -12,5 +13,8 @@ namespace ui {
 
 QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, QWidget* parent);
 QLabel* makeTitleBar(const QString& text, QWidget* parent);
+// Makes model row `row` the grid's current and only selected row, scrolled into view, without
+// the grid's selection signals; -1 clears the selection.
+void showCurrentRow(QTableView* grid, int row);
 
 } // namespace ui

@@ -216,8 +216,10 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
 TEvidente::~TEvidente() {
     // The search fields lose the focus while the window's children are destroyed: no search
     // may run on the half-destroyed window.
-    for (QComboBox* name : {m_nume1, m_nume2})
+    for (QComboBox* name : {m_nume1, m_nume2}) {
         name->lineEdit()->disconnect(this);
+        name->disconnect(this); // a name field left also says it was chosen
+    }
 }
 
 QPushButton* TEvidente::button(const char* name, const QString& caption, QWidget* parent,
@@ -314,8 +316,9 @@ void TEvidente::run(const std::function<void()>& handler) {
 }
 
 void TEvidente::ShowRegister() {
-    ReloadFilterLists();
+    // The search lists come from the loaded contracts: load first.
     m_reg.ShowRegister();
+    ReloadFilterLists();
     showCurrentContract();
     show();
     raise();
@@ -329,16 +332,23 @@ void TEvidente::RefreshRegister() {
 
 void TEvidente::ReloadFilterLists() {
     m_filterRuns = 1;
-    const contracts::FilterLists lists = m_reg.filterLists();
-    m_nume1->clear();
-    m_nume1->addItems(lists.lessors);
+    contracts::FilterLists lists = m_reg.filterLists();
+    // A list that did not change keeps its items: refilling 20,000 names costs more than the edit.
+    const auto fill = [](QComboBox* combo, QStringList& shown, QStringList items,
+                         const QString& first) {
+        if (items == shown && combo->count() == items.size() + (first.isEmpty() ? 0 : 1))
+            return;
+        combo->clear();
+        if (!first.isEmpty())
+            combo->addItem(first);
+        combo->addItems(items);
+        shown = std::move(items);
+    };
+    fill(m_nume1, m_shownLists.lessors, std::move(lists.lessors), {});
     m_nume1->setEditText(QString());
-    m_nume2->clear();
-    m_nume2->addItems(lists.lessees);
+    fill(m_nume2, m_shownLists.lessees, std::move(lists.lessees), {});
     m_nume2->setEditText(QString());
-    m_tipCon->clear();
-    m_tipCon->addItem(Indiferent);
-    m_tipCon->addItems(lists.types);
+    fill(m_tipCon, m_shownLists.types, std::move(lists.types), Indiferent);
     m_tipCon->setCurrentIndex(0);
     for (QLineEdit* e : {m_nrCon, m_nrInreg, m_nrCPer, m_nrIPer})
         e->clear();
@@ -368,16 +378,7 @@ void TEvidente::Filtru() {
 }
 
 void TEvidente::showCurrentContract() {
-    const int row = m_reg.currentContractRow();
-    QSignalBlocker block(m_contracts->selectionModel());
-    if (row >= 0) {
-        const QModelIndex index = m_reg.contractModel()->index(row, 0);
-        m_contracts->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                  QItemSelectionModel::Rows);
-        m_contracts->scrollTo(index);
-    } else {
-        m_contracts->selectionModel()->clear();
-    }
+    ui::showCurrentRow(m_contracts, m_reg.currentContractRow());
     m_totalC->setText(QString::number(m_reg.contractsShown()));
     m_fisAt->setText(m_reg.attachedFile());
     for (const auto& [field, label] : m_details)
@@ -386,15 +387,7 @@ void TEvidente::showCurrentContract() {
 }
 
 void TEvidente::showCurrentParcel() {
-    const int row = m_reg.currentParcelRow();
-    QSignalBlocker block(m_parcels->selectionModel());
-    if (row >= 0) {
-        const QModelIndex index = m_reg.parcelModel()->index(row, 0);
-        m_parcels->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                                QItemSelectionModel::Rows);
-        m_parcels->scrollTo(index);
-    } else
-        m_parcels->selectionModel()->clear();
+    ui::showCurrentRow(m_parcels, m_reg.currentParcelRow());
     updateButtons();
 }
 

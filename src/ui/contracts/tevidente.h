@@ -63,6 +63,7 @@ private:
     TAddParc& m_parcelEditor;
     platform::Interaction& m_ui;
     int m_filterRuns = 0;
+    contracts::FilterLists m_shownLists; // the items of the search lists, as last filled
 
     QTableView* m_contracts = nullptr;
     QTableView* m_parcels = nullptr;

@@ -186,13 +186,8 @@ void TListaSuprafete::showTotals() {
     const bool writable = m_list.writable();
     m_edit->setEnabled(writable);
     m_delete->setEnabled(writable);
-    if (m_list.currentRow() >= 0) {
-        QSignalBlocker block(m_grid->selectionModel());
-        const QModelIndex current = m_list.model()->index(m_list.currentRow(), 0);
-        m_grid->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect |
-                                                               QItemSelectionModel::Rows);
-        m_grid->scrollTo(current); // a reload after a delete starts again at the top
-    }
+    if (m_list.currentRow() >= 0) // a reload after a delete starts again at the top
+        ui::showCurrentRow(m_grid, m_list.currentRow());
     m_totalsRuns = 0;
 }
 

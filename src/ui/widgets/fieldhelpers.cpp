@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -103,6 +104,10 @@ void fitLongItems(QComboBox* combo) {
     // that drops down shows the items whole.
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(12);
+    // Every item is one line of the same font: the list lays out 20,000 names without
+    // measuring each of them.
+    if (auto* list = qobject_cast<QListView*>(combo->view()))
+        list->setUniformItemSizes(true);
 }
 
 QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper) {

@@ -1,0 +1,164 @@
+// After each edit the register reads again only the rows it changed: its lists must show exactly
+// what a full reload of the same tables shows, in every order, with names that tie in Romanian
+// order and differ only in letter case, and the search lists must equal the tables' distinct
+// values. Rows another installation wrote show on the next refresh.
+#include "registerfixture.h"
+#include "store/lookup.h"
+#include "store/schema.h"
+
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// What the register shows: every value of the listed contracts in list order, the current
+// contract, and every value of its parcels in order.
+QStringList shown(const contracts::ContractRegister& reg) {
+    const auto line = [](const QVariantList& row) {
+        QStringList values;
+        for (const QVariant& v : row)
+            values.append(v.isValid() ? v.toString() + u":"_s + QString::number(v.typeId())
+                                      : u"NULL"_s);
+        return values.join(u'|');
+    };
+    QStringList out;
+    const contracts::RowsModel* model =
+        const_cast<contracts::ContractRegister&>(reg).contractModel();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out.append(line(reg.contracts().rows[model->resultRow(i)]));
+    out.append(u"current "_s + reg.contract(u"IDCON"_s).toString());
+    const store::ResultSet parcels = reg.currentParcels();
+    for (const QVariantList& row : parcels.rows)
+        out.append(line(row));
+    out.append(u"parcel "_s + reg.parcel(u"IDPARC"_s).toString());
+    return out;
+}
+
+contracts::FieldValues contractValues(const QString& name, qint64 nrcon, const QDate& date) {
+    return {{u"NRCON"_s, nrcon},
+            {u"DATACON"_s, date},
+            {u"EXPIRA"_s, date.addYears(8)},
+            {u"NUME1"_s, name},
+            {u"NUME2"_s, u"SC BIO ŞES SRL"_s},
+            {u"TIPCON"_s, u"ARENDA"_s},
+            {u"TIPPLATA"_s, u"LEI"_s},
+            {u"NRINREG"_s, nrcon}};
+}
+
+contracts::ContractRegister::ContractEditor saving(const contracts::FieldValues& v) {
+    return [v](const QString&, const contracts::FieldValues&, const QStringList&) {
+        return std::optional<contracts::FieldValues>(v);
+    };
+}
+
+struct InPlace : RegisterFixture {
+    void SetUp() override {
+        RegisterFixture::SetUp();
+        // Equal dates and numbers, names equal but for case, Romanian letters.
+        const QStringList names{u"ALBU ION"_s,  u"albu ion"_s, u"ĂLBU ION"_s,   u"ŞTEFAN ANA"_s,
+                                u"SUCIU DAN"_s, u"ALBU ION"_s, u"ZAMFIR ION"_s, u"ţICU ANA"_s};
+        for (int i = 0; i < names.size(); ++i) {
+            const qint64 id = addContract(10 + i % 3, names[i], {2024, 1, 1 + i % 2}, {2031, 1, 1});
+            for (int k = 0; k < 2; ++k)
+                db->execute(u"INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, SUPRAF) "
+                            "VALUES (?, ?, ?, ?)"_s,
+                            {id, id * 10 + k, k ? u"LA VIE"_s : u"Între Pâraie"_s, 1.25 + k});
+        }
+    }
+
+    // A register reading the same tables afresh, put in the same orders and search.
+    QStringList fresh(const QString& contractSort, const QString& parcelSort) {
+        contracts::ContractRegister other(*db, env, *settings, ui);
+        other.today = reg->today;
+        other.ShowRegister();
+        if (!contractSort.isEmpty())
+            other.sortContractsBy(contractSort);
+        other.Filtru(reg->currentFilter());
+        other.selectContractById(reg->contract(u"IDCON"_s).toLongLong());
+        if (!parcelSort.isEmpty())
+            other.sortParcelsBy(parcelSort);
+        other.selectParcelById(reg->parcel(u"IDPARC"_s).toLongLong());
+        return shown(other);
+    }
+};
+
+TEST_F(InPlace, everyEditShowsWhatAFullReloadShows) {
+    using Edit = std::function<void(contracts::ContractRegister&)>;
+    const std::pair<const char*, Edit> edits[] = {
+        {"add a contract tying with others",
+         [](auto& r) {
+             r.addContract(saving(contractValues(u"ALBU ION"_s, 11, {2024, 1, 2})));
+         }},
+        {"rename the current contract so that it moves",
+         [](auto& r) {
+             r.changeContract(saving(contractValues(u"BĂLAN ION"_s, 10, {2024, 1, 1})));
+         }},
+        {"add a parcel", [](auto& r) { r.addParcel(RegisterFixture::parcelEditor(2.5)); }},
+        {"change the current parcel",
+         [](auto& r) { r.changeParcel(RegisterFixture::parcelEditor(0.75)); }},
+        {"delete the current parcel", [](auto& r) { r.deleteParcel(nullptr); }},
+        {"delete the current contract", [](auto& r) { r.deleteContract(); }},
+    };
+    const std::pair<QString, QString> orders[] = {
+        {{}, {}}, {u"NUME1"_s, u"TARLADEN"_s}, {u"NRCON"_s, u"SUPRAF"_s}, {u"DATACON"_s, {}}};
+    for (const auto& [contractSort, parcelSort] : orders) {
+        reg->ShowRegister();
+        if (!contractSort.isEmpty())
+            reg->sortContractsBy(contractSort);
+        reg->setCurrentContractRow(1);
+        if (!parcelSort.isEmpty())
+            reg->sortParcelsBy(parcelSort);
+        for (const auto& [what, edit] : edits) {
+            SCOPED_TRACE(what + u" sorted by "_s.toStdString() + contractSort.toStdString() + "/" +
+                         parcelSort.toStdString());
+            ui.answers.enqueue(platform::Answer::Da);
+            edit(*reg);
+            EXPECT_EQ(shown(*reg), fresh(contractSort, parcelSort));
+        }
+    }
+}
+
+TEST_F(InPlace, filteredListTakesAnEditedContractInOrOut) {
+    reg->ShowRegister();
+    contracts::RegisterFilter f;
+    f.nume1 = u"ALBU"_s;
+    reg->Filtru(f);
+    ASSERT_EQ(reg->contractsShown(), 2);
+    reg->changeContract(saving(contractValues(u"ZAMFIR ANA"_s, 10, {2024, 1, 1})));
+    EXPECT_EQ(reg->contractsShown(), 1); // left the search
+    EXPECT_EQ(shown(*reg), fresh({}, {}));
+    reg->addContract(saving(contractValues(u"ALBU VASILE"_s, 1, {2023, 1, 1})));
+    EXPECT_EQ(reg->contractsShown(), 2);
+    EXPECT_EQ(reg->contract(u"NUME1"_s).toString(), u"ALBU VASILE"_s);
+    EXPECT_EQ(shown(*reg), fresh({}, {}));
+}
+
+TEST_F(InPlace, searchListsAreTheTablesDistinctValues) {
+    addContract(30, u"  "_s, {2024, 2, 1}, {2031, 1, 1}); // blank names are left out
+    reg->ShowRegister();
+    reg->addContract(saving(contractValues(u"ÎNCĂ UNUL"_s, 40, {2024, 3, 1})));
+    const contracts::FilterLists lists = reg->filterLists();
+    EXPECT_EQ(lists.lessors, store::DistinctValues(*db, u"Contract"_s, {}, u"NUME1"_s));
+    EXPECT_EQ(lists.lessees, store::DistinctValues(*db, u"Contract"_s, {}, u"NUME2"_s));
+    EXPECT_EQ(lists.types, store::DistinctValues(*db, u"Contract"_s, {}, u"TIPCON"_s));
+    EXPECT_TRUE(lists.lessors.contains(u"albu ion"_s));
+    EXPECT_TRUE(lists.lessors.contains(u"ÎNCĂ UNUL"_s));
+}
+
+// Another installation adds a contract and a parcel: an edit here reads only its own rows, the
+// refresh reads everything.
+TEST_F(InPlace, anotherInstallationsRowsShowOnRefresh) {
+    reg->ShowRegister();
+    store::Database other(env.dataFolder);
+    other.execute(u"INSERT INTO Contract (IDCON, NRCON, DATACON, EXPIRA, NUME1, NUME2, TIPCON, "
+                  "TIPPLATA) VALUES (900, 99, ?, ?, 'DE ALTUNDEVA', 'X', 'ARENDA', 'LEI')"_s,
+                  {QDate(2024, 6, 1), QDate(2031, 1, 1)});
+    reg->addParcel(parcelEditor(1));
+    EXPECT_FALSE(reg->selectContractById(900));
+    reg->RefreshRegister();
+    EXPECT_TRUE(reg->selectContractById(900));
+    EXPECT_EQ(shown(*reg), fresh({}, {}));
+}
+
+} // namespace
