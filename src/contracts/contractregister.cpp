@@ -88,6 +88,8 @@ bool mapIds(const store::ResultSet& set, const QString& idField, QHash<qint64, i
 } // namespace
 
 void ContractRegister::loadContracts() {
+    ++m_wholeReads;
+    m_contractStamp = m_db.tableStamp(store::schema::Contract);
     m_contracts = m_db.readTable(store::schema::Contract, contractListFields(),
                                  m_contractOrder + u", IDCON"_s);
     m_listed = inOrder(contractRowOrder(), m_contracts, firstRows(m_contracts.rowCount()));
@@ -98,6 +100,7 @@ void ContractRegister::loadContracts() {
 }
 
 void ContractRegister::loadParcels() {
+    m_parcelStamp = m_db.tableStamp(store::schema::Parcele);
     m_parcels = m_db.readTable(store::schema::Parcele, parcelListFields(),
                                m_parcelOrder == DefaultParcelOrder ? m_parcelOrder
                                                                    : m_parcelOrder + u", IDPARC"_s);
@@ -410,6 +413,16 @@ bool ContractRegister::askRedoDocument(const QString& heading) {
     return true;
 }
 
+bool ContractRegister::tablesAsKnown() const {
+    return m_db.tableStamp(store::schema::Contract) == m_contractStamp &&
+           m_db.tableStamp(store::schema::Parcele) == m_parcelStamp;
+}
+
+void ContractRegister::rememberStamps() {
+    m_contractStamp = m_db.tableStamp(store::schema::Contract);
+    m_parcelStamp = m_db.tableStamp(store::schema::Parcele);
+}
+
 void ContractRegister::showAfterChange(bool reloaded, qint64 idcon, qint64 idparc) {
     if (!reloaded) {
         loadParcels();
@@ -438,8 +451,11 @@ void ContractRegister::addContract(const ContractEditor& editor) {
     log(u"Adaugare Contract Nr."_s + text(*values, f::NRCON) + u" / "_s +
         dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
     const auto [sql, params] = insertContract(id, *values);
+    const bool known = tablesAsKnown();
     m_db.execute(sql, params);
-    showAfterChange(reloadContract(id), id);
+    if (known)
+        rememberStamps();
+    showAfterChange(known && reloadContract(id), id);
 }
 
 void ContractRegister::changeContract(const ContractEditor& editor) {
@@ -454,8 +470,11 @@ void ContractRegister::changeContract(const ContractEditor& editor) {
     log(u"Modificare Contract Nr."_s + text(*values, f::NRCON) + u" / "_s +
         dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
     const auto [sql, params] = updateContract(id, *values);
+    const bool known = tablesAsKnown();
     m_db.execute(sql, params);
-    showAfterChange(reloadContract(id), id);
+    if (known)
+        rememberStamps();
+    showAfterChange(known && reloadContract(id), id);
 }
 
 void ContractRegister::deleteContract() {
@@ -479,9 +498,12 @@ void ContractRegister::deleteContract() {
                                                            : m_visibleContracts[at - 1];
         next = m_contracts.rows[row][idField].toLongLong();
     }
+    const bool known = tablesAsKnown();
     for (const QString& statement : deleteContractStatements())
         m_db.execute(statement, {id});
-    const bool reloaded = reloadContract(id);
+    if (known)
+        rememberStamps();
+    const bool reloaded = known && reloadContract(id);
     if (reloaded)
         forgetParcelsOf(id);
     m_current = -1; // its row is gone
@@ -502,9 +524,12 @@ void ContractRegister::addParcel(const ParcelEditor& editor) {
     askRedoDocument(u"Adaugare Suprafata"_s);
     const qint64 idparc = m_settings.NextId(f::IDPARC).toLongLong();
     const auto [sql, params] = insertParcel(idcon, idparc, *values);
+    const bool known = tablesAsKnown();
     m_db.execute(sql, params);
     RecomputeContractSurface(idcon);
-    showAfterChange(reloadParcel(idparc) && reloadContract(idcon), idcon, idparc);
+    if (known)
+        rememberStamps();
+    showAfterChange(known && reloadParcel(idparc) && reloadContract(idcon), idcon, idparc);
 }
 
 void ContractRegister::changeParcel(const ParcelEditor& editor) {
@@ -521,9 +546,12 @@ void ContractRegister::changeParcel(const ParcelEditor& editor) {
         dateText(contract(f::DATACON)) + u", "_s + contract(f::NUME1).toString() + u"."_s);
     askRedoDocument(u"Modificare Suprafata"_s);
     const auto [sql, params] = updateParcel(idparc, *values);
+    const bool known = tablesAsKnown();
     m_db.execute(sql, params);
     RecomputeContractSurface(idcon);
-    showAfterChange(reloadParcel(idparc) && reloadContract(idcon), idcon, idparc);
+    if (known)
+        rememberStamps();
+    showAfterChange(known && reloadParcel(idparc) && reloadContract(idcon), idcon, idparc);
 }
 
 void ContractRegister::deleteParcel(QObject* parcelGrid) {
@@ -547,9 +575,12 @@ void ContractRegister::deleteParcel(QObject* parcelGrid) {
         const int row = m_parcelModel.resultRow(at + 1 < count ? at + 1 : at - 1);
         next = m_parcels.rows[row][m_parcels.indexOf(f::IDPARC)].toLongLong();
     }
+    const bool known = tablesAsKnown();
     m_db.execute(u"DELETE FROM Parcele WHERE IDPARC = ?"_s, {idparc});
     RecomputeContractSurface(idcon);
-    showAfterChange(reloadParcel(idparc) && reloadContract(idcon), idcon, next);
+    if (known)
+        rememberStamps();
+    showAfterChange(known && reloadParcel(idparc) && reloadContract(idcon), idcon, next);
 }
 
 void ContractRegister::RecomputeContractSurface(qint64 idcon) {

@@ -1,11 +1,12 @@
 #pragma once
 // ContractRegister: the logic of the contracts register window. It holds every contract and
-// every parcel as loaded by the last query, filters and sorts them, keeps the current contract
-// and parcel, and carries out adding, changing and deleting contracts and parcels: the editors
-// only collect and check, this class writes the rows, the change-log entry and the contract's
-// total surface. After its own change it reads again only the rows it changed, by id, and puts
-// them where a full reload would; RefreshRegister and ShowRegister read both tables whole (what
-// other installations changed shows then). QtCore only; the window shows its models and
+// every parcel as loaded, filters and sorts them, keeps the current contract and parcel, and
+// carries out adding, changing and deleting contracts and parcels: the editors only collect and
+// check, this class writes the rows, the change-log entry and the contract's total surface.
+// After its own change it reads again only the rows it changed, by id, and puts them where a
+// full reload would, unless another installation changed a table since it was read (its stamp
+// tells): then it reads both tables whole, so the lists never show rows older than the change.
+// RefreshRegister and ShowRegister read both whole. QtCore only; the window shows its models and
 // forwards the user's actions.
 
 #include "contracts/fieldvalues.h"
@@ -125,6 +126,10 @@ public:
     // SUPRAFT of the contract := the sum of its parcels' SUPRAF (empty without parcels).
     void RecomputeContractSurface(qint64 idcon);
 
+    // How many times the contracts were read whole (opening, refreshing, and an edit made
+    // after another installation changed the tables): an edit otherwise reads only its rows.
+    int wholeReads() const { return m_wholeReads; }
+
 Q_SIGNALS:
     void contractsChanged(); // the contract list or the current contract changed
     void parcelsChanged();   // the parcel list or the current parcel changed
@@ -145,6 +150,9 @@ private:
     // After a change: the filter and the models again, the changed contract (and parcel)
     // current.
     void showAfterChange(bool reloaded, qint64 idcon, qint64 idparc = -1);
+    // True while both tables are as they were loaded or as this register's last write left them.
+    bool tablesAsKnown() const;
+    void rememberStamps();
     bool askRedoDocument(const QString& heading);
     void log(const QString& text);
     QString contractLabel(bool withSuffix) const;
@@ -158,6 +166,10 @@ private:
     store::ResultSet m_parcels;
     ContractIndex m_index;
     QList<int> m_listed; // the live rows of m_contracts in the list's order
+    // The tables' stamps taken before they were read, or after this register's last write.
+    store::TableStamp m_contractStamp;
+    store::TableStamp m_parcelStamp;
+    int m_wholeReads = 0;
     QHash<qint64, int> m_rowOfContract;
     QHash<qint64, int> m_rowOfParcel;
     bool m_contractIdsUnique = true;               // no two loaded contracts share an IDCON

@@ -324,4 +324,22 @@ QString Database::tableFile(const QString& name) const {
     return path.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+TableStamp Database::tableStamp(const QString& name) const {
+    const QString path = tableFile(name);
+    if (path.isEmpty())
+        return {};
+    try {
+        dbf::Table file(QFile::encodeName(path).toStdString(), dbf::OpenMode::Read);
+        const dbf::ChangeStamp& stamp = file.stampAtOpen();
+        QByteArray bytes = QByteArray::fromStdString(stamp.header);
+        for (const std::uint64_t part :
+             {std::uint64_t(stamp.records), stamp.file.device, stamp.file.file, stamp.file.size,
+              std::uint64_t(stamp.file.modified), std::uint64_t(stamp.file.changed)})
+            bytes.append(reinterpret_cast<const char*>(&part), sizeof part);
+        return TableStamp(std::move(bytes));
+    } catch (const dbf::DbError& e) {
+        throw DbError(QString::fromStdString(e.what()));
+    }
+}
+
 } // namespace store

@@ -30,6 +30,7 @@
 // is then undone and writes nothing.
 
 #include "store/resultset.h"
+#include "store/tablestamp.h"
 
 #include <QString>
 #include <QStringList>
@@ -91,6 +92,10 @@ public:
     bool hasTable(const QString& name) const;
     // Full path of the table's file, as found on disk (any letter case); empty when absent.
     QString tableFile(const QString& name) const;
+    // The table's stamp now: its header and file status, read without a scan (the null stamp
+    // when the file is absent). Take it before reading the rows it stands for, so that a write
+    // in between shows as a change next time. Throws DbError when the file cannot be read.
+    TableStamp tableStamp(const QString& name) const;
 
 private:
     struct Impl;

@@ -1,7 +1,8 @@
 // After each edit the register reads again only the rows it changed: its lists must show exactly
 // what a full reload of the same tables shows, in every order, with names that tie in Romanian
 // order and differ only in letter case, and the search lists must equal the tables' distinct
-// values. Rows another installation wrote show on the next refresh.
+// values. When another installation changed the tables since they were read, the edit reads them
+// whole instead, so its rows show at once.
 #include "registerfixture.h"
 #include "store/lookup.h"
 #include "store/schema.h"
@@ -109,11 +110,13 @@ TEST_F(InPlace, everyEditShowsWhatAFullReloadShows) {
         reg->setCurrentContractRow(1);
         if (!parcelSort.isEmpty())
             reg->sortParcelsBy(parcelSort);
+        const int reads = reg->wholeReads();
         for (const auto& [what, edit] : edits) {
             SCOPED_TRACE(what + u" sorted by "_s.toStdString() + contractSort.toStdString() + "/" +
                          parcelSort.toStdString());
             ui.answers.enqueue(platform::Answer::Da);
             edit(*reg);
+            EXPECT_EQ(reg->wholeReads(), reads) << "no one else wrote: only its rows are read";
             EXPECT_EQ(shown(*reg), fresh(contractSort, parcelSort));
         }
     }
@@ -146,19 +149,59 @@ TEST_F(InPlace, searchListsAreTheTablesDistinctValues) {
     EXPECT_TRUE(lists.lessors.contains(u"ÎNCĂ UNUL"_s));
 }
 
-// Another installation adds a contract and a parcel: an edit here reads only its own rows, the
-// refresh reads everything.
-TEST_F(InPlace, anotherInstallationsRowsShowOnRefresh) {
-    reg->ShowRegister();
-    store::Database other(env.dataFolder);
-    other.execute(u"INSERT INTO Contract (IDCON, NRCON, DATACON, EXPIRA, NUME1, NUME2, TIPCON, "
-                  "TIPPLATA) VALUES (900, 99, ?, ?, 'DE ALTUNDEVA', 'X', 'ARENDA', 'LEI')"_s,
-                  {QDate(2024, 6, 1), QDate(2031, 1, 1)});
-    reg->addParcel(parcelEditor(1));
-    EXPECT_FALSE(reg->selectContractById(900));
-    reg->RefreshRegister();
-    EXPECT_TRUE(reg->selectContractById(900));
-    EXPECT_EQ(shown(*reg), fresh({}, {}));
+// Another installation writes the tables, then this register saves an edit of its own: the lists
+// show the other installation's rows too (the edit reads the tables whole), and the next edit
+// with no writer in between reads only its rows again.
+TEST_F(InPlace, anotherInstallationsRowsShowWithTheNextEdit) {
+    using Edit = std::function<void(contracts::ContractRegister&)>;
+    struct Case {
+        const char* what;
+        const char* otherWrites; // ? is the other contract's IDCON
+        Edit edit;
+        qint64 thenShow; // 0: the other contract
+    };
+    const Case cases[] = {
+        {"renamed contract", "UPDATE Contract SET NUME1 = 'VECIN NOU' WHERE IDCON = ?",
+         [](auto& r) {
+             r.changeContract(saving(contractValues(u"BĂLAN ION"_s, 10, {2024, 1, 1})));
+         },
+         0},
+        {"added parcel",
+         "INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, SUPRAF) VALUES (?, 777, 'DE ALTUL', 3)",
+         [](auto& r) { r.addParcel(RegisterFixture::parcelEditor(2.5)); }, 0},
+        {"deleted parcels", "DELETE FROM Parcele WHERE IDCON = ?",
+         [](auto& r) { r.deleteParcel(nullptr); }, 0},
+        {"added contract",
+         "INSERT INTO Contract (IDCON, NRCON, DATACON, EXPIRA, NUME1, NUME2, TIPCON, TIPPLATA) "
+         "SELECT 900, 99, DATACON, EXPIRA, 'DE ALTUNDEVA', 'X', 'ARENDA', 'LEI' "
+         "FROM Contract WHERE IDCON = ?",
+         [](auto& r) { r.changeParcel(RegisterFixture::parcelEditor(0.75)); }, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reg->ShowRegister();
+        const contracts::RowsModel* model = reg->contractModel();
+        const int idField = reg->contracts().indexOf(u"IDCON"_s);
+        const qint64 otherId = reg->contracts().rows[model->resultRow(0)][idField].toLongLong();
+        ASSERT_NE(reg->contract(u"IDCON"_s).toLongLong(), otherId);
+        ASSERT_TRUE(reg->selectContractById(otherId));
+        ASSERT_GT(reg->currentParcels().rowCount(), 0);
+        reg->ShowRegister();
+        store::Database other(env.dataFolder);
+        other.execute(QString::fromLatin1(c.otherWrites), {otherId});
+
+        const int reads = reg->wholeReads();
+        ui.answers.enqueue(platform::Answer::Da);
+        c.edit(*reg);
+        EXPECT_EQ(reg->wholeReads(), reads + 1);
+        EXPECT_EQ(shown(*reg), fresh({}, {}));
+        ASSERT_TRUE(reg->selectContractById(c.thenShow ? c.thenShow : otherId));
+        EXPECT_EQ(shown(*reg), fresh({}, {}));
+
+        reg->addParcel(parcelEditor(1)); // no other writer since
+        EXPECT_EQ(reg->wholeReads(), reads + 1);
+        EXPECT_EQ(shown(*reg), fresh({}, {}));
+    }
 }
 
 } // namespace
