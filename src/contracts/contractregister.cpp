@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace f = store::schema::f;
 
@@ -90,8 +91,10 @@ bool mapIds(const store::ResultSet& set, const QString& idField, QHash<qint64, i
 void ContractRegister::loadContracts() {
     ++m_wholeReads;
     m_contractStamp = m_db.tableStamp(store::schema::Contract);
-    m_contracts = m_db.readTable(store::schema::Contract, contractListFields(),
-                                 m_contractOrder + u", IDCON"_s);
+    m_release.release(
+        std::exchange(m_contracts, m_db.readTable(store::schema::Contract, contractListFields(),
+                                                  m_contractOrder + u", IDCON"_s)));
+    m_sortKeys.clear();
     m_listed = inOrder(contractRowOrder(), m_contracts, firstRows(m_contracts.rowCount()));
     m_contractIdsUnique = mapIds(m_contracts, f::IDCON, m_rowOfContract);
     m_index.build(m_contracts);
@@ -101,9 +104,11 @@ void ContractRegister::loadContracts() {
 
 void ContractRegister::loadParcels() {
     m_parcelStamp = m_db.tableStamp(store::schema::Parcele);
-    m_parcels = m_db.readTable(store::schema::Parcele, parcelListFields(),
-                               m_parcelOrder == DefaultParcelOrder ? m_parcelOrder
-                                                                   : m_parcelOrder + u", IDPARC"_s);
+    m_release.release(
+        std::exchange(m_parcels, m_db.readTable(store::schema::Parcele, parcelListFields(),
+                                                m_parcelOrder == DefaultParcelOrder
+                                                    ? m_parcelOrder
+                                                    : m_parcelOrder + u", IDPARC"_s)));
     m_parcelIdsUnique = mapIds(m_parcels, f::IDPARC, m_rowOfParcel);
     m_parcelsOfContract.clear();
     const int idcon = m_parcels.indexOf(f::IDCON);
@@ -167,7 +172,7 @@ void ContractRegister::sortContractsBy(const QString& field) {
     const QVariant id = contract(f::IDCON);
     m_contractOrder = contractOrderFor(field);
     // The loaded rows are put in the new order where they are: a title click reads nothing again.
-    m_listed = contractRowOrder().sorted(m_contracts.rows, m_listed);
+    m_listed = contractRowOrder().sorted(m_contracts.rows, m_listed, &m_sortKeys);
     m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
     m_contractModel.show(m_visibleContracts);
     if (!id.isValid() || !selectContractById(id.toLongLong()))
@@ -187,6 +192,7 @@ bool ContractRegister::reloadContract(qint64 idcon) {
     const store::ResultSet fresh = m_db.query(contractByIdQuery(), {idcon});
     if (fresh.rowCount() > 1 || (m_contracts.fieldCount() > 0 && fresh.names != m_contracts.names))
         return false;
+    m_sortKeys.clear(); // the rows change below
     int row = m_rowOfContract.value(idcon, -1);
     if (row >= 0)
         m_listed.removeOne(row);

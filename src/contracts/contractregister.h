@@ -10,6 +10,7 @@
 // forwards the user's actions.
 
 #include "contracts/fieldvalues.h"
+#include "contracts/laterrelease.h"
 #include "contracts/registerfilter.h"
 #include "contracts/romanianorder.h"
 #include "contracts/rowsmodel.h"
@@ -166,6 +167,7 @@ private:
     store::ResultSet m_parcels;
     ContractIndex m_index;
     QList<int> m_listed; // the live rows of m_contracts in the list's order
+    SortKeys m_sortKeys; // name weights of m_contracts' rows for title clicks
     // The tables' stamps taken before they were read, or after this register's last write.
     store::TableStamp m_contractStamp;
     store::TableStamp m_parcelStamp;
@@ -183,6 +185,7 @@ private:
     QString m_parcelOrder;
     RowsModel m_contractModel;
     RowsModel m_parcelModel;
+    LaterRelease m_release; // last: waits for the freeing of an old load before the rest goes
 };
 
 } // namespace contracts

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
 #include <numeric>
 #include <string_view>
 
@@ -153,18 +155,20 @@ int compareKeys(const StoredKey& a, const StoredKey& b, const QVariant& x, const
     return compareStored(x, y);
 }
 
-// The Romanian weights of one text column, made once per sort, side by side in one buffer, with
-// the first four of each name packed in one number that settles most comparisons at once.
+// The Romanian weights of one text column of every row, side by side in one buffer, with the
+// first four of each name packed in one number that settles most comparisons at once. Indexed by
+// row; a row left empty (a contract gone) has no weights.
 class NameKeys {
 public:
-    NameKeys(const QList<QVariantList>& rows, const QList<int>& subset, int column) {
-        m_start.reserve(size_t(subset.size()) + 1);
-        m_prefix.reserve(size_t(subset.size()));
+    NameKeys(const QList<QVariantList>& rows, int column) {
+        const size_t n = size_t(rows.size());
+        m_start.reserve(n + 1);
+        m_prefix.reserve(n);
         const auto& table = weightTable();
-        for (const int row : subset) {
+        for (const QVariantList& row : rows) {
             const size_t start = m_weights.size();
             m_start.push_back(start);
-            if (const QString* s = textOf(rows[row][column]))
+            if (const QString* s = column < row.size() ? textOf(row[column]) : nullptr)
                 for (const QChar c : *s)
                     m_weights.push_back(weightOf(table, c));
             std::uint64_t prefix = 0;
@@ -174,6 +178,7 @@ public:
         }
         m_start.push_back(m_weights.size());
     }
+    size_t rowCount() const { return m_prefix.size(); }
     std::uint64_t prefix(size_t i) const { return m_prefix[i]; }
     int compare(size_t i, size_t j) const {
         if (m_prefix[i] != m_prefix[j])
@@ -191,6 +196,17 @@ private:
 };
 
 } // namespace
+
+struct SortKeys::Impl {
+    std::map<int, NameKeys> names; // by column
+};
+
+SortKeys::SortKeys() = default;
+SortKeys::~SortKeys() = default;
+
+void SortKeys::clear() {
+    d.reset();
+}
 
 RowOrder::RowOrder(const store::ResultSet& layout, const QStringList& fields, bool romanian,
                    const QString& idField)
@@ -214,16 +230,31 @@ int RowOrder::compare(const QVariantList& a, const QVariantList& b) const {
     return m_id < 0 ? 0 : compareStored(a[m_id], b[m_id]);
 }
 
-QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& subset) const {
+QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& subset,
+                            SortKeys* kept) const {
     const size_t n = size_t(subset.size());
-    std::vector<NameKeys> names;
+    std::vector<NameKeys> made;
+    std::vector<const NameKeys*> names;
+    // The weights of a name column: kept ones when they stand for these rows, else made now.
+    const auto nameKeys = [&](int column) -> const NameKeys* {
+        if (!kept) {
+            made.reserve(m_columns.size());
+            return &made.emplace_back(rows, column);
+        }
+        if (!kept->d)
+            kept->d = std::make_unique<SortKeys::Impl>();
+        auto found = kept->d->names.find(column);
+        if (found == kept->d->names.end() || found->second.rowCount() != size_t(rows.size()))
+            found = kept->d->names.insert_or_assign(column, NameKeys(rows, column)).first;
+        return &found->second;
+    };
     std::vector<std::vector<StoredKey>> stored;
     for (const Column& c : m_columns) {
         // Names tie rarely (the same name but for letter case): their stored values are
         // compared then, not made into keys beforehand.
         std::vector<StoredKey>& keys = stored.emplace_back();
         if (c.romanian) {
-            names.emplace_back(rows, subset, c.at);
+            names.push_back(nameKeys(c.at));
             continue;
         }
         keys.reserve(n);
@@ -242,7 +273,7 @@ QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& s
     if (!m_columns.empty()) {
         if (m_columns.front().romanian) {
             for (size_t i = 0; i < n; ++i)
-                primary[i] = names.front().prefix(i);
+                primary[i] = names.front()->prefix(size_t(subset[qsizetype(i)]));
         } else {
             const std::vector<StoredKey>& keys = stored.front();
             const bool whole = std::all_of(keys.begin(), keys.end(),
@@ -267,8 +298,8 @@ QList<int> RowOrder::sorted(const QList<QVariantList>& rows, const QList<int>& s
         for (size_t k = 0; k < m_columns.size(); ++k) {
             const Column& c = m_columns[k];
             if (c.romanian) {
-                const NameKeys& keys = names[name++];
-                if (const int r = keys.compare(size_t(i), size_t(j)))
+                const NameKeys& keys = *names[name++];
+                if (const int r = keys.compare(size_t(subset[i]), size_t(subset[j])))
                     return r < 0;
             }
             const int r = c.romanian ? compareStored(a[c.at], b[c.at])

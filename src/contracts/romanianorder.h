@@ -11,9 +11,26 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace contracts {
+
+// The Romanian weights of name columns, kept from one sort of the same rows to the next (a
+// title click back to a column sorted before). Whoever changes the rows clears it.
+class SortKeys {
+public:
+    SortKeys();
+    ~SortKeys();
+    SortKeys(const SortKeys&) = delete;
+    SortKeys& operator=(const SortKeys&) = delete;
+    void clear();
+
+private:
+    friend class RowOrder;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 class RowOrder {
 public:
@@ -25,8 +42,10 @@ public:
     // Negative, zero or positive as row `a` comes before, with or after row `b`.
     int compare(const QVariantList& a, const QVariantList& b) const;
     bool less(const QVariantList& a, const QVariantList& b) const { return compare(a, b) < 0; }
-    // The rows `subset` (indices into `rows`) in this order.
-    QList<int> sorted(const QList<QVariantList>& rows, const QList<int>& subset) const;
+    // The rows `subset` (indices into `rows`) in this order; with `kept`, name weights made
+    // for these rows before are used again and new ones kept.
+    QList<int> sorted(const QList<QVariantList>& rows, const QList<int>& subset,
+                      SortKeys* kept = nullptr) const;
 
 private:
     struct Column {

@@ -122,6 +122,37 @@ TEST_F(InPlace, everyEditShowsWhatAFullReloadShows) {
     }
 }
 
+// Title clicks back and forth around edits: each click orders the rows as they are now.
+TEST_F(InPlace, titleClicksAfterEditsOrderTheEditedRows) {
+    using Edit = std::function<void(contracts::ContractRegister&)>;
+    const std::pair<const char*, Edit> edits[] = {
+        {"rename so that it moves first",
+         [](auto& r) {
+             r.changeContract(saving(contractValues(u"AAVRAM"_s, 10, {2024, 1, 1})));
+         }},
+        {"rename so that it moves last",
+         [](auto& r) {
+             r.changeContract(saving(contractValues(u"ŢUŢU"_s, 10, {2024, 1, 1})));
+         }},
+        {"delete", [](auto& r) { r.deleteContract(); }},
+        {"add",
+         [](auto& r) {
+             r.addContract(saving(contractValues(u"ĂBAB"_s, 3, {2024, 1, 1})));
+         }},
+    };
+    reg->ShowRegister();
+    reg->sortContractsBy(u"NUME1"_s);
+    reg->setCurrentContractRow(2);
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        ui.answers.enqueue(platform::Answer::Da);
+        edit(*reg);
+        reg->sortContractsBy(u"NRCON"_s);
+        reg->sortContractsBy(u"NUME1"_s);
+        EXPECT_EQ(shown(*reg), fresh(u"NUME1"_s, {}));
+    }
+}
+
 TEST_F(InPlace, filteredListTakesAnEditedContractInOrOut) {
     reg->ShowRegister();
     contracts::RegisterFilter f;
