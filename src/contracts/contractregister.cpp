@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -139,15 +138,19 @@ void ContractRegister::RefreshRegister() {
 FilterLists ContractRegister::filterLists() const {
     const auto distinct = [this](const QString& field) {
         const int column = m_contracts.indexOf(field);
-        QSet<QString> seen;
-        if (column >= 0)
+        // Sorted first, then the repeats dropped: no set of the values is built.
+        QStringList values;
+        if (column >= 0) {
+            values.reserve(m_listed.size());
             for (const int row : m_listed) {
                 const QVariant& v = m_contracts.rows[row][column];
-                if (v.isValid() && !v.toString().trimmed().isEmpty())
-                    seen.insert(v.toString());
+                QString text = v.toString();
+                if (v.isValid() && !text.trimmed().isEmpty())
+                    values.append(std::move(text));
             }
-        QStringList values(seen.begin(), seen.end());
+        }
         std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
         return values;
     };
     return {distinct(f::NUME1), distinct(f::NUME2), distinct(f::TIPCON)};
