@@ -62,6 +62,26 @@ contracts::FieldValues asTyped(contracts::FieldValues v) {
     return v;
 }
 
+// The register window with its logic and its two editors, made the way the program makes them.
+struct RegisterWindowSet {
+    contracts::ContractRegister reg;
+    contracts::ContractChecks contractChecks;
+    contracts::ParcelChecks parcelChecks;
+    TAddCon addCon;
+    TAddParc addParc;
+    TEvidente window;
+
+    RegisterWindowSet(store::Database& db, const store::Environment& env,
+                      const store::Settings& settings, const store::AdminSettings& admin,
+                      platform::Interaction& ui)
+        : reg(db, env, settings, ui)
+        , contractChecks(db, settings, ui)
+        , parcelChecks(db, ui)
+        , addCon(contractChecks, db, admin, ui)
+        , addParc(parcelChecks, db, ui)
+        , window(reg, addCon, addParc, ui) {}
+};
+
 } // namespace
 
 class RegisterWindowTest : public QObject {
@@ -119,12 +139,8 @@ private Q_SLOTS:
     }
 
     void searchAndStates() {
-        contracts::ContractRegister reg(*db, env, *settings, ui);
-        contracts::ContractChecks contractChecks(*db, *settings, ui);
-        contracts::ParcelChecks parcelChecks(*db, ui);
-        TAddCon addCon(contractChecks, *db, admin, ui);
-        TAddParc addParc(parcelChecks, *db, ui);
-        TEvidente window(reg, addCon, addParc, ui);
+        RegisterWindowSet set(*db, env, *settings, admin, ui);
+        auto& [reg, contractChecks, parcelChecks, addCon, addParc, window] = set;
         window.ShowRegister();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* total = window.findChild<QLabel*>(u"TotalC"_s);
@@ -258,12 +274,8 @@ private Q_SLOTS:
         options.contracts = 300;
         datagen::generate(big.dataFolder, options);
         store::Database bigDb(big.dataFolder);
-        contracts::ContractRegister reg(bigDb, big, *settings, ui);
-        contracts::ContractChecks contractChecks(bigDb, *settings, ui);
-        contracts::ParcelChecks parcelChecks(bigDb, ui);
-        TAddCon addCon(contractChecks, bigDb, admin, ui);
-        TAddParc addParc(parcelChecks, bigDb, ui);
-        TEvidente window(reg, addCon, addParc, ui);
+        RegisterWindowSet set(bigDb, big, *settings, admin, ui);
+        auto& [reg, contractChecks, parcelChecks, addCon, addParc, window] = set;
         window.ShowRegister();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         render(&window, u"register-generated"_s);
@@ -303,12 +315,8 @@ private Q_SLOTS:
                          "NUME2, TIPPLATA) VALUES (?, 'ARENDA', ?, ?, ?, ?, 'AGRO SRL', 'LEI')"_s,
                          {i + 1, i + 1, from.addDays(i), to,
                           (i >= 40 ? u"POPA %1"_s : u"IONESCU %1"_s).arg(i, 2, 10, QChar(u'0'))});
-        contracts::ContractRegister reg(many, e, *settings, ui);
-        contracts::ContractChecks contractChecks(many, *settings, ui);
-        contracts::ParcelChecks parcelChecks(many, ui);
-        TAddCon addCon(contractChecks, many, admin, ui);
-        TAddParc addParc(parcelChecks, many, ui);
-        TEvidente window(reg, addCon, addParc, ui);
+        RegisterWindowSet set(many, e, *settings, admin, ui);
+        auto& [reg, contractChecks, parcelChecks, addCon, addParc, window] = set;
         window.ShowRegister();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* grid = window.findChild<QTableView*>(u"SMDBGrid3"_s);
