@@ -107,8 +107,9 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
             return;
         }
         // The first lookup of the statement: through the index the connection keeps, when
-        // there is one or the column was looked up before.
-        if (!m_table->inTransaction && lookUpLasting())
+        // there is one or the column was looked up before. A transaction may use it until it
+        // changes the table: the file is then all there is to read.
+        if ((!m_table->inTransaction || m_table->changes.empty()) && lookUpLasting())
             return;
     }
 
@@ -315,11 +316,20 @@ bool Cursor::lookUpLasting() {
         return false;
     LookupIndexes& indexes = m_table->lasting;
     indexes.validate(now);
+    if (m_table->inTransaction) {
+        // Read through the change set as a scan does (empty when the lookup starts).
+        if (m_table->changes.baseCount() != now.records)
+            return false;
+        m_overlay = true;
+        m_fileRows = m_table->changes.baseCount();
+        m_limit = m_table->changes.rowLimit();
+    } else {
+        m_overlay = false;
+        m_fileRows = now.records;
+        m_limit = m_fileRows;
+        m_table->lastCount = m_fileRows;
+    }
     const LookupIndex* index = indexes.find(m_column);
-    m_overlay = false;
-    m_fileRows = now.records;
-    m_limit = m_fileRows;
-    m_table->lastCount = m_fileRows;
     m_chunkCount = 0;
     if (!index) {
         if (!indexes.wanted(m_column))

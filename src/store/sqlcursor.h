@@ -3,8 +3,9 @@
 // the writing transaction holds), reads records in chunks, and sees the file through the change
 // set of the running transaction. Plans: a full
 // scan, a lookup by row id, or an equality on one column (within one statement a filtered scan
-// the first time, a hash index from the second lookup on; outside the table's own transaction the
-// first lookup of a statement goes through the connection's lasting index, see LookupIndexes).
+// the first time, a hash index from the second lookup on; the first lookup of a statement goes
+// through the connection's lasting index, see LookupIndexes, unless the running transaction has
+// changed the table).
 
 #include "store/sqlindex.h"
 #include "store/sqltable.h"

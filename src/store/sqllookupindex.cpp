@@ -8,6 +8,13 @@ void LookupIndex::add(const std::string& key, std::uint32_t row) {
     m_rows[key].push_back(row);
 }
 
+void LookupIndex::insert(const std::string& key, std::uint32_t row) {
+    auto& rows = m_rows[key];
+    const auto at = std::lower_bound(rows.begin(), rows.end(), row);
+    if (at == rows.end() || *at != row)
+        rows.insert(at, row);
+}
+
 const std::vector<std::uint32_t>* LookupIndex::find(const std::string& key) const {
     const auto it = m_rows.find(key);
     return it == m_rows.end() ? nullptr : &it->second;
@@ -52,6 +59,48 @@ const LookupIndex& LookupIndexes::keep(int column, LookupIndex index) {
     }
     m_slots.push_back({column, ++m_clock, 1, std::make_unique<LookupIndex>(std::move(index))});
     return *m_slots.back().index;
+}
+
+void LookupIndexes::committed(const dbf::ChangeStamp& before, const dbf::ChangeStamp& after,
+                              const std::vector<dbf::Change>& changes, const KeyReader& keyAt) {
+    if (before != m_stamp)
+        return;
+    std::uint32_t appended = 0;
+    for (const auto& change : changes)
+        if (change.kind == dbf::Change::Kind::Append)
+            ++appended;
+    // Appended rows are numbered from the count the commit found; any other count means the
+    // file is not what the indexes and the change set stand for.
+    if (std::uint64_t(before.records) + appended != after.records || after.records > kMaxRecords) {
+        drop();
+        return;
+    }
+    try {
+        std::uint32_t next = before.records;
+        for (const auto& change : changes) {
+            if (change.kind == dbf::Change::Kind::Delete)
+                continue;
+            const bool append = change.kind == dbf::Change::Kind::Append;
+            const std::uint32_t row = append ? next++ : change.index;
+            for (auto& slot : m_slots) {
+                const auto column = std::size_t(slot.column);
+                if (!append && column < change.fields.size() && !change.fields[column])
+                    continue; // the column kept its value
+                if (const auto key = keyAt(row, slot.column))
+                    slot.index->insert(*key, row);
+            }
+        }
+    } catch (...) {
+        drop();
+        throw;
+    }
+    m_stamp = after;
+}
+
+void LookupIndexes::drop() {
+    m_slots.clear();
+    m_asked.clear();
+    m_stamp = {};
 }
 
 } // namespace store::sql

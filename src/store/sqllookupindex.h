@@ -4,13 +4,17 @@
 // values: a lookup re-reads the rows it names and checks their key and deletion flag, so an
 // entry gone stale costs a read and never yields a wrong row. LookupIndexes holds the indexes of
 // one table, a few columns at most, all standing for one dbf::ChangeStamp of the file: a
-// statement that finds another stamp drops them. Neither may serve a table that the running
-// transaction writes (its change set is not in the file); keys are those of storedKey().
+// statement that finds another stamp drops them, unless this connection's own commit moved it
+// on from the stamp they stood for and patched them with what it wrote (committed()). Neither
+// may serve a table that the running transaction has changes pending for (they are not in the
+// file); keys are those of storedKey().
 
 #include "dbf/table.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +24,8 @@ namespace store::sql {
 class LookupIndex {
 public:
     void add(const std::string& key, std::uint32_t row);
+    // Adds `row` to the rows of `key` unless it is there, keeping them in record order.
+    void insert(const std::string& key, std::uint32_t row);
     // The rows holding `key` when the index was built, in record order; nullptr for none.
     const std::vector<std::uint32_t>* find(const std::string& key) const;
 
@@ -48,6 +54,19 @@ public:
     // scan it started after that validation.
     const LookupIndex& keep(int column, LookupIndex index);
     std::size_t size() const { return m_slots.size(); }
+
+    // This connection committed `changes` to the table while it kept every other writer out:
+    // the file stood at `before` just ahead of the commit and at `after` once it was written.
+    // Indexes standing for `before` take in the keys the commit wrote (`keyAt` reads the key of
+    // a column of a record from the file as committed) and stand for `after`; otherwise they
+    // are left to be dropped by the next validate(). Rows deleted or given another key keep
+    // their old entries, which every lookup reads again and checks. Throws what `keyAt`
+    // throws, after dropping every index.
+    using KeyReader = std::function<std::optional<std::string>(std::uint32_t row, int column)>;
+    void committed(const dbf::ChangeStamp& before, const dbf::ChangeStamp& after,
+                   const std::vector<dbf::Change>& changes, const KeyReader& keyAt);
+    // Forgets every index (the next validate() finds none).
+    void drop();
 
 private:
     struct Slot {

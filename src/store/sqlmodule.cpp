@@ -1,11 +1,13 @@
 #include "store/sqlmodule.h"
 
 #include "store/sqlcursor.h"
+#include "store/sqlindex.h"
 #include "store/sqltable.h"
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 namespace store::sql {
 
@@ -254,13 +256,42 @@ int begin(sqlite3_vtab* v) {
     });
 }
 
+// Writes the transaction's changes into the file it holds. The connection's lookup indexes
+// take in what it wrote when they stood for the file just before: no other writer can have
+// committed in between, the transaction keeps them out.
+void commitHeld(VirtualTable& t) {
+    const std::vector<dbf::Change> changes = t.changes.changes();
+    const dbf::ChangeStamp before = t.held->changeStamp();
+    t.held->apply(changes);
+    const dbf::ChangeStamp after = t.held->changeStamp();
+    std::vector<char> record;
+    std::uint32_t recordRow = 0;
+    const auto keyAt = [&](std::uint32_t row, int column) -> std::optional<std::string> {
+        // The key as the file holds it now, as a lookup reads it back.
+        if (record.empty() || recordRow != row) {
+            if (t.held->readRaw(row, 1, record) != 1)
+                throw std::runtime_error(t.name + ": a record just written cannot be read back");
+            recordRow = row;
+        }
+        if (dbf::Table::isDeleted(record.data()))
+            return std::nullopt;
+        return storedKey(t.held->decode(record.data(), column), t.types[std::size_t(column)]);
+    };
+    try {
+        t.lasting.committed(before, after, changes, keyAt);
+    } catch (const std::exception&) {
+        // The changes are in the file: a record that cannot be read back costs the indexes
+        // (dropped), not the commit; the next lookup scans and reports it.
+    }
+}
+
 int sync(sqlite3_vtab* v) {
     VirtualTable* t = tableOf(v);
     return guarded(t, [&] {
         if (!t->changes.empty()) {
             observe(t, WriteStage::Commit);
             t->requireDeclaredFields(*t->held);
-            t->held->apply(t->changes.changes());
+            commitHeld(*t);
         }
         return SQLITE_OK;
     });

@@ -29,12 +29,12 @@ struct Probe {
 
 // Numbers against the numeric field by value, texts against the text field by their bytes, the
 // blank text, NULL, a number against the text field, letters outside ASCII.
-const Probe kProbes[] = {{"ID", qint64(1)},   {"ID", u"2"_qs},        {"ID", 2.0},
-                         {"ID", 5.5},         {"ID", qint64(8)},      {"ID", qint64(9)},
-                         {"ID", QVariant()},  {"ID", qint64(55)},     {"CODE", u"A"_qs},
-                         {"CODE", u"b"_qs},   {"CODE", u""_qs},       {"CODE", u"007"_qs},
-                         {"CODE", qint64(7)}, {"CODE", u"Ș"_qs},      {"CODE", u"X"_qs},
-                         {"NAME", u"doi"_qs}, {"NAME", u"unu nou"_qs}};
+const Probe kProbes[] = {
+    {"ID", qint64(1)},       {"ID", u"2"_qs},    {"ID", 2.0},        {"ID", 5.5},
+    {"ID", qint64(8)},       {"ID", qint64(9)},  {"ID", QVariant()}, {"ID", qint64(55)},
+    {"CODE", u"A"_qs},       {"CODE", u"b"_qs},  {"CODE", u""_qs},   {"CODE", u"007"_qs},
+    {"CODE", qint64(7)},     {"CODE", u"Ș"_qs},  {"CODE", u"X"_qs},  {"NAME", u"doi"_qs},
+    {"NAME", u"unu nou"_qs}, {"ID", qint64(20)}, {"ID", qint64(21)}, {"CODE", u"Z"_qs}};
 
 std::vector<dbf::Value> row(std::optional<std::int64_t> id, const char* code, const char* name) {
     return {id ? dbf::Value(*id) : dbf::Value(), std::string(code), std::string(name)};
@@ -181,6 +181,73 @@ TEST(SqlLookupIndex, LookupsFollowWritesOfOtherProcesses) {
     }
 }
 
+// Writes of the kept connection itself patch its index at commit; each step is followed by
+// every probe against a fresh scan, so a key the patch missed, a row given twice or a stale row
+// shows as a difference.
+TEST(SqlLookupIndex, OurOwnCommitsKeepTheIndexRight) {
+    QTemporaryDir dir;
+    makeFolder(dir);
+    Database kept(dir.path());
+    expectAsFreshScan(kept, dir, "before any write");
+    const auto elsewhere = [&dir](const char* sql) {
+        return exitCode(spawn([&dir, sql] {
+                   Database db(dir.path());
+                   db.execute(QString::fromLatin1(sql));
+                   return true;
+               })) == 0;
+    };
+    const auto here = [&kept](std::initializer_list<const char*> statements) {
+        for (const char* sql : statements)
+            kept.execute(QString::fromLatin1(sql));
+        return true;
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+    } steps[] = {
+        {"key changed by id", [&] { return here({"UPDATE T SET ID = 20 WHERE ID = 1"}); }},
+        {"text key changed by id", [&] { return here({"UPDATE T SET CODE = 'Z' WHERE ID = 5"}); }},
+        {"other column changed by id",
+         [&] { return here({"UPDATE T SET NAME = 'doi' WHERE ID = 20"}); }},
+        {"key set to the value it has", [&] { return here({"UPDATE T SET ID = 2 WHERE ID = 2"}); }},
+        {"key changed back", [&] { return here({"UPDATE T SET ID = 1 WHERE ID = 20"}); }},
+        {"rows inserted",
+         [&] {
+             return here({"INSERT INTO T VALUES (21, 'Z', 'doi')",
+                          "INSERT INTO T VALUES (2, 'A', 'unu nou')"});
+         }},
+        {"rows deleted by id", [&] { return here({"DELETE FROM T WHERE ID = 21"}); }},
+        {"several statements on the table in one transaction",
+         [&] {
+             return here({"BEGIN", "UPDATE T SET ID = 21 WHERE ID = 7",
+                          "UPDATE T SET CODE = 'A' WHERE ID = 21",
+                          "INSERT INTO T VALUES (20, 'b', 'doi')",
+                          "INSERT INTO T VALUES (9, 'X', 'noua')", "DELETE FROM T WHERE ID = 9",
+                          "INSERT INTO T VALUES (21, 'Z', 'unu nou')",
+                          "DELETE FROM T WHERE ID = 20", "COMMIT"});
+         }},
+        {"changes rolled back",
+         [&] {
+             return here({"BEGIN", "UPDATE T SET ID = 20 WHERE ID = 21",
+                          "INSERT INTO T VALUES (8, 'Z', 'doi')", "ROLLBACK"});
+         }},
+        {"another process writes after our commit",
+         [&] {
+             return here({"UPDATE T SET ID = 8 WHERE ID = 6"}) &&
+                    elsewhere("UPDATE T SET ID = 20, CODE = 'b' WHERE ID = 8");
+         }},
+        {"another process writes before our commit",
+         [&] {
+             return elsewhere("INSERT INTO T VALUES (55, 'Z', 'doi')") &&
+                    here({"UPDATE T SET ID = 1 WHERE ID = 55"});
+         }},
+    };
+    for (const auto& s : steps) {
+        ASSERT_TRUE(s.write()) << s.name;
+        expectAsFreshScan(kept, dir, s.name);
+    }
+}
+
 TEST(SqlLookupIndex, ARowDeletedWhileTheStatementRunsIsNotReturned) {
     QTemporaryDir dir;
     makeFolder(dir);
@@ -252,7 +319,9 @@ TEST(SqlLookupIndex, TransactionSeesItsOwnPendingChanges) {
     EXPECT_EQ(idsOf(2), (QList<qint64>{2}));
 }
 
-TEST(SqlLookupIndex, ALookupThroughTheIndexReadsAFewRecordsNotTheTable) {
+// Lookups through the index, and the edit of a register: a write by id, then a read of the row
+// back. None reads the table once the index is there, and the read finds what the write left.
+TEST(SqlLookupIndex, LookupsAndWritesByIdReadAFewRecordsNotTheTable) {
     if (bytesRead() < 0)
         GTEST_SKIP() << "/proc/self/io is not readable here";
     QTemporaryDir dir;
@@ -262,11 +331,84 @@ TEST(SqlLookupIndex, ALookupThroughTheIndexReadsAFewRecordsNotTheTable) {
     const Probe probe{"ID", qint64(3000)};
     lookUp(db, probe); // a scan
     lookUp(db, probe); // builds the index
-    const qint64 before = bytesRead();
-    EXPECT_EQ(lookUp(db, {"ID", qint64(4000)}).size(), 1);
-    EXPECT_EQ(lookUp(db, {"ID", qint64(2)}).size(), 2);
-    const qint64 read = bytesRead() - before;
-    EXPECT_LT(read, size / 20) << read << " bytes read of a table of " << size;
+    const struct {
+        const char* name;
+        const char* write; // nullptr: a lookup only
+        qint64 id;
+        qsizetype rows;
+    } steps[] = {
+        {"lookup", nullptr, 4000, 1},
+        {"lookup of a repeated key", nullptr, 2, 2},
+        {"other column", "UPDATE T SET NAME = 'nou' WHERE ID = 4000", 4000, 1},
+        {"key", "UPDATE T SET ID = 7000 WHERE ID = 4001", 7000, 1},
+        {"old key", "UPDATE T SET NAME = 'x' WHERE ID = 4001", 4001, 0},
+        {"insert", "INSERT INTO T VALUES (7001, 'N', 'nou')", 7001, 1},
+        {"delete", "DELETE FROM T WHERE ID = 4002", 4002, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        const qint64 before = bytesRead();
+        if (s.write)
+            db.execute(QString::fromLatin1(s.write));
+        EXPECT_EQ(lookUp(db, {"ID", s.id}).size(), s.rows);
+        const qint64 read = bytesRead() - before;
+        EXPECT_LT(read, size / 20) << read << " bytes read of a table of " << size;
+    }
+    Database fresh(dir.path());
+    for (const qint64 id : {4000, 4001, 4002, 7000, 7001})
+        EXPECT_EQ(lookUp(db, {"ID", id}), lookUp(fresh, {"ID", id})) << id;
+}
+
+TEST(SqlLookupIndex, ACommitPatchesOnlyIndexesStandingForTheFileItChanged) {
+    using store::sql::LookupIndexes;
+    dbf::ChangeStamp before;
+    before.header = "one";
+    before.records = 3;
+    dbf::ChangeStamp after = before;
+    after.header = "two";
+    after.records = 4;
+    const auto make = [&] {
+        LookupIndexes indexes;
+        indexes.validate(before);
+        store::sql::LookupIndex index;
+        index.add("n1", 0);
+        index.add("n2", 1);
+        indexes.keep(0, std::move(index));
+        return indexes;
+    };
+    // The file as committed: rows 1 and 3 hold n1, the others their old keys.
+    const auto keyAt = [](std::uint32_t row, int) -> std::optional<std::string> {
+        return row == 1 || row == 3 ? "n1" : "n" + std::to_string(row + 1);
+    };
+    using Kind = dbf::Change::Kind;
+    const std::vector<dbf::Change> changes = {
+        {Kind::Update, 1, {}, {true}},  // the key: n2 -> n1
+        {Kind::Update, 2, {}, {false}}, // another field only: keyAt must not be asked
+        {Kind::Update, 0, {}, {}},      // every field, the key unchanged: no second entry
+        {Kind::Delete, 2, {}, {}},
+        {Kind::Append, 0, {}, {}}};
+    {
+        LookupIndexes indexes = make();
+        indexes.committed(before, after, changes, [&](std::uint32_t row, int column) {
+            EXPECT_NE(row, 2u);
+            return keyAt(row, column);
+        });
+        indexes.validate(after);
+        ASSERT_NE(indexes.find(0), nullptr);
+        EXPECT_EQ(*indexes.find(0)->find("n1"), (std::vector<std::uint32_t>{0, 1, 3}));
+        EXPECT_EQ(*indexes.find(0)->find("n2"), (std::vector<std::uint32_t>{1}));
+    }
+    // Standing for another file, or a count the appended rows do not explain: dropped.
+    dbf::ChangeStamp other = before;
+    other.file.modified = 1;
+    dbf::ChangeStamp miscounted = after;
+    miscounted.records = 5;
+    for (const auto& [from, to] : {std::pair{other, after}, std::pair{before, miscounted}}) {
+        LookupIndexes indexes = make();
+        indexes.committed(from, to, changes, keyAt);
+        indexes.validate(to);
+        EXPECT_EQ(indexes.find(0), nullptr);
+    }
 }
 
 TEST(SqlLookupIndex, AConnectionKeepsAFewIndexesPerTableAndDropsThemWhenTheTableChanges) {
