@@ -238,8 +238,10 @@ TEST(SqlLookupIndex, OurOwnCommitsKeepTheIndexRight) {
          }},
         {"another process writes before our commit",
          [&] {
+             // Our insert looks nothing up: the index still stands for the file before the
+             // other process wrote, and must not take our commit's stamp.
              return elsewhere("INSERT INTO T VALUES (55, 'Z', 'doi')") &&
-                    here({"UPDATE T SET ID = 1 WHERE ID = 55"});
+                    here({"INSERT INTO T VALUES (56, 'A', 'unu nou')"});
          }},
     };
     for (const auto& s : steps) {
