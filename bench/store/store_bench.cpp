@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -36,10 +38,21 @@ store::Database& commune(int contracts) {
     size = contracts;
     datagen::generate(dir->path(), {contracts, 3, 42});
     db = std::make_unique<store::Database>(dir->path());
+    // The native table is declared as the virtual one reads (same columns, same types), in a
+    // file of its own, which the connection attaches.
+    db->execute(u"CREATE TEMP TABLE NContract AS SELECT * FROM Contract WHERE 0"_s);
+    const QString create =
+        db->scalar(u"SELECT sql FROM sqlite_temp_master WHERE name = 'NContract'"_s).toString() +
+        u"; CREATE INDEX NContractIdcon ON NContract (IDCON)"_s;
+    db->execute(u"DROP TABLE temp.NContract"_s);
     const QString file = dir->filePath(u"native.db"_s);
+    sqlite3* native = nullptr;
+    if (sqlite3_open(file.toUtf8().constData(), &native) != SQLITE_OK ||
+        sqlite3_exec(native, create.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "native table: %s\n", sqlite3_errmsg(native));
+    sqlite3_close(native);
     db->execute(u"ATTACH DATABASE ? AS F"_s, {file});
-    db->execute(u"CREATE TABLE F.NContract AS SELECT * FROM Contract"_s);
-    db->execute(u"CREATE INDEX F.NContractIdcon ON NContract (IDCON)"_s);
+    db->execute(u"INSERT INTO F.NContract SELECT * FROM Contract"_s);
     return *db;
 }
 
@@ -72,12 +85,12 @@ public:
         for (const auto& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration)
                 continue;
-            // "contracts:<n>/native:<0 or 1>"
+            // "native:<0 or 1>/contracts:<n>"
             const std::string& args = r.run_name.args;
-            const auto native = args.rfind(':');
-            if (native == std::string::npos || args.find(':') == native)
+            const auto count = args.rfind(':');
+            if (!args.starts_with("native:") || count == std::string::npos)
                 continue;
-            m_times.byRun[{args.substr(native + 1) == "1", std::atoi(args.c_str() + 10)}] = {
+            m_times.byRun[{args[7] == '1', std::atoi(args.c_str() + count + 1)}] = {
                 r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         }
         ConsoleReporter::ReportRuns(runs);
@@ -88,11 +101,12 @@ private:
 };
 
 void BM_Edit(benchmark::State& state) {
-    edit(state, state.range(1) != 0, int(state.range(0)));
+    edit(state, state.range(0) != 0, int(state.range(1)));
 }
+// Both sides of a size run one after the other, on one generated commune.
 BENCHMARK(BM_Edit)
-    ->ArgsProduct({{20000, 100000}, {0, 1}})
-    ->ArgNames({"contracts", "native"})
+    ->ArgsProduct({{0, 1}, {20000, 100000}})
+    ->ArgNames({"native", "contracts"})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
