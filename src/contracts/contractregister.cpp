@@ -97,6 +97,7 @@ void ContractRegister::loadContracts() {
     m_listed = inOrder(contractRowOrder(), m_contracts, firstRows(m_contracts.rowCount()));
     m_contractIdsUnique = mapIds(m_contracts, f::IDCON, m_rowOfContract);
     m_index.build(m_contracts);
+    buildFilterLists();
     m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
     m_contractModel.reset(&m_contracts, m_visibleContracts);
 }
@@ -135,25 +136,67 @@ void ContractRegister::RefreshRegister() {
         setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.last());
 }
 
-FilterLists ContractRegister::filterLists() const {
-    const auto distinct = [this](const QString& field) {
-        const int column = m_contracts.indexOf(field);
+namespace {
+// The search lists take a value when it is a non-empty text.
+bool listable(const QVariant& v) {
+    return v.isValid() && !v.toString().trimmed().isEmpty();
+}
+
+const QString FilterListFields[] = {f::NUME1, f::NUME2, f::TIPCON};
+
+QStringList& listOf(FilterLists& lists, int which) {
+    return which == 0 ? lists.lessors : which == 1 ? lists.lessees : lists.types;
+}
+} // namespace
+
+void ContractRegister::buildFilterLists() {
+    for (int which = 0; which < 3; ++which) {
+        QStringList& values = listOf(m_lists, which);
+        values.clear();
+        const int column = m_contracts.indexOf(FilterListFields[which]);
         // Sorted first, then the repeats dropped: no set of the values is built.
-        QStringList values;
         if (column >= 0) {
             values.reserve(m_listed.size());
             for (const int row : m_listed) {
                 const QVariant& v = m_contracts.rows[row][column];
-                QString text = v.toString();
-                if (v.isValid() && !text.trimmed().isEmpty())
-                    values.append(std::move(text));
+                if (listable(v))
+                    values.append(v.toString());
             }
         }
         std::sort(values.begin(), values.end());
         values.erase(std::unique(values.begin(), values.end()), values.end());
-        return values;
-    };
-    return {distinct(f::NUME1), distinct(f::NUME2), distinct(f::TIPCON)};
+        values.squeeze();
+    }
+}
+
+void ContractRegister::updateFilterLists(const QVariantList& before, int row) {
+    const QVariantList& after = m_contracts.rows[row];
+    for (int which = 0; which < 3; ++which) {
+        const int column = m_contracts.indexOf(FilterListFields[which]);
+        if (column < 0)
+            continue;
+        const QVariant old = column < before.size() ? before[column] : QVariant();
+        const QVariant now = column < after.size() ? after[column] : QVariant();
+        const QString oldText = listable(old) ? old.toString() : QString();
+        const QString newText = listable(now) ? now.toString() : QString();
+        if (oldText == newText)
+            continue;
+        QStringList& values = listOf(m_lists, which);
+        if (!newText.isEmpty()) {
+            const auto at = std::lower_bound(values.begin(), values.end(), newText);
+            if (at == values.end() || *at != newText)
+                values.insert(at, newText);
+        }
+        // The old name leaves the list only when no other loaded contract has it.
+        if (oldText.isEmpty())
+            continue;
+        const bool stillUsed = std::any_of(m_listed.begin(), m_listed.end(), [&](int other) {
+            const QVariant& v = m_contracts.rows[other][column];
+            return v.isValid() && v.toString() == oldText;
+        });
+        if (!stillUsed)
+            values.removeOne(oldText);
+    }
 }
 
 void ContractRegister::Filtru(const RegisterFilter& filter) {
@@ -199,9 +242,12 @@ bool ContractRegister::reloadContract(qint64 idcon) {
     int row = m_rowOfContract.value(idcon, -1);
     if (row >= 0)
         m_listed.removeOne(row);
+    const QVariantList before = row >= 0 ? m_contracts.rows[row] : QVariantList();
     if (fresh.rows.isEmpty()) {
-        if (row >= 0)
+        if (row >= 0) {
             m_contracts.rows[row].clear();
+            updateFilterLists(before, row);
+        }
         m_rowOfContract.remove(idcon);
         return true;
     }
@@ -218,6 +264,7 @@ bool ContractRegister::reloadContract(qint64 idcon) {
     }
     m_index.set(row, m_contracts.rows[row]);
     m_listed.insert(placeOf(contractRowOrder(), m_contracts, m_listed, row), row);
+    updateFilterLists(before, row);
     return true;
 }
 

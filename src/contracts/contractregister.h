@@ -78,8 +78,9 @@ public:
     // Reloads both tables keeping the orders, and makes the same contract current again.
     void RefreshRegister();
     // The distinct non-empty lessors, lessees and types of the loaded contracts, each in the
-    // order the table engine sorts texts (by code).
-    FilterLists filterLists() const;
+    // order the table engine sorts texts (by code). Made when the contracts are read whole and
+    // kept in step by an edit's own rows.
+    FilterLists filterLists() const { return m_lists; }
     // Applies the filter to the loaded contracts.
     void Filtru(const RegisterFilter& filter);
     const RegisterFilter& currentFilter() const { return m_filter; }
@@ -138,6 +139,10 @@ Q_SIGNALS:
 private:
     void loadContracts();
     void loadParcels();
+    void buildFilterLists();
+    // The search lists after row `row` of the contracts changed from `before` (emptied when
+    // the contract is gone): its new names go in, an old one goes when no contract has it.
+    void updateFilterLists(const QVariantList& before, int row);
     RowOrder contractRowOrder() const;
     RowOrder parcelRowOrder() const;
     void showParcelsOfCurrent(qint64 preferredParcel = -1);
@@ -168,6 +173,7 @@ private:
     ContractIndex m_index;
     QList<int> m_listed; // the live rows of m_contracts in the list's order
     SortKeys m_sortKeys; // name weights of m_contracts' rows for title clicks
+    FilterLists m_lists; // the search lists of m_contracts' live rows
     // The tables' stamps taken before they were read, or after this register's last write.
     store::TableStamp m_contractStamp;
     store::TableStamp m_parcelStamp;

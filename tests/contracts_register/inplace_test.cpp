@@ -180,6 +180,86 @@ TEST_F(InPlace, searchListsAreTheTablesDistinctValues) {
     EXPECT_TRUE(lists.lessors.contains(u"ÎNCĂ UNUL"_s));
 }
 
+// An edit puts its own names into the search lists and takes out a name only when no other
+// contract has it: after every kind of edit the lists equal those of a register reading afresh.
+TEST_F(InPlace, searchListsFollowEveryEdit) {
+    using Edit = std::function<void(contracts::ContractRegister&)>;
+    const auto withType = [](contracts::FieldValues v, const QString& type) {
+        v.insert(u"TIPCON"_s, type);
+        return v;
+    };
+    struct Case {
+        const char* what;
+        QString select; // the lessor of the contract made current first, or empty
+        Edit edit;
+        QString lessor; // a lessor the lists hold afterwards
+        QString gone;   // a name or type the lists no longer hold, or empty
+    };
+    const Case cases[] = {
+        {"rename a lessor no one else has", u"SUCIU DAN"_s,
+         [](auto& r) {
+             r.changeContract(saving(contractValues(u"BĂLAN ION"_s, 10, {2024, 1, 1})));
+         },
+         u"BĂLAN ION"_s, u"SUCIU DAN"_s},
+        {"rename a shared lessor to one already listed",
+         u"ALBU ION"_s,
+         [](auto& r) {
+             r.changeContract(saving(contractValues(u"ZAMFIR ION"_s, 12, {2024, 1, 1})));
+         },
+         u"ALBU ION"_s,
+         {}},
+        {"delete the last contract of a lessor", u"ALBU ION"_s, [](auto& r) { r.deleteContract(); },
+         u"ZAMFIR ION"_s, u"ALBU ION"_s},
+        {"add a contract of a new type",
+         {},
+         [&](auto& r) {
+             r.addContract(
+                 saving(withType(contractValues(u"ION ION"_s, 40, {2024, 3, 1}), u"CONCESIUNE"_s)));
+         },
+         u"ION ION"_s,
+         {}},
+        {"empty the type no other contract has", u"ION ION"_s,
+         [&](auto& r) {
+             r.changeContract(
+                 saving(withType(contractValues(u"ION ION"_s, 40, {2024, 3, 1}), u" "_s)));
+         },
+         u"ION ION"_s, u"CONCESIUNE"_s},
+        {"add a parcel",
+         u"ION ION"_s,
+         [](auto& r) { r.addParcel(RegisterFixture::parcelEditor(2.5)); },
+         u"ION ION"_s,
+         {}},
+        {"delete a contract whose lessee others share", u"ţICU ANA"_s,
+         [](auto& r) { r.deleteContract(); }, u"ION ION"_s, u"ţICU ANA"_s},
+    };
+    const auto lessorsRow = [this](const QString& name) {
+        const store::ResultSet& rows = reg->contracts();
+        for (int i = 0; i < rows.rowCount(); ++i)
+            if (!rows.rows[i].isEmpty() && rows.value(i, u"NUME1"_s).toString() == name)
+                return rows.value(i, u"IDCON"_s).toLongLong();
+        return qint64(-1);
+    };
+    reg->ShowRegister();
+    const int reads = reg->wholeReads();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.select.isEmpty())
+            ASSERT_TRUE(reg->selectContractById(lessorsRow(c.select)));
+        ui.answers.enqueue(platform::Answer::Da);
+        c.edit(*reg);
+        ASSERT_EQ(reg->wholeReads(), reads) << "only the edited rows are read";
+        contracts::ContractRegister other(*db, env, *settings, ui);
+        other.ShowRegister();
+        const contracts::FilterLists kept = reg->filterLists(), afresh = other.filterLists();
+        EXPECT_EQ(kept.lessors, afresh.lessors);
+        EXPECT_EQ(kept.lessees, afresh.lessees);
+        EXPECT_EQ(kept.types, afresh.types);
+        EXPECT_TRUE(kept.lessors.contains(c.lessor));
+        if (!c.gone.isEmpty())
+            EXPECT_FALSE(kept.lessors.contains(c.gone) || kept.types.contains(c.gone));
+    }
+}
+
 // Another installation writes the tables, then this register saves an edit of its own: the lists
 // show the other installation's rows too (the edit reads the tables whole), and the next edit
 // with no writer in between reads only its rows again.
