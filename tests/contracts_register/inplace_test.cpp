@@ -243,8 +243,9 @@ TEST_F(InPlace, searchListsFollowEveryEdit) {
     const int reads = reg->wholeReads();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!c.select.isEmpty())
+        if (!c.select.isEmpty()) {
             ASSERT_TRUE(reg->selectContractById(lessorsRow(c.select)));
+        }
         ui.answers.enqueue(platform::Answer::Da);
         c.edit(*reg);
         ASSERT_EQ(reg->wholeReads(), reads) << "only the edited rows are read";
@@ -255,8 +256,9 @@ TEST_F(InPlace, searchListsFollowEveryEdit) {
         EXPECT_EQ(kept.lessees, afresh.lessees);
         EXPECT_EQ(kept.types, afresh.types);
         EXPECT_TRUE(kept.lessors.contains(c.lessor));
-        if (!c.gone.isEmpty())
+        if (!c.gone.isEmpty()) {
             EXPECT_FALSE(kept.lessors.contains(c.gone) || kept.types.contains(c.gone));
+        }
     }
 }
 
