@@ -1,6 +1,8 @@
 // What a clerk types, driven key by key into the real register and editors offscreen: Romanian
 // letters in both forms, names with inline completion, dates typed as digits, decimal commas,
 // negative surfaces and Enter moving on.
+#include "registerwindowset.h"
+
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
 #include "platform/scriptedinteraction.h"
@@ -43,24 +45,6 @@ void type(QWidget* w, const QString& text) {
         QTest::sendKeyEvent(QTest::Release, w, key, QString(c), Qt::NoModifier);
     }
 }
-
-// The register window with its logic and both editors, as the program wires them.
-struct Register {
-    Register(store::Database& db, const store::Environment& env, const store::Settings& settings,
-             platform::ScriptedInteraction& ui, const store::AdminSettings& admin)
-        : reg(db, env, settings, ui)
-        , contractChecks(db, settings, ui)
-        , parcelChecks(db, ui)
-        , addCon(contractChecks, db, admin, ui)
-        , addParc(parcelChecks, db, ui)
-        , window(reg, addCon, addParc, ui) {}
-    contracts::ContractRegister reg;
-    contracts::ContractChecks contractChecks;
-    contracts::ParcelChecks parcelChecks;
-    TAddCon addCon;
-    TAddParc addParc;
-    TEvidente window;
-};
 
 } // namespace
 
@@ -111,7 +95,7 @@ private Q_SLOTS:
     // Typed comma-below letters find, and are found by, text stored with cedilla letters: in
     // the search of the register, in typed fields, in the save checks and in the settings.
     void commaBelowAndCedillaAreOneLetter() {
-        Register r(*db, env, *settings, ui, admin);
+        RegisterWindowSet r(*db, env, *settings, admin, ui);
         auto& [reg, contractChecks, parcelChecks, addCon, addParc, window] = r;
         window.ShowRegister();
         auto* nume1 = window.findChild<QComboBox*>(u"Nume1F"_s);
@@ -155,7 +139,7 @@ private Q_SLOTS:
     // Inline completion proposes the rest of a name; the search and the lessee's code follow
     // only what was typed, a chosen item or a name typed out in full.
     void completionProposesButTypingDecides() {
-        Register r(*db, env, *settings, ui, admin);
+        RegisterWindowSet r(*db, env, *settings, admin, ui);
         auto& [reg, contractChecks, parcelChecks, addCon, addParc, window] = r;
         window.ShowRegister();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

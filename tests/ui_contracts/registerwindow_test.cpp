@@ -1,6 +1,8 @@
 // The register windows driven offscreen through their object names: typing in the search fields,
 // the enabled states, the editors' hints and the surfaces list totals. With TERRAGEST_RENDER_DIR
 // set, the windows are also rendered there as PNG files.
+#include "registerwindowset.h"
+
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
 #include "contracts/surfaceslist.h"
@@ -61,26 +63,6 @@ contracts::FieldValues asTyped(contracts::FieldValues v) {
             value = QString::number(value.toDouble());
     return v;
 }
-
-// The register window with its logic and its two editors, made the way the program makes them.
-struct RegisterWindowSet {
-    contracts::ContractRegister reg;
-    contracts::ContractChecks contractChecks;
-    contracts::ParcelChecks parcelChecks;
-    TAddCon addCon;
-    TAddParc addParc;
-    TEvidente window;
-
-    RegisterWindowSet(store::Database& db, const store::Environment& env,
-                      const store::Settings& settings, const store::AdminSettings& admin,
-                      platform::Interaction& ui)
-        : reg(db, env, settings, ui)
-        , contractChecks(db, settings, ui)
-        , parcelChecks(db, ui)
-        , addCon(contractChecks, db, admin, ui)
-        , addParc(parcelChecks, db, ui)
-        , window(reg, addCon, addParc, ui) {}
-};
 
 } // namespace
 
