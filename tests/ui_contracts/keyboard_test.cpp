@@ -1,6 +1,7 @@
 // What a clerk types, driven key by key into the real register and editors offscreen: Romanian
 // letters in both forms, names with inline completion, dates typed as digits, decimal commas,
 // negative surfaces and Enter moving on.
+#include "../programinstall.h"
 #include "registerwindowset.h"
 
 #include "contracts/contractchecks.h"
@@ -51,8 +52,8 @@ void type(QWidget* w, const QString& text) {
 class KeyboardTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir root;
-    store::Environment env;
+    testkit::ProgramInstall install;
+    store::Environment& env = install.env;
     platform::ScriptedInteraction ui;
     store::AdminSettings admin;
     std::unique_ptr<store::Database> db;
@@ -69,15 +70,8 @@ class KeyboardTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(root.isValid());
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
-        env.tempFolder = root.filePath(u"Temp"_s);
-        env.windowsFolder = root.filePath(u"Win"_s);
-        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
-            QDir().mkpath(f);
+        QVERIFY(install.root.isValid());
         db = std::make_unique<store::Database>(env.dataFolder);
-        store::CreateMissingTables(*db);
         settings = std::make_unique<store::Settings>(env);
         // Written in the cedilla form, as the tables hold it.
         addContract(1, u"DUMITRA"_s + CedillaCapitalS + u"CU "_s + CedillaCapitalS + u"TEFAN"_s,

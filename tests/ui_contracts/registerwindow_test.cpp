@@ -1,6 +1,7 @@
 // The register windows driven offscreen through their object names: typing in the search fields,
 // the enabled states, the editors' hints and the surfaces list totals. With TERRAGEST_RENDER_DIR
 // set, the windows are also rendered there as PNG files.
+#include "../programinstall.h"
 #include "registerwindowset.h"
 
 #include "contracts/contractchecks.h"
@@ -69,8 +70,8 @@ contracts::FieldValues asTyped(contracts::FieldValues v) {
 class RegisterWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir root;
-    store::Environment env;
+    testkit::ProgramInstall install;
+    store::Environment& env = install.env;
     platform::ScriptedInteraction ui;
     store::AdminSettings admin;
     std::unique_ptr<store::Database> db;
@@ -107,15 +108,8 @@ class RegisterWindowTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(root.isValid());
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
-        env.tempFolder = root.filePath(u"Temp"_s);
-        env.windowsFolder = root.filePath(u"Win"_s);
-        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
-            QDir().mkpath(f);
+        QVERIFY(install.root.isValid());
         db = std::make_unique<store::Database>(env.dataFolder);
-        store::CreateMissingTables(*db);
         settings = std::make_unique<store::Settings>(env);
         seed();
     }
