@@ -85,6 +85,26 @@ bool mapIds(const store::ResultSet& set, const QString& idField, QHash<qint64, i
     }
     return unique;
 }
+
+// Puts the one row of `fresh` into `set`: in place of the row kept for `id`, or appended and
+// remembered for it when the id is new. The columns come from `fresh` when `set` has none yet.
+int putFreshRow(store::ResultSet& set, QHash<qint64, int>& rowOf, qint64 id,
+                const store::ResultSet& fresh) {
+    if (set.fieldCount() == 0) {
+        set.names = fresh.names;
+        set.kinds = fresh.kinds;
+    }
+    int row = rowOf.value(id, -1);
+    if (row < 0) {
+        row = set.rowCount();
+        set.rows.append(fresh.rows.first());
+        rowOf.insert(id, row);
+    } else {
+        set.rows[row] = fresh.rows.first();
+    }
+    return row;
+}
+
 } // namespace
 
 void ContractRegister::loadContracts() {
@@ -251,17 +271,7 @@ bool ContractRegister::reloadContract(qint64 idcon) {
         m_rowOfContract.remove(idcon);
         return true;
     }
-    if (m_contracts.fieldCount() == 0) {
-        m_contracts.names = fresh.names;
-        m_contracts.kinds = fresh.kinds;
-    }
-    if (row < 0) {
-        row = m_contracts.rowCount();
-        m_contracts.rows.append(fresh.rows.first());
-        m_rowOfContract.insert(idcon, row);
-    } else {
-        m_contracts.rows[row] = fresh.rows.first();
-    }
+    row = putFreshRow(m_contracts, m_rowOfContract, idcon, fresh);
     m_index.set(row, m_contracts.rows[row]);
     m_listed.insert(placeOf(contractRowOrder(), m_contracts, m_listed, row), row);
     updateFilterLists(before, row);
@@ -284,17 +294,7 @@ bool ContractRegister::reloadParcel(qint64 idparc) {
         m_rowOfParcel.remove(idparc);
         return true;
     }
-    if (m_parcels.fieldCount() == 0) {
-        m_parcels.names = fresh.names;
-        m_parcels.kinds = fresh.kinds;
-    }
-    if (row < 0) {
-        row = m_parcels.rowCount();
-        m_parcels.rows.append(fresh.rows.first());
-        m_rowOfParcel.insert(idparc, row);
-    } else {
-        m_parcels.rows[row] = fresh.rows.first();
-    }
+    row = putFreshRow(m_parcels, m_rowOfParcel, idparc, fresh);
     QList<int>& rows = m_parcelsOfContract[m_parcels.rows[row][idcon].toLongLong()];
     rows.insert(placeOf(parcelRowOrder(), m_parcels, rows, row), row);
     return true;
