@@ -171,8 +171,37 @@ ResultSet Database::query(const QString& sql, const QVariantList& values) {
     return result;
 }
 
-ResultSet Database::readTable(const QString& table, const QStringList& fields,
-                              const QString& order) {
+namespace {
+
+// The rows a whole-table read gives, made either as a ResultSet or as CompactRows.
+template <typename Rows>
+struct TableRead;
+template <>
+struct TableRead<ResultSet> {
+    static ResultSet layout(QStringList names, QList<ColumnKind> kinds) {
+        ResultSet r;
+        r.names = std::move(names);
+        r.kinds = std::move(kinds);
+        return r;
+    }
+    static ResultSet from(ResultSet set) { return set; }
+};
+template <>
+struct TableRead<CompactRows> {
+    static CompactRows layout(QStringList names, QList<ColumnKind> kinds) {
+        return CompactRows(std::move(names), std::move(kinds));
+    }
+    static CompactRows from(const ResultSet& set) {
+        CompactRows rows = CompactRows::fromResultSet(set);
+        rows.squeeze();
+        return rows;
+    }
+};
+
+} // namespace
+
+template <typename Rows>
+Rows Database::readWhole(const QString& table, const QStringList& fields, const QString& order) {
     static const QRegularExpression orderForm(
         QStringLiteral(R"(^\s*(?:ORDER\s+BY\s+([A-Za-z_]\w*(?:\s+(?:ASC|DESC))?)"
                        R"((?:\s*,\s*[A-Za-z_]\w*(?:\s+(?:ASC|DESC))?)*))?\s*;?\s*$)"),
@@ -183,7 +212,7 @@ ResultSet Database::readTable(const QString& table, const QStringList& fields,
     const QRegularExpressionMatch form = orderForm.match(order);
     const QString path = tableFile(table);
     if (fields.isEmpty() || !form.hasMatch() || path.isEmpty())
-        return query(statement);
+        return TableRead<Rows>::from(query(statement));
 
     std::optional<dbf::Table> file;
     try {
@@ -194,20 +223,21 @@ ResultSet Database::readTable(const QString& table, const QStringList& fields,
     // A field that takes SQLite's name of the row id would stand in for the record number.
     for (const char* rowidName : {"ROWID", "_ROWID_", "OID"})
         if (file->fieldIndex(rowidName) >= 0)
-            return query(statement);
-    ResultSet result;
+            return TableRead<Rows>::from(query(statement));
+    QStringList names;
+    QList<ColumnKind> kinds;
     std::vector<int> columns;
     for (const QString& name : fields) {
         const int at = file->fieldIndex(name.toStdString());
         if (at < 0)
-            return query(statement);
+            return TableRead<Rows>::from(query(statement));
         columns.push_back(at);
-        result.names.append(name);
-        result.kinds.append(sql::kindOfField(file->fields()[std::size_t(at)]));
+        names.append(name);
+        kinds.append(sql::kindOfField(file->fields()[std::size_t(at)]));
     }
     for (const QString& term : form.captured(1).split(u',', Qt::SkipEmptyParts))
         if (file->fieldIndex(orderField.match(term.trimmed()).captured(1).toStdString()) < 0)
-            return query(statement);
+            return TableRead<Rows>::from(query(statement));
 
     std::vector<std::int64_t> rowids;
     {
@@ -222,12 +252,23 @@ ResultSet Database::readTable(const QString& table, const QStringList& fields,
             rowids.push_back(sqlite3_column_int64(stmt.get(), 0));
         }
     }
+    Rows result = TableRead<Rows>::layout(std::move(names), std::move(kinds));
     try {
         sql::readRecords(*file, columns, rowids, result);
     } catch (const dbf::DbError& e) {
         throw DbError(QString::fromStdString(e.what()));
     }
     return result;
+}
+
+ResultSet Database::readTable(const QString& table, const QStringList& fields,
+                              const QString& order) {
+    return readWhole<ResultSet>(table, fields, order);
+}
+
+CompactRows Database::readTableCompact(const QString& table, const QStringList& fields,
+                                       const QString& order) {
+    return readWhole<CompactRows>(table, fields, order);
 }
 
 void Database::forEach(

@@ -29,6 +29,7 @@
 // fails with a message saying the table is in use; inside a transaction the whole transaction
 // is then undone and writes nothing.
 
+#include "store/compactrows.h"
 #include "store/resultset.h"
 #include "store/tablestamp.h"
 
@@ -62,6 +63,9 @@ public:
     // or "ORDER BY" with fields of the table, each optionally ASC or DESC; anything else (and a
     // table or field that is not a table file's) goes through query() unchanged.
     ResultSet readTable(const QString& table, const QStringList& fields, const QString& order);
+    // The same rows held compactly, for a list that keeps a whole table.
+    CompactRows readTableCompact(const QString& table, const QStringList& fields,
+                                 const QString& order);
     // Runs a SELECT row by row; the callback returns false to stop early. Field names and kinds
     // are in the header (rows empty).
     void forEach(const QString& sql, const QVariantList& values,
@@ -98,6 +102,9 @@ public:
     TableStamp tableStamp(const QString& name) const;
 
 private:
+    template <typename Rows>
+    Rows readWhole(const QString& table, const QStringList& fields, const QString& order);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -102,30 +102,21 @@ ColumnKind kindOfField(const dbf::FieldDescriptor& field) {
     return ColumnKind::Null;
 }
 
-void readRecords(dbf::Table& file, const std::vector<int>& fields,
-                 const std::vector<std::int64_t>& rowids, ResultSet& out) {
+namespace {
+
+// Calls `put(raw, at)` for every live record of `rowids` with its place `at` among them; false
+// when some record was deleted or gone since the row ids were taken.
+template <typename Put>
+bool walkRecords(dbf::Table& file, const std::vector<std::int64_t>& rowids, Put put) {
     // Where each wanted record goes in the result; -1 for records not asked for.
     const std::uint32_t count = file.recordCount();
     std::vector<qsizetype> place(count, -1);
     for (std::size_t i = 0; i < rowids.size(); ++i)
         if (rowids[i] >= 0 && rowids[i] < std::int64_t(count))
             place[std::size_t(rowids[i])] = qsizetype(i);
-
-    std::vector<ColumnType> types;
-    std::vector<bool> text;
-    std::vector<TextColumn> texts(fields.size(), TextColumn(file.codePage()));
-    for (const int f : fields) {
-        const dbf::FieldDescriptor& d = file.fields()[std::size_t(f)];
-        types.push_back(columnTypeOf(d));
-        text.push_back(d.type == dbf::FieldType::Character);
-    }
-
-    QList<QVariantList> rows(qsizetype(rowids.size()));
-    std::vector<bool> filled(rowids.size(), false);
     const std::uint32_t length = std::max<std::uint32_t>(1, file.recordLength());
     const std::uint32_t perChunk = std::max<std::uint32_t>(1, ChunkBytes / length);
     std::vector<char> chunk;
-    dbf::Value scratch{std::string()};
     std::size_t read = 0;
     for (std::uint32_t first = 0; first < count;) {
         const std::uint32_t got = file.readRaw(first, std::min(perChunk, count - first), chunk);
@@ -136,22 +127,78 @@ void readRecords(dbf::Table& file, const std::vector<int>& fields,
             const char* raw = chunk.data() + std::size_t(r) * length;
             if (at < 0 || dbf::Table::isDeleted(raw))
                 continue;
-            QVariantList& row = rows[at];
-            row.reserve(qsizetype(fields.size()));
-            for (std::size_t c = 0; c < fields.size(); ++c) {
-                if (text[c]) {
-                    row.append(texts[c].text(file.storedText(raw, fields[c])));
-                } else {
-                    file.decodeInto(raw, fields[c], scratch);
-                    row.append(valueOf(scratch, types[c]));
-                }
-            }
-            filled[std::size_t(at)] = true;
+            put(raw, at);
             ++read;
         }
         first += got;
     }
-    if (read == std::size_t(rows.size()) && out.rows.isEmpty()) {
+    return read == rowids.size();
+}
+
+struct FieldTypes {
+    std::vector<ColumnType> types;
+    std::vector<bool> text;
+    FieldTypes(const dbf::Table& file, const std::vector<int>& fields) {
+        for (const int f : fields) {
+            const dbf::FieldDescriptor& d = file.fields()[std::size_t(f)];
+            types.push_back(columnTypeOf(d));
+            text.push_back(d.type == dbf::FieldType::Character);
+        }
+    }
+};
+
+// One field value into `out` as valueOf() would make it.
+void putValue(CompactRows& out, int row, int column, const dbf::Value& v, ColumnType type) {
+    if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        if (type == ColumnType::Real)
+            out.setReal(row, column, double(*i));
+        else
+            out.setInteger(row, column, qint64(*i));
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        if (type == ColumnType::Integer)
+            out.setInteger(row, column, qint64(std::llround(*d)));
+        else
+            out.setReal(row, column, *d);
+    } else if (const auto* date = std::get_if<dbf::Date>(&v)) {
+        const QDate day(date->year, date->month, date->day);
+        if (day.isValid())
+            out.setDate(row, column, day.toJulianDay());
+        else
+            out.setValue(row, column, QVariant(day));
+    } else if (const auto* b = std::get_if<bool>(&v)) {
+        out.setInteger(row, column, *b ? 1 : 0);
+    } else if (const auto* s = std::get_if<std::string>(&v)) {
+        out.setText(row, column, *s);
+    } else if (type == ColumnType::Text) {
+        out.setText(row, column, {});
+    } else {
+        out.setNull(row, column);
+    }
+}
+
+} // namespace
+
+void readRecords(dbf::Table& file, const std::vector<int>& fields,
+                 const std::vector<std::int64_t>& rowids, ResultSet& out) {
+    const FieldTypes kinds(file, fields);
+    std::vector<TextColumn> texts(fields.size(), TextColumn(file.codePage()));
+    QList<QVariantList> rows(qsizetype(rowids.size()));
+    std::vector<bool> filled(rowids.size(), false);
+    dbf::Value scratch{std::string()};
+    const bool whole = walkRecords(file, rowids, [&](const char* raw, qsizetype at) {
+        QVariantList& row = rows[at];
+        row.reserve(qsizetype(fields.size()));
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            if (kinds.text[c]) {
+                row.append(texts[c].text(file.storedText(raw, fields[c])));
+            } else {
+                file.decodeInto(raw, fields[c], scratch);
+                row.append(valueOf(scratch, kinds.types[c]));
+            }
+        }
+        filled[std::size_t(at)] = true;
+    });
+    if (whole && out.rows.isEmpty()) {
         out.rows = std::move(rows);
         return;
     }
@@ -159,6 +206,34 @@ void readRecords(dbf::Table& file, const std::vector<int>& fields,
     for (qsizetype i = 0; i < rows.size(); ++i)
         if (filled[std::size_t(i)])
             out.rows.append(std::move(rows[i]));
+}
+
+void readRecords(dbf::Table& file, const std::vector<int>& fields,
+                 const std::vector<std::int64_t>& rowids, CompactRows& out) {
+    const FieldTypes kinds(file, fields);
+    const dbf::CodePage page = file.codePage();
+    out.resize(int(rowids.size()));
+    std::vector<bool> filled(rowids.size(), false);
+    dbf::Value scratch{std::string()};
+    std::string utf8;
+    const bool whole = walkRecords(file, rowids, [&](const char* raw, qsizetype at) {
+        const int row = int(at);
+        for (std::size_t c = 0; c < fields.size(); ++c) {
+            const int column = int(c);
+            if (kinds.text[c]) {
+                utf8.clear();
+                dbf::codepage::decodeAppend(page, file.storedText(raw, fields[c]), utf8);
+                out.setText(row, column, utf8);
+            } else {
+                file.decodeInto(raw, fields[c], scratch);
+                putValue(out, row, column, scratch, kinds.types[c]);
+            }
+        }
+        filled[std::size_t(at)] = true;
+    });
+    if (!whole)
+        out.keepRows(filled);
+    out.squeeze();
 }
 
 } // namespace store::sql

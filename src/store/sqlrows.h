@@ -4,6 +4,7 @@
 // read them back (same QVariant types, '' for blank text, NULL for blank numbers and dates), but
 // text goes from the table's code page straight to QString. Knows no statements and no ordering.
 
+#include "store/compactrows.h"
 #include "store/resultset.h"
 
 #include "dbf/table.h"
@@ -21,5 +22,8 @@ ColumnKind kindOfField(const dbf::FieldDescriptor& field);
 // is left out. Throws dbf::DbError when a field holds garbage.
 void readRecords(dbf::Table& file, const std::vector<int>& fields,
                  const std::vector<std::int64_t>& rowids, ResultSet& out);
+// The same into the empty rows `out` laid out for `fields`, each text as UTF-8 kept once.
+void readRecords(dbf::Table& file, const std::vector<int>& fields,
+                 const std::vector<std::int64_t>& rowids, CompactRows& out);
 
 } // namespace store::sql

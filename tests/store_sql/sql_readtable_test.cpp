@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include <fstream>
+#include <numeric>
 
 using namespace sqltest;
 
@@ -57,6 +58,13 @@ void expectSame(const store::ResultSet& fast, const store::ResultSet& sql, const
         }
 }
 
+// Every row of compactly held rows, as the ResultSet they stand for.
+store::ResultSet whole(const store::CompactRows& rows) {
+    QList<int> all(rows.rowCount());
+    std::iota(all.begin(), all.end(), 0);
+    return rows.toResultSet(all);
+}
+
 } // namespace
 
 TEST(ReadTable, givesTheRowsOfTheSameQuery) {
@@ -76,7 +84,10 @@ TEST(ReadTable, givesTheRowsOfTheSameQuery) {
     };
     for (const QString& order : orders) {
         const QString sql = u"SELECT "_qs + fields.join(u", "_qs) + u" FROM Mixt\n"_qs + order;
-        expectSame(db.readTable(u"Mixt"_qs, fields, order), db.query(sql), order);
+        const store::ResultSet viaQuery = db.query(sql);
+        expectSame(db.readTable(u"Mixt"_qs, fields, order), viaQuery, order);
+        expectSame(whole(db.readTableCompact(u"Mixt"_qs, fields, order)), viaQuery,
+                   order + u" (compact)"_qs);
     }
     expectSame(db.readTable(u"mixt"_qs, {u"SUMA"_qs, u"NUME"_qs}, u"ORDER BY SUMA"_qs),
                db.query(u"SELECT SUMA, NUME FROM mixt ORDER BY SUMA"_qs), u"two fields"_qs);
@@ -114,6 +125,8 @@ TEST(ReadTable, failsAsTheQueryFails) {
             u"SELECT "_qs + c.fields.join(u", "_qs) + u" FROM "_qs + c.table + u"\n"_qs + c.order;
         EXPECT_THROW(db.query(sql), store::DbError) << sql.toStdString();
         EXPECT_THROW(db.readTable(c.table, c.fields, c.order), store::DbError) << sql.toStdString();
+        EXPECT_THROW(db.readTableCompact(c.table, c.fields, c.order), store::DbError)
+            << sql.toStdString();
     }
     EXPECT_EQ(db.query(u"SELECT COUNT(*) FROM Mixt"_qs).rows[0][0].toLongLong(), 1298);
 
@@ -122,7 +135,7 @@ TEST(ReadTable, failsAsTheQueryFails) {
     file.seekp(32 + 32 * 6 + 1 + 7 * 102 + 1 + 30);
     file.write("   12x3a", 8);
     file.close();
-    QString viaQuery, viaRead;
+    QString viaQuery, viaRead, viaCompact;
     try {
         db.query(u"SELECT NUME, IDX FROM Mixt ORDER BY NUME"_qs);
     } catch (const store::DbError& e) {
@@ -133,6 +146,12 @@ TEST(ReadTable, failsAsTheQueryFails) {
     } catch (const store::DbError& e) {
         viaRead = e.message();
     }
+    try {
+        db.readTableCompact(u"Mixt"_qs, {u"NUME"_qs, u"IDX"_qs}, u"ORDER BY NUME"_qs);
+    } catch (const store::DbError& e) {
+        viaCompact = e.message();
+    }
     EXPECT_FALSE(viaQuery.isEmpty());
     EXPECT_EQ(viaRead, viaQuery);
+    EXPECT_EQ(viaCompact, viaQuery);
 }
