@@ -57,52 +57,32 @@ QList<int> firstRows(int n) {
 }
 
 // `rows` in `order`: kept when the table engine already gave them so.
-QList<int> inOrder(const RowOrder& order, const store::ResultSet& set, QList<int> rows) {
-    const auto less = [&](int a, int b) { return order.less(set.rows[a], set.rows[b]); };
+QList<int> inOrder(const RowOrder& order, QList<int> rows) {
+    const auto less = [&](int a, int b) { return order.less(a, b); };
     if (std::is_sorted(rows.begin(), rows.end(), less))
         return rows;
-    return order.sorted(set.rows, rows);
+    return order.sorted(rows);
 }
 
 // Where `row` goes among `rows` (kept in `order`).
-qsizetype placeOf(const RowOrder& order, const store::ResultSet& set, const QList<int>& rows,
-                  int row) {
+qsizetype placeOf(const RowOrder& order, const QList<int>& rows, int row) {
     return std::upper_bound(rows.begin(), rows.end(), row,
-                            [&](int a, int b) { return order.less(set.rows[a], set.rows[b]); }) -
+                            [&](int a, int b) { return order.less(a, b); }) -
            rows.begin();
 }
 
 // A map from each row's id to the row; false when an id repeats.
-bool mapIds(const store::ResultSet& set, const QString& idField, QHash<qint64, int>& map) {
+bool mapIds(const store::CompactRows& set, const QString& idField, QHash<qint64, int>& map) {
     map.clear();
     map.reserve(set.rowCount());
     const int id = set.indexOf(idField);
     bool unique = true;
     for (int i = 0; i < set.rowCount(); ++i) {
-        const qint64 key = set.rows[i][id].toLongLong();
+        const qint64 key = set.value(i, id).toLongLong();
         unique = unique && !map.contains(key);
         map.insert(key, i);
     }
     return unique;
-}
-
-// Puts the one row of `fresh` into `set`: in place of the row kept for `id`, or appended and
-// remembered for it when the id is new. The columns come from `fresh` when `set` has none yet.
-int putFreshRow(store::ResultSet& set, QHash<qint64, int>& rowOf, qint64 id,
-                const store::ResultSet& fresh) {
-    if (set.fieldCount() == 0) {
-        set.names = fresh.names;
-        set.kinds = fresh.kinds;
-    }
-    int row = rowOf.value(id, -1);
-    if (row < 0) {
-        row = set.rowCount();
-        set.rows.append(fresh.rows.first());
-        rowOf.insert(id, row);
-    } else {
-        set.rows[row] = fresh.rows.first();
-    }
-    return row;
 }
 
 } // namespace
@@ -110,31 +90,15 @@ int putFreshRow(store::ResultSet& set, QHash<qint64, int>& rowOf, qint64 id,
 void ContractRegister::loadContracts() {
     ++m_wholeReads;
     m_contractStamp = m_db.tableStamp(store::schema::Contract);
-    m_release.release(
-        std::exchange(m_contracts, m_db.readTable(store::schema::Contract, contractListFields(),
-                                                  m_contractOrder + u", IDCON"_s)));
+    m_contracts = m_db.readTableCompact(store::schema::Contract, contractListFields(),
+                                        m_contractOrder + u", IDCON"_s);
     m_sortKeys.clear();
-    m_listed = inOrder(contractRowOrder(), m_contracts, firstRows(m_contracts.rowCount()));
+    m_listed = inOrder(contractRowOrder(), firstRows(m_contracts.rowCount()));
     m_contractIdsUnique = mapIds(m_contracts, f::IDCON, m_rowOfContract);
     m_index.build(m_contracts);
     buildFilterLists();
     m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
     m_contractModel.reset(&m_contracts, m_visibleContracts);
-}
-
-void ContractRegister::loadParcels() {
-    m_parcelStamp = m_db.tableStamp(store::schema::Parcele);
-    m_release.release(
-        std::exchange(m_parcels, m_db.readTable(store::schema::Parcele, parcelListFields(),
-                                                m_parcelOrder == DefaultParcelOrder
-                                                    ? m_parcelOrder
-                                                    : m_parcelOrder + u", IDPARC"_s)));
-    m_parcelIdsUnique = mapIds(m_parcels, f::IDPARC, m_rowOfParcel);
-    m_parcelsOfContract.clear();
-    const int idcon = m_parcels.indexOf(f::IDCON);
-    m_parcelsOfContract.reserve(m_parcels.rowCount() / 2 + 1);
-    for (const int i : inOrder(parcelRowOrder(), m_parcels, firstRows(m_parcels.rowCount())))
-        m_parcelsOfContract[m_parcels.rows[i][idcon].toLongLong()].append(i);
 }
 
 void ContractRegister::ShowRegister() {
@@ -143,45 +107,61 @@ void ContractRegister::ShowRegister() {
     RegisterFilter empty;
     empty.onlyActive = m_filter.onlyActive;
     m_filter = empty;
-    loadParcels();
+    m_current = -1;
     loadContracts();
     setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.last());
 }
 
 void ContractRegister::RefreshRegister() {
     const QVariant id = contract(f::IDCON);
-    loadParcels();
+    m_current = -1; // the rows are read again
     loadContracts();
     if (!id.isValid() || !selectContractById(id.toLongLong()))
         setCurrentResultRow(m_visibleContracts.isEmpty() ? -1 : m_visibleContracts.last());
 }
 
 namespace {
-// The search lists take a value when it is a non-empty text.
-bool listable(const QVariant& v) {
-    return v.isValid() && !v.toString().trimmed().isEmpty();
-}
-
 const QString FilterListFields[] = {f::NUME1, f::NUME2, f::TIPCON};
 
 QStringList& listOf(FilterLists& lists, int which) {
     return which == 0 ? lists.lessors : which == 1 ? lists.lessees : lists.types;
 }
+
+// The search lists take a value when it is a non-empty text.
+bool listable(const QString& text) {
+    return !text.trimmed().isEmpty();
+}
 } // namespace
 
 void ContractRegister::buildFilterLists() {
+    using Cell = store::CompactRows::Cell;
     for (int which = 0; which < 3; ++which) {
         QStringList& values = listOf(m_lists, which);
         values.clear();
         const int column = m_contracts.indexOf(FilterListFields[which]);
-        // Sorted first, then the repeats dropped: no set of the values is built.
-        if (column >= 0) {
-            values.reserve(m_listed.size());
-            for (const int row : m_listed) {
-                const QVariant& v = m_contracts.rows[row][column];
-                if (listable(v))
+        if (column < 0)
+            continue;
+        // Each text once by its number, then sorted: no set of the values is built.
+        std::vector<std::uint32_t> ids;
+        ids.reserve(size_t(m_listed.size()));
+        for (const int row : m_listed) {
+            const Cell cell = m_contracts.cell(row, column);
+            if (cell == Cell::Text) {
+                ids.push_back(m_contracts.textId(row, column));
+            } else if (cell == Cell::Other) {
+                const QVariant v = m_contracts.value(row, column);
+                if (listable(v.toString()))
                     values.append(v.toString());
             }
+        }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        values.reserve(qsizetype(ids.size()) + values.size());
+        for (const std::uint32_t id : ids) {
+            const std::string_view utf8 = m_contracts.textOfId(id);
+            QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            if (listable(text))
+                values.append(std::move(text));
         }
         std::sort(values.begin(), values.end());
         values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -189,17 +169,28 @@ void ContractRegister::buildFilterLists() {
     }
 }
 
-void ContractRegister::updateFilterLists(const QVariantList& before, int row) {
-    const QVariantList& after = m_contracts.rows[row];
+std::array<QString, 3> ContractRegister::listedNames(int row) const {
+    std::array<QString, 3> names;
+    if (row < 0 || row >= m_contracts.rowCount() || m_contracts.isEmptyRow(row))
+        return names;
     for (int which = 0; which < 3; ++which) {
         const int column = m_contracts.indexOf(FilterListFields[which]);
         if (column < 0)
             continue;
-        const QVariant old = column < before.size() ? before[column] : QVariant();
-        const QVariant now = column < after.size() ? after[column] : QVariant();
-        const QString oldText = listable(old) ? old.toString() : QString();
-        const QString newText = listable(now) ? now.toString() : QString();
-        if (oldText == newText)
+        const QVariant v = m_contracts.value(row, column);
+        if (v.isValid() && listable(v.toString()))
+            names[size_t(which)] = v.toString();
+    }
+    return names;
+}
+
+void ContractRegister::updateFilterLists(const std::array<QString, 3>& before, int row) {
+    const std::array<QString, 3> after = listedNames(row);
+    for (int which = 0; which < 3; ++which) {
+        const int column = m_contracts.indexOf(FilterListFields[which]);
+        const QString& oldText = before[size_t(which)];
+        const QString& newText = after[size_t(which)];
+        if (column < 0 || oldText == newText)
             continue;
         QStringList& values = listOf(m_lists, which);
         if (!newText.isEmpty()) {
@@ -210,9 +201,17 @@ void ContractRegister::updateFilterLists(const QVariantList& before, int row) {
         // The old name leaves the list only when no other loaded contract has it.
         if (oldText.isEmpty())
             continue;
+        const QByteArray oldUtf8 = oldText.toUtf8();
+        const std::string_view old(oldUtf8.constData(), size_t(oldUtf8.size()));
         const bool stillUsed = std::any_of(m_listed.begin(), m_listed.end(), [&](int other) {
-            const QVariant& v = m_contracts.rows[other][column];
-            return v.isValid() && v.toString() == oldText;
+            switch (m_contracts.cell(other, column)) {
+            case store::CompactRows::Cell::Text:
+                return m_contracts.utf8(other, column) == old;
+            case store::CompactRows::Cell::Null:
+                return false;
+            default:
+                return m_contracts.value(other, column).toString() == oldText;
+            }
         });
         if (!stillUsed)
             values.removeOne(oldText);
@@ -238,7 +237,7 @@ void ContractRegister::sortContractsBy(const QString& field) {
     const QVariant id = contract(f::IDCON);
     m_contractOrder = contractOrderFor(field);
     // The loaded rows are put in the new order where they are: a title click reads nothing again.
-    m_listed = contractRowOrder().sorted(m_contracts.rows, m_listed, &m_sortKeys);
+    m_listed = contractRowOrder().sorted(m_listed, &m_sortKeys);
     m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
     m_contractModel.show(m_visibleContracts);
     if (!id.isValid() || !selectContractById(id.toLongLong()))
@@ -248,7 +247,6 @@ void ContractRegister::sortContractsBy(const QString& field) {
 void ContractRegister::sortParcelsBy(const QString& field) {
     const QVariant id = parcel(f::IDPARC);
     m_parcelOrder = u"ORDER BY "_s + field.toUpper();
-    loadParcels();
     showParcelsOfCurrent(id.isValid() ? id.toLongLong() : -1);
 }
 
@@ -256,56 +254,33 @@ bool ContractRegister::reloadContract(qint64 idcon) {
     if (!m_contractIdsUnique)
         return false;
     const store::ResultSet fresh = m_db.query(contractByIdQuery(), {idcon});
-    if (fresh.rowCount() > 1 || (m_contracts.fieldCount() > 0 && fresh.names != m_contracts.names))
+    if (fresh.rowCount() > 1 || (m_contracts.fieldCount() > 0 && fresh.names != m_contracts.names()))
         return false;
     m_sortKeys.clear(); // the rows change below
     int row = m_rowOfContract.value(idcon, -1);
     if (row >= 0)
         m_listed.removeOne(row);
-    const QVariantList before = row >= 0 ? m_contracts.rows[row] : QVariantList();
+    const std::array<QString, 3> before = listedNames(row);
     if (fresh.rows.isEmpty()) {
         if (row >= 0) {
-            m_contracts.rows[row].clear();
+            m_contracts.clearRow(row);
             updateFilterLists(before, row);
         }
         m_rowOfContract.remove(idcon);
         return true;
     }
-    row = putFreshRow(m_contracts, m_rowOfContract, idcon, fresh);
-    m_index.set(row, m_contracts.rows[row]);
-    m_listed.insert(placeOf(contractRowOrder(), m_contracts, m_listed, row), row);
+    if (m_contracts.fieldCount() == 0)
+        m_contracts = store::CompactRows(fresh.names, fresh.kinds);
+    if (row < 0) {
+        row = m_contracts.appendRow(fresh.rows.first());
+        m_rowOfContract.insert(idcon, row);
+    } else {
+        m_contracts.setRow(row, fresh.rows.first());
+    }
+    m_index.set(row);
+    m_listed.insert(placeOf(contractRowOrder(), m_listed, row), row);
     updateFilterLists(before, row);
     return true;
-}
-
-bool ContractRegister::reloadParcel(qint64 idparc) {
-    if (!m_parcelIdsUnique)
-        return false;
-    const store::ResultSet fresh = m_db.query(parcelByIdQuery(), {idparc});
-    if (fresh.rowCount() > 1 || (m_parcels.fieldCount() > 0 && fresh.names != m_parcels.names))
-        return false;
-    const int idcon = fresh.indexOf(f::IDCON);
-    int row = m_rowOfParcel.value(idparc, -1);
-    if (row >= 0)
-        m_parcelsOfContract[m_parcels.rows[row][idcon].toLongLong()].removeOne(row);
-    if (fresh.rows.isEmpty()) {
-        if (row >= 0)
-            m_parcels.rows[row].clear();
-        m_rowOfParcel.remove(idparc);
-        return true;
-    }
-    row = putFreshRow(m_parcels, m_rowOfParcel, idparc, fresh);
-    QList<int>& rows = m_parcelsOfContract[m_parcels.rows[row][idcon].toLongLong()];
-    rows.insert(placeOf(parcelRowOrder(), m_parcels, rows, row), row);
-    return true;
-}
-
-void ContractRegister::forgetParcelsOf(qint64 idcon) {
-    const int idparc = m_parcels.indexOf(f::IDPARC);
-    for (const int row : m_parcelsOfContract.take(idcon)) {
-        m_rowOfParcel.remove(m_parcels.rows[row][idparc].toLongLong());
-        m_parcels.rows[row].clear();
-    }
 }
 
 int ContractRegister::currentContractRow() const {
@@ -341,8 +316,14 @@ void ContractRegister::setCurrentResultRow(int resultRow) {
 }
 
 void ContractRegister::showParcelsOfCurrent(qint64 preferredParcel) {
-    const QList<int> rows =
-        m_current < 0 ? QList<int>() : m_parcelsOfContract.value(contract(f::IDCON).toLongLong());
+    m_parcels = store::CompactRows();
+    if (m_current >= 0) {
+        const QString order =
+            m_parcelOrder == DefaultParcelOrder ? m_parcelOrder : m_parcelOrder + u", IDPARC"_s;
+        m_parcels = store::CompactRows::fromResultSet(
+            m_db.query(parcelsOfContractQuery(order), {contract(f::IDCON).toLongLong()}));
+    }
+    const QList<int> rows = inOrder(parcelRowOrder(), firstRows(m_parcels.rowCount()));
     m_parcelModel.reset(&m_parcels, rows);
     m_currentParcel = rows.isEmpty() ? -1 : rows.first();
     if (preferredParcel >= 0)
@@ -362,7 +343,7 @@ bool ContractRegister::selectParcelById(qint64 idparc) {
     const int field = m_parcels.indexOf(f::IDPARC);
     for (int i = 0; i < m_parcelModel.rowCount(); ++i) {
         const int row = m_parcelModel.resultRow(i);
-        if (m_parcels.rows[row][field].toLongLong() == idparc) {
+        if (m_parcels.value(row, field).toLongLong() == idparc) {
             m_currentParcel = row;
             Q_EMIT parcelsChanged();
             return true;
@@ -373,19 +354,19 @@ bool ContractRegister::selectParcelById(qint64 idparc) {
 
 QVariant ContractRegister::contract(const QString& field) const {
     const int c = m_contracts.indexOf(field);
-    return m_current < 0 || c < 0 ? QVariant() : m_contracts.rows[m_current][c];
+    return m_current < 0 || c < 0 ? QVariant() : m_contracts.value(m_current, c);
 }
 
 QVariant ContractRegister::parcel(const QString& field) const {
     const int c = m_parcels.indexOf(field);
-    return m_currentParcel < 0 || c < 0 ? QVariant() : m_parcels.rows[m_currentParcel][c];
+    return m_currentParcel < 0 || c < 0 ? QVariant() : m_parcels.value(m_currentParcel, c);
 }
 
 FieldValues ContractRegister::currentContractValues() const {
     FieldValues v;
     if (m_current >= 0)
         for (int i = 0; i < m_contracts.fieldCount(); ++i)
-            v.insert(m_contracts.names[i], m_contracts.rows[m_current][i]);
+            v.insert(m_contracts.names()[i], m_contracts.value(m_current, i));
     return v;
 }
 
@@ -393,17 +374,23 @@ FieldValues ContractRegister::currentParcelValues() const {
     FieldValues v;
     if (m_currentParcel >= 0)
         for (int i = 0; i < m_parcels.fieldCount(); ++i)
-            v.insert(m_parcels.names[i], m_parcels.rows[m_currentParcel][i]);
+            v.insert(m_parcels.names()[i], m_parcels.value(m_currentParcel, i));
     return v;
 }
 
+store::ResultSet ContractRegister::currentContract() const {
+    return m_contracts.toResultSet(m_current < 0 ? QList<int>() : QList<int>{m_current});
+}
+
+store::ResultSet ContractRegister::shownContracts() const {
+    return m_contracts.toResultSet(m_visibleContracts);
+}
+
 store::ResultSet ContractRegister::currentParcels() const {
-    store::ResultSet parcels;
-    parcels.names = m_parcels.names;
-    parcels.kinds = m_parcels.kinds;
+    QList<int> rows;
     for (int i = 0; i < m_parcelModel.rowCount(); ++i)
-        parcels.rows.append(m_parcels.rows[m_parcelModel.resultRow(i)]);
-    return parcels;
+        rows.append(m_parcelModel.resultRow(i));
+    return m_parcels.toResultSet(rows);
 }
 
 int ContractRegister::currentParcelIndex() const {
@@ -469,19 +456,17 @@ bool ContractRegister::askRedoDocument(const QString& heading) {
     return true;
 }
 
-bool ContractRegister::tablesAsKnown() const {
-    return m_db.tableStamp(store::schema::Contract) == m_contractStamp &&
-           m_db.tableStamp(store::schema::Parcele) == m_parcelStamp;
+bool ContractRegister::contractsAsKnown() const {
+    return m_db.tableStamp(store::schema::Contract) == m_contractStamp;
 }
 
-void ContractRegister::rememberStamps() {
+void ContractRegister::rememberStamp() {
     m_contractStamp = m_db.tableStamp(store::schema::Contract);
-    m_parcelStamp = m_db.tableStamp(store::schema::Parcele);
 }
 
 void ContractRegister::showAfterChange(bool reloaded, qint64 idcon, qint64 idparc) {
     if (!reloaded) {
-        loadParcels();
+        m_current = -1; // the rows are read again
         loadContracts();
     } else {
         m_visibleContracts = m_index.filter(m_filter, today(), m_listed);
@@ -507,10 +492,10 @@ void ContractRegister::addContract(const ContractEditor& editor) {
     log(u"Adaugare Contract Nr."_s + text(*values, f::NRCON) + u" / "_s +
         dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
     const auto [sql, params] = insertContract(id, *values);
-    const bool known = tablesAsKnown();
+    const bool known = contractsAsKnown();
     m_db.execute(sql, params);
     if (known)
-        rememberStamps();
+        rememberStamp();
     showAfterChange(known && reloadContract(id), id);
 }
 
@@ -526,10 +511,10 @@ void ContractRegister::changeContract(const ContractEditor& editor) {
     log(u"Modificare Contract Nr."_s + text(*values, f::NRCON) + u" / "_s +
         dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
     const auto [sql, params] = updateContract(id, *values);
-    const bool known = tablesAsKnown();
+    const bool known = contractsAsKnown();
     m_db.execute(sql, params);
     if (known)
-        rememberStamps();
+        rememberStamp();
     showAfterChange(known && reloadContract(id), id);
 }
 
@@ -552,16 +537,14 @@ void ContractRegister::deleteContract() {
     if (m_visibleContracts.size() > 1) {
         const int row = at + 1 < m_visibleContracts.size() ? m_visibleContracts[at + 1]
                                                            : m_visibleContracts[at - 1];
-        next = m_contracts.rows[row][idField].toLongLong();
+        next = m_contracts.value(row, idField).toLongLong();
     }
-    const bool known = tablesAsKnown();
+    const bool known = contractsAsKnown();
     for (const QString& statement : deleteContractStatements())
         m_db.execute(statement, {id});
     if (known)
-        rememberStamps();
+        rememberStamp();
     const bool reloaded = known && reloadContract(id);
-    if (reloaded)
-        forgetParcelsOf(id);
     m_current = -1; // its row is gone
     showAfterChange(reloaded, next);
 }
@@ -580,12 +563,12 @@ void ContractRegister::addParcel(const ParcelEditor& editor) {
     askRedoDocument(u"Adaugare Suprafata"_s);
     const qint64 idparc = m_settings.NextId(f::IDPARC).toLongLong();
     const auto [sql, params] = insertParcel(idcon, idparc, *values);
-    const bool known = tablesAsKnown();
+    const bool known = contractsAsKnown();
     m_db.execute(sql, params);
     RecomputeContractSurface(idcon);
     if (known)
-        rememberStamps();
-    showAfterChange(known && reloadParcel(idparc) && reloadContract(idcon), idcon, idparc);
+        rememberStamp();
+    showAfterChange(known && reloadContract(idcon), idcon, idparc);
 }
 
 void ContractRegister::changeParcel(const ParcelEditor& editor) {
@@ -602,12 +585,12 @@ void ContractRegister::changeParcel(const ParcelEditor& editor) {
         dateText(contract(f::DATACON)) + u", "_s + contract(f::NUME1).toString() + u"."_s);
     askRedoDocument(u"Modificare Suprafata"_s);
     const auto [sql, params] = updateParcel(idparc, *values);
-    const bool known = tablesAsKnown();
+    const bool known = contractsAsKnown();
     m_db.execute(sql, params);
     RecomputeContractSurface(idcon);
     if (known)
-        rememberStamps();
-    showAfterChange(known && reloadParcel(idparc) && reloadContract(idcon), idcon, idparc);
+        rememberStamp();
+    showAfterChange(known && reloadContract(idcon), idcon, idparc);
 }
 
 void ContractRegister::deleteParcel(QObject* parcelGrid) {
@@ -629,14 +612,14 @@ void ContractRegister::deleteParcel(QObject* parcelGrid) {
     const int count = m_parcelModel.rowCount();
     if (count > 1) {
         const int row = m_parcelModel.resultRow(at + 1 < count ? at + 1 : at - 1);
-        next = m_parcels.rows[row][m_parcels.indexOf(f::IDPARC)].toLongLong();
+        next = m_parcels.value(row, m_parcels.indexOf(f::IDPARC)).toLongLong();
     }
-    const bool known = tablesAsKnown();
+    const bool known = contractsAsKnown();
     m_db.execute(u"DELETE FROM Parcele WHERE IDPARC = ?"_s, {idparc});
     RecomputeContractSurface(idcon);
     if (known)
-        rememberStamps();
-    showAfterChange(known && reloadParcel(idparc) && reloadContract(idcon), idcon, next);
+        rememberStamp();
+    showAfterChange(known && reloadContract(idcon), idcon, next);
 }
 
 void ContractRegister::RecomputeContractSurface(qint64 idcon) {

@@ -1,16 +1,16 @@
 #pragma once
-// ContractRegister: the logic of the contracts register window. It holds every contract and
-// every parcel as loaded, filters and sorts them, keeps the current contract and parcel, and
-// carries out adding, changing and deleting contracts and parcels: the editors only collect and
-// check, this class writes the rows, the change-log entry and the contract's total surface.
-// After its own change it reads again only the rows it changed, by id, and puts them where a
-// full reload would, unless another installation changed a table since it was read (its stamp
-// tells): then it reads both tables whole, so the lists never show rows older than the change.
-// RefreshRegister and ShowRegister read both whole. QtCore only; the window shows its models and
-// forwards the user's actions.
+// ContractRegister: the logic of the contracts register window. It holds every contract as
+// loaded (compactly: a whole commune stays small) and the current contract's parcels, read
+// whenever another contract becomes current; it filters and sorts them, keeps the current
+// contract and parcel, and carries out adding, changing and deleting contracts and parcels: the
+// editors only collect and check, this class writes the rows, the change-log entry and the
+// contract's total surface. After its own change it reads again only the contract it changed,
+// by id, and puts it where a full reload would, unless another installation changed the
+// contracts since they were read (the table's stamp tells): then it reads them whole, so the list
+// never shows rows older than the change. RefreshRegister and ShowRegister read them whole. QtCore
+// only; the window shows its models and forwards the user's actions.
 
 #include "contracts/fieldvalues.h"
-#include "contracts/laterrelease.h"
 #include "contracts/registerfilter.h"
 #include "contracts/romanianorder.h"
 #include "contracts/rowsmodel.h"
@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QObject>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -104,11 +105,11 @@ public:
     bool selectContractById(qint64 idcon);
     bool selectParcelById(qint64 idparc);
 
-    // The loaded contracts (a row of a deleted contract is left empty) and the current one's row
-    // in them, and the current contract's parcels
-    // (the fields of the parcel list) with the current parcel's row: what documents are made of.
-    const store::ResultSet& contracts() const { return m_contracts; }
-    int currentContractResultRow() const { return m_current; }
+    // The current contract (the fields of the contract list; no row when none), the contracts
+    // the list shows in its order, and the current contract's parcels (the fields of the parcel
+    // list) with the current parcel's row: what documents and exports are made of.
+    store::ResultSet currentContract() const;
+    store::ResultSet shownContracts() const;
     store::ResultSet currentParcels() const;
     int currentParcelIndex() const; // row of the current parcel in currentParcels(), or -1
 
@@ -129,7 +130,7 @@ public:
     void RecomputeContractSurface(qint64 idcon);
 
     // How many times the contracts were read whole (opening, refreshing, and an edit made
-    // after another installation changed the tables): an edit otherwise reads only its rows.
+    // after another installation changed the contracts): an edit otherwise reads only its row.
     int wholeReads() const { return m_wholeReads; }
 
 Q_SIGNALS:
@@ -138,27 +139,28 @@ Q_SIGNALS:
 
 private:
     void loadContracts();
-    void loadParcels();
     void buildFilterLists();
+    // The names row `row` of the contracts gives the three search lists (empty ones when it has
+    // none or is empty).
+    std::array<QString, 3> listedNames(int row) const;
     // The search lists after row `row` of the contracts changed from `before` (emptied when
     // the contract is gone): its new names go in, an old one goes when no contract has it.
-    void updateFilterLists(const QVariantList& before, int row);
+    void updateFilterLists(const std::array<QString, 3>& before, int row);
     RowOrder contractRowOrder() const;
     RowOrder parcelRowOrder() const;
     void showParcelsOfCurrent(qint64 preferredParcel = -1);
     void setCurrentResultRow(int resultRow);
-    // Reads contract `idcon` (parcel `idparc`) again after a change and puts it in its place,
-    // or leaves it out when it is gone. False when the loaded rows cannot be kept in step so
-    // (two rows with one id): the caller then reloads whole.
+    // Reads contract `idcon` again after a change and puts it in its place, or leaves it out
+    // when it is gone. False when the loaded rows cannot be kept in step so (two rows with one
+    // id): the caller then reloads whole.
     bool reloadContract(qint64 idcon);
-    bool reloadParcel(qint64 idparc);
-    void forgetParcelsOf(qint64 idcon);
     // After a change: the filter and the models again, the changed contract (and parcel)
     // current.
     void showAfterChange(bool reloaded, qint64 idcon, qint64 idparc = -1);
-    // True while both tables are as they were loaded or as this register's last write left them.
-    bool tablesAsKnown() const;
-    void rememberStamps();
+    // True while the contracts are as they were loaded or as this register's last write left
+    // them. The parcels need no such check: they are read whenever they are shown.
+    bool contractsAsKnown() const;
+    void rememberStamp();
     bool askRedoDocument(const QString& heading);
     void log(const QString& text);
     QString contractLabel(bool withSuffix) const;
@@ -168,21 +170,17 @@ private:
     const store::Settings& m_settings;
     platform::Interaction& m_ui;
 
-    store::ResultSet m_contracts;
-    store::ResultSet m_parcels;
+    store::CompactRows m_contracts;
+    store::CompactRows m_parcels; // the current contract's
     ContractIndex m_index;
     QList<int> m_listed; // the live rows of m_contracts in the list's order
     SortKeys m_sortKeys; // name weights of m_contracts' rows for title clicks
     FilterLists m_lists; // the search lists of m_contracts' live rows
-    // The tables' stamps taken before they were read, or after this register's last write.
+    // The contracts' stamp taken before they were read, or after this register's last write.
     store::TableStamp m_contractStamp;
-    store::TableStamp m_parcelStamp;
     int m_wholeReads = 0;
     QHash<qint64, int> m_rowOfContract;
-    QHash<qint64, int> m_rowOfParcel;
-    bool m_contractIdsUnique = true;               // no two loaded contracts share an IDCON
-    bool m_parcelIdsUnique = true;                 // nor two parcels an IDPARC
-    QHash<qint64, QList<int>> m_parcelsOfContract; // rows of m_parcels, in the parcels' order
+    bool m_contractIdsUnique = true; // no two loaded contracts share an IDCON
     QList<int> m_visibleContracts;
     RegisterFilter m_filter;
     int m_current = -1;       // row of m_contracts
@@ -191,7 +189,6 @@ private:
     QString m_parcelOrder;
     RowsModel m_contractModel;
     RowsModel m_parcelModel;
-    LaterRelease m_release; // last: waits for the freeing of an old load before the rest goes
 };
 
 } // namespace contracts

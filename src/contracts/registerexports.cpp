@@ -22,19 +22,6 @@ RegisterExports::RegisterExports(store::Database& db, const store::Environment& 
     , m_ui(ui)
     , m_townHall(std::move(townHall)) {}
 
-store::ResultSet RegisterExports::shownContracts(ContractRegister& reg) {
-    const store::ResultSet& all = reg.contracts();
-    store::ResultSet shown;
-    shown.names = all.names;
-    shown.kinds = all.kinds;
-    const RowsModel* model = reg.contractModel();
-    const int count = model->rowCount();
-    shown.rows.reserve(count);
-    for (int i = 0; i < count; ++i)
-        shown.rows.append(all.rows[model->resultRow(i)]);
-    return shown;
-}
-
 void RegisterExports::openModel(reports::TExportXLSModel& xls, const QString& path) {
     if (!xls.OpenModel(path))
         throw reports::ReportError(u"Nu pot deschide modelul "_s + QDir::toNativeSeparators(path) +
@@ -48,12 +35,12 @@ QString RegisterExports::ExpConBClick(ContractRegister& reg) {
     xls.ReplaceText(u"#PERIOADA"_s, u" "_s);
     const QString type = reg.currentFilter().tipCon;
     xls.ReplaceText(u"#TIPCON"_s, type.isEmpty() ? u"* indiferent *"_s : type);
-    xls.FillList(shownContracts(reg));
+    xls.FillList(reg.shownContracts());
     return xls.SaveAndShow();
 }
 
 QString RegisterExports::TabConBClick(ContractRegister& reg) {
-    const store::ResultSet table = NominalTable(m_db, m_ui).build(shownContracts(reg));
+    const store::ResultSet table = NominalTable(m_db, m_ui).build(reg.shownContracts());
     reports::TExportXLSModel xls(m_ui, m_env.programFolder);
     openModel(xls, QDir(m_env.dataFolder).filePath(u"TabNom.xls"_s));
     xls.FillList(table);

@@ -22,9 +22,6 @@ public:
     QString TabConBClick(ContractRegister& reg);
     QString ExpParcXLSBClick(ContractRegister& reg);
 
-    // The contracts the register shows, in its order, with the fields of its list.
-    static store::ResultSet shownContracts(ContractRegister& reg);
-
 private:
     void openModel(reports::TExportXLSModel& xls, const QString& path);
 

@@ -2,6 +2,8 @@
 #include "store/schema.h"
 #include "store/text.h"
 
+#include <algorithm>
+
 namespace f = store::schema::f;
 
 namespace contracts {
@@ -14,69 +16,107 @@ bool RegisterFilter::any() const {
            !nrIPer.trimmed().isEmpty();
 }
 
-void ContractIndex::build(const store::ResultSet& contracts) {
-    m_nume1 = contracts.indexOf(f::NUME1);
-    m_nume2 = contracts.indexOf(f::NUME2);
-    m_tipCon = contracts.indexOf(f::TIPCON);
-    m_nrCPer = contracts.indexOf(f::NRCPER);
-    m_nrIPer = contracts.indexOf(f::NRIPER);
+void ContractIndex::build(const store::CompactRows& contracts) {
+    m_rows = &contracts;
+    const QString texts[Texts] = {f::NUME1, f::NUME2, f::TIPCON, f::NRCPER, f::NRIPER};
+    for (int k = 0; k < Texts; ++k)
+        m_text[k] = contracts.indexOf(texts[k]);
     m_nrCon = contracts.indexOf(f::NRCON);
     m_nrInreg = contracts.indexOf(f::NRINREG);
     m_expira = contracts.indexOf(f::EXPIRA);
-    m_rows.clear();
-    m_rows.reserve(size_t(contracts.rowCount()));
-    for (const QVariantList& row : contracts.rows)
-        m_rows.push_back(keysOf(row));
+    m_numbers.clear();
+    m_ownKeys.clear();
+    m_numbers.reserve(size_t(contracts.rowCount()));
+    for (int row = 0; row < contracts.rowCount(); ++row)
+        set(row);
 }
 
-ContractIndex::Keys ContractIndex::keysOf(const QVariantList& row) const {
-    const auto at = [&row](int i) { return i < 0 || i >= row.size() ? QVariant() : row[i]; };
-    const auto key = [&at](int i) { return store::CedillaLetters(at(i).toString()); };
-    Keys k;
-    k.nume1 = key(m_nume1);
-    k.nume2 = key(m_nume2);
-    k.tipCon = key(m_tipCon);
-    k.nrCPer = key(m_nrCPer);
-    k.nrIPer = key(m_nrIPer);
-    k.nrCon = at(m_nrCon).toLongLong();
-    k.nrInreg = at(m_nrInreg).toLongLong();
-    k.expira = at(m_expira).toDate();
-    return k;
+ContractIndex::Numbers ContractIndex::numbersOf(int row) const {
+    using Cell = store::CompactRows::Cell;
+    const store::CompactRows& rows = *m_rows;
+    const auto number = [&](int column) -> qint64 {
+        if (column < 0)
+            return 0;
+        const Cell cell = rows.cell(row, column);
+        return cell == Cell::Integer ? rows.integer(row, column)
+               : cell == Cell::Null  ? 0
+                                     : rows.value(row, column).toLongLong();
+    };
+    Numbers n;
+    n.nrCon = number(m_nrCon);
+    n.nrInreg = number(m_nrInreg);
+    if (m_expira >= 0) {
+        const Cell cell = rows.cell(row, m_expira);
+        if (cell == Cell::Date) {
+            n.expira = rows.julianDay(row, m_expira);
+        } else if (cell != Cell::Null) {
+            const QDate d = rows.value(row, m_expira).toDate();
+            n.expira = d.isValid() ? d.toJulianDay() : NoDay;
+        }
+    }
+    return n;
 }
 
-void ContractIndex::set(int row, const QVariantList& values) {
-    if (size_t(row) == m_rows.size())
-        m_rows.push_back(keysOf(values));
+void ContractIndex::set(int row) {
+    using Cell = store::CompactRows::Cell;
+    const Numbers n = numbersOf(row);
+    if (size_t(row) == m_numbers.size())
+        m_numbers.push_back(n);
     else
-        m_rows.at(size_t(row)) = keysOf(values);
+        m_numbers.at(size_t(row)) = n;
+    // A text with a comma-below letter (its UTF-8 starts with 0xC8) or a value kept aside is
+    // given its folded key; the others are their own keys.
+    for (int k = 0; k < Texts; ++k) {
+        const qint64 at = qint64(row) * Texts + k;
+        m_ownKeys.remove(at);
+        const int column = m_text[k];
+        if (column < 0)
+            continue;
+        const Cell cell = m_rows->cell(row, column);
+        if (cell == Cell::Null ||
+            (cell == Cell::Text && m_rows->utf8(row, column).find('\xC8') == std::string::npos))
+            continue;
+        m_ownKeys.insert(at,
+                         store::CedillaLetters(m_rows->value(row, column).toString()).toStdString());
+    }
+}
+
+std::string_view ContractIndex::key(int row, Text which) const {
+    const int column = m_text[which];
+    if (column < 0)
+        return {};
+    const auto own = m_ownKeys.constFind(qint64(row) * Texts + which);
+    return own != m_ownKeys.constEnd() ? std::string_view(*own) : m_rows->utf8(row, column);
 }
 
 QList<int> ContractIndex::filter(const RegisterFilter& f, const QDate& today,
                                  const QList<int>& order) const {
-    const auto typed = [](const QString& t) { return store::CedillaLetters(t.trimmed()); };
-    const QString nume1 = typed(f.nume1), nume2 = typed(f.nume2), cper = typed(f.nrCPer),
-                  iper = typed(f.nrIPer), tipCon = store::CedillaLetters(f.tipCon);
+    const auto typed = [](const QString& t) {
+        return store::CedillaLetters(t.trimmed()).toStdString();
+    };
+    const std::string nume1 = typed(f.nume1), nume2 = typed(f.nume2), cper = typed(f.nrCPer),
+                      iper = typed(f.nrIPer),
+                      tipCon = store::CedillaLetters(f.tipCon).toStdString();
+    const struct {
+        const std::string& needle;
+        Text which;
+    } texts[] = {{nume1, Nume1}, {nume2, Nume2}, {tipCon, TipCon}, {cper, NrCPer}, {iper, NrIPer}};
+    const qint64 day = today.toJulianDay();
     QList<int> result;
     result.reserve(order.size());
     for (const int i : order) {
-        const Keys& k = m_rows[size_t(i)];
-        if (!nume1.isEmpty() && !k.nume1.startsWith(nume1))
+        const Numbers& n = m_numbers[size_t(i)];
+        if (f.onlyActive && (n.expira == NoDay || n.expira < day))
             continue;
-        if (!nume2.isEmpty() && !k.nume2.startsWith(nume2))
+        if (f.nrCon >= 1 && n.nrCon != f.nrCon)
             continue;
-        if (!tipCon.isEmpty() && !k.tipCon.startsWith(tipCon))
+        if (f.nrInreg >= 1 && n.nrInreg != f.nrInreg)
             continue;
-        if (f.onlyActive && (!k.expira.isValid() || k.expira < today))
-            continue;
-        if (f.nrCon >= 1 && k.nrCon != f.nrCon)
-            continue;
-        if (f.nrInreg >= 1 && k.nrInreg != f.nrInreg)
-            continue;
-        if (!cper.isEmpty() && !k.nrCPer.startsWith(cper))
-            continue;
-        if (!iper.isEmpty() && !k.nrIPer.startsWith(iper))
-            continue;
-        result.append(i);
+        const bool passes = std::all_of(std::begin(texts), std::end(texts), [&](const auto& t) {
+            return t.needle.empty() || key(i, t.which).starts_with(t.needle);
+        });
+        if (passes)
+            result.append(i);
     }
     return result;
 }

@@ -4,12 +4,16 @@
 // is filled; "begins with" compares case-sensitively, the fields having turned typing into
 // capitals. Values are compared as values, never parsed as filter syntax.
 
-#include "store/resultset.h"
+#include "store/compactrows.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace contracts {
@@ -28,27 +32,33 @@ struct RegisterFilter {
 };
 
 // The contracts' search keys, taken once from the loaded rows so that a keystroke only compares.
-// Keys are kept by row of the loaded contracts; a row changed or added after an edit gets its
-// keys again through set().
+// The texts are compared where the rows keep them; only a text that reads otherwise with ş and ţ
+// written with a cedilla (or a value kept aside) gets its own key. Keys are kept by row of the
+// loaded contracts; a row changed or added after an edit gets its keys again through set().
 class ContractIndex {
 public:
-    void build(const store::ResultSet& contracts);
+    // The keys of every row of `contracts`, which must outlive the index (or the next build).
+    void build(const store::CompactRows& contracts);
     // The keys of row `row` (appended when it is the next row) from its values.
-    void set(int row, const QVariantList& values);
+    void set(int row);
     // The rows of `order` that pass, in that order.
     QList<int> filter(const RegisterFilter& f, const QDate& today, const QList<int>& order) const;
 
 private:
-    struct Keys {
-        QString nume1, nume2, tipCon, nrCPer, nrIPer;
+    enum Text { Nume1, Nume2, TipCon, NrCPer, NrIPer, Texts };
+    struct Numbers {
         qint64 nrCon = 0, nrInreg = 0;
-        QDate expira;
+        qint64 expira = NoDay; // day number, NoDay when none
     };
-    Keys keysOf(const QVariantList& row) const;
+    static constexpr qint64 NoDay = std::numeric_limits<qint64>::min();
+    Numbers numbersOf(int row) const;
+    std::string_view key(int row, Text which) const;
 
-    int m_nume1 = -1, m_nume2 = -1, m_tipCon = -1, m_nrCPer = -1, m_nrIPer = -1, m_nrCon = -1,
-        m_nrInreg = -1, m_expira = -1;
-    std::vector<Keys> m_rows;
+    const store::CompactRows* m_rows = nullptr;
+    int m_text[Texts] = {-1, -1, -1, -1, -1};
+    int m_nrCon = -1, m_nrInreg = -1, m_expira = -1;
+    std::vector<Numbers> m_numbers;
+    QHash<qint64, std::string> m_ownKeys; // by row * Texts + which
 };
 
 } // namespace contracts

@@ -74,20 +74,14 @@ const QStringList& parcelListFields() {
     return fields;
 }
 
-QString contractQuery(const QString& order) {
-    return u"SELECT "_s + contractListFields().join(u", "_s) + u" FROM Contract\n"_s + order;
-}
-
-QString parcelQuery(const QString& order) {
-    return u"SELECT "_s + parcelListFields().join(u", "_s) + u" FROM Parcele\n"_s + order;
-}
 
 QString contractByIdQuery() {
     return u"SELECT "_s + contractListFields().join(u", "_s) + u" FROM Contract WHERE IDCON = ?"_s;
 }
 
-QString parcelByIdQuery() {
-    return u"SELECT "_s + parcelListFields().join(u", "_s) + u" FROM Parcele WHERE IDPARC = ?"_s;
+QString parcelsOfContractQuery(const QString& order) {
+    return u"SELECT "_s + parcelListFields().join(u", "_s) + u" FROM Parcele WHERE IDCON = ?\n"_s +
+           order;
 }
 
 QString contractOrderFor(const QString& field) {

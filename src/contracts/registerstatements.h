@@ -20,11 +20,10 @@ extern const QString DefaultParcelOrder;   // "ORDER BY IDPARC"
 const QStringList& contractListFields();
 const QStringList& parcelListFields();
 
-QString contractQuery(const QString& order);
-QString parcelQuery(const QString& order);
-// The same fields of one contract (bound IDCON) and of one parcel (bound IDPARC).
+// The contract list's fields of one contract (bound IDCON), and the parcel list's of one
+// contract's parcels (bound IDCON) in `order` ("ORDER BY ...").
 QString contractByIdQuery();
-QString parcelByIdQuery();
+QString parcelsOfContractQuery(const QString& order);
 // The order a click on a contract column title gives: number and suffix go together, and so do
 // registration number and suffix.
 QString contractOrderFor(const QString& field);

@@ -7,7 +7,7 @@
 // after an edit all give the same order. The keys are simple weights per character, cheap
 // enough for a click on 100,000 rows. It only orders rows: nothing is read or written.
 
-#include "store/resultset.h"
+#include "store/compactrows.h"
 
 #include <QStringList>
 
@@ -34,24 +34,25 @@ private:
 
 class RowOrder {
 public:
-    // `fields` of the rows' layout (unknown names are skipped); `romanian` false orders texts
-    // by code only, as the table engine does; `idField` breaks the last ties.
-    RowOrder(const store::ResultSet& layout, const QStringList& fields, bool romanian,
+    // An order of `rows` (which must outlive it) by `fields` (unknown names are skipped);
+    // `romanian` false orders texts by code only, as the table engine does; `idField` breaks
+    // the last ties.
+    RowOrder(const store::CompactRows& rows, const QStringList& fields, bool romanian,
              const QString& idField);
 
     // Negative, zero or positive as row `a` comes before, with or after row `b`.
-    int compare(const QVariantList& a, const QVariantList& b) const;
-    bool less(const QVariantList& a, const QVariantList& b) const { return compare(a, b) < 0; }
-    // The rows `subset` (indices into `rows`) in this order; with `kept`, name weights made
-    // for these rows before are used again and new ones kept.
-    QList<int> sorted(const QList<QVariantList>& rows, const QList<int>& subset,
-                      SortKeys* kept = nullptr) const;
+    int compare(int a, int b) const;
+    bool less(int a, int b) const { return compare(a, b) < 0; }
+    // The rows `subset` in this order; with `kept`, name weights made for these rows before
+    // are used again and new ones kept.
+    QList<int> sorted(const QList<int>& subset, SortKeys* kept = nullptr) const;
 
 private:
     struct Column {
         int at = -1;
         bool romanian = false; // this column's texts compare by their Romanian weights first
     };
+    const store::CompactRows* m_rows;
     std::vector<Column> m_columns;
     int m_id = -1;
 };

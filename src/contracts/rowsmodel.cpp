@@ -12,13 +12,24 @@ RowsModel::RowsModel(QList<GridColumn> columns, QObject* parent)
     , m_columns(std::move(columns)) {}
 
 void RowsModel::reset(const store::ResultSet* data, QList<int> rows) {
+    resetTo(data, nullptr, std::move(rows));
+}
+
+void RowsModel::reset(const store::CompactRows* data, QList<int> rows) {
+    resetTo(nullptr, data, std::move(rows));
+}
+
+void RowsModel::resetTo(const store::ResultSet* data, const store::CompactRows* compact,
+                        QList<int> rows) {
     const QScopedValueRollback changing(m_changing, true);
     beginResetModel();
     m_data = data;
+    m_compact = compact;
     m_rows = std::move(rows);
     m_fieldOfColumn.clear();
     for (const GridColumn& c : m_columns)
-        m_fieldOfColumn.append(data ? data->indexOf(c.field) : -1);
+        m_fieldOfColumn.append(data ? data->indexOf(c.field)
+                                    : (compact ? compact->indexOf(c.field) : -1));
     endResetModel();
 }
 
@@ -37,7 +48,7 @@ void RowsModel::show(QList<int> rows) {
     const QScopedValueRollback changing(m_changing, true);
     constexpr qsizetype few = 64;
     if (removed > few && added > few) {
-        reset(m_data, std::move(rows));
+        resetTo(m_data, m_compact, std::move(rows));
         return;
     }
     if (removed > 0) {
@@ -94,12 +105,13 @@ QString RowsModel::displayText(const QVariant& value) {
 }
 
 QVariant RowsModel::data(const QModelIndex& index, int role) const {
-    if (!m_data || !index.isValid() || index.row() >= m_rows.size())
+    if ((!m_data && !m_compact) || !index.isValid() || index.row() >= m_rows.size())
         return {};
     const int field = m_fieldOfColumn.value(index.column(), -1);
     if (field < 0)
         return {};
-    const QVariant& v = m_data->rows[m_rows[index.row()]][field];
+    const int row = m_rows[index.row()];
+    const QVariant v = m_compact ? m_compact->value(row, field) : m_data->rows[row][field];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return displayText(v);
     if (role == Qt::TextAlignmentRole) {

@@ -1,9 +1,11 @@
 #pragma once
 // RowsModel: the read-only table model behind a register grid: some rows of a query result (the
-// ones a filter lets through, in query order) shown through a list of columns. The band of a
+// ones a filter lets through, in query order), held as a ResultSet or compactly, shown through a
+// list of columns. The band of a
 // column is given through BandRole so the grid can draw it above the title.
 
 #include "contracts/gridcolumns.h"
+#include "store/compactrows.h"
 #include "store/resultset.h"
 
 #include <QAbstractTableModel>
@@ -19,6 +21,7 @@ public:
 
     // Shows `rows` (indices into data.rows); data must outlive the next reset.
     void reset(const store::ResultSet* data, QList<int> rows);
+    void reset(const store::CompactRows* data, QList<int> rows);
     // Shows `rows` of the same data, telling the views only of the rows that left or came (a
     // few rows added, removed or moved by an edit); a list changed all over is a reset.
     void show(QList<int> rows);
@@ -44,7 +47,10 @@ public:
 private:
     QList<GridColumn> m_columns;
     QList<int> m_fieldOfColumn;
+    void resetTo(const store::ResultSet* data, const store::CompactRows* compact, QList<int> rows);
+
     const store::ResultSet* m_data = nullptr;
+    const store::CompactRows* m_compact = nullptr;
     QList<int> m_rows;
     bool m_changing = false;
 };

@@ -26,8 +26,10 @@ QStringList shown(const contracts::ContractRegister& reg) {
     QStringList out;
     const contracts::RowsModel* model =
         const_cast<contracts::ContractRegister&>(reg).contractModel();
-    for (int i = 0; i < model->rowCount(); ++i)
-        out.append(line(reg.contracts().rows[model->resultRow(i)]));
+    const store::ResultSet contracts = reg.shownContracts();
+    EXPECT_EQ(contracts.rowCount(), model->rowCount());
+    for (const QVariantList& row : contracts.rows)
+        out.append(line(row));
     out.append(u"current "_s + reg.contract(u"IDCON"_s).toString());
     const store::ResultSet parcels = reg.currentParcels();
     for (const QVariantList& row : parcels.rows)
@@ -233,9 +235,9 @@ TEST_F(InPlace, searchListsFollowEveryEdit) {
          [](auto& r) { r.deleteContract(); }, u"ION ION"_s, u"ţICU ANA"_s},
     };
     const auto lessorsRow = [this](const QString& name) {
-        const store::ResultSet& rows = reg->contracts();
+        const store::ResultSet rows = reg->shownContracts();
         for (int i = 0; i < rows.rowCount(); ++i)
-            if (!rows.rows[i].isEmpty() && rows.value(i, u"NUME1"_s).toString() == name)
+            if (rows.value(i, u"NUME1"_s).toString() == name)
                 return rows.value(i, u"IDCON"_s).toLongLong();
         return qint64(-1);
     };
@@ -263,8 +265,9 @@ TEST_F(InPlace, searchListsFollowEveryEdit) {
 }
 
 // Another installation writes the tables, then this register saves an edit of its own: the lists
-// show the other installation's rows too (the edit reads the tables whole), and the next edit
-// with no writer in between reads only its rows again.
+// show the other installation's rows too (the edit reads the contracts whole when they were
+// written; parcels are read whenever they are shown), and the next edit with no writer in between
+// reads only its rows again.
 TEST_F(InPlace, anotherInstallationsRowsShowWithTheNextEdit) {
     using Edit = std::function<void(contracts::ContractRegister&)>;
     struct Case {
@@ -272,30 +275,29 @@ TEST_F(InPlace, anotherInstallationsRowsShowWithTheNextEdit) {
         const char* otherWrites; // ? is the other contract's IDCON
         Edit edit;
         qint64 thenShow; // 0: the other contract
+        int wholeReads;  // of the contracts, by the edit
     };
     const Case cases[] = {
         {"renamed contract", "UPDATE Contract SET NUME1 = 'VECIN NOU' WHERE IDCON = ?",
          [](auto& r) {
              r.changeContract(saving(contractValues(u"BĂLAN ION"_s, 10, {2024, 1, 1})));
          },
-         0},
+         0, 1},
         {"added parcel",
          "INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, SUPRAF) VALUES (?, 777, 'DE ALTUL', 3)",
-         [](auto& r) { r.addParcel(RegisterFixture::parcelEditor(2.5)); }, 0},
+         [](auto& r) { r.addParcel(RegisterFixture::parcelEditor(2.5)); }, 0, 0},
         {"deleted parcels", "DELETE FROM Parcele WHERE IDCON = ?",
-         [](auto& r) { r.deleteParcel(nullptr); }, 0},
+         [](auto& r) { r.deleteParcel(nullptr); }, 0, 0},
         {"added contract",
          "INSERT INTO Contract (IDCON, NRCON, DATACON, EXPIRA, NUME1, NUME2, TIPCON, TIPPLATA) "
          "SELECT 900, 99, DATACON, EXPIRA, 'DE ALTUNDEVA', 'X', 'ARENDA', 'LEI' "
          "FROM Contract WHERE IDCON = ?",
-         [](auto& r) { r.changeParcel(RegisterFixture::parcelEditor(0.75)); }, 900},
+         [](auto& r) { r.changeParcel(RegisterFixture::parcelEditor(0.75)); }, 900, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reg->ShowRegister();
-        const contracts::RowsModel* model = reg->contractModel();
-        const int idField = reg->contracts().indexOf(u"IDCON"_s);
-        const qint64 otherId = reg->contracts().rows[model->resultRow(0)][idField].toLongLong();
+        const qint64 otherId = reg->shownContracts().value(0, u"IDCON"_s).toLongLong();
         ASSERT_NE(reg->contract(u"IDCON"_s).toLongLong(), otherId);
         ASSERT_TRUE(reg->selectContractById(otherId));
         ASSERT_GT(reg->currentParcels().rowCount(), 0);
@@ -306,13 +308,13 @@ TEST_F(InPlace, anotherInstallationsRowsShowWithTheNextEdit) {
         const int reads = reg->wholeReads();
         ui.answers.enqueue(platform::Answer::Da);
         c.edit(*reg);
-        EXPECT_EQ(reg->wholeReads(), reads + 1);
+        EXPECT_EQ(reg->wholeReads(), reads + c.wholeReads);
         EXPECT_EQ(shown(*reg), fresh({}, {}));
         ASSERT_TRUE(reg->selectContractById(c.thenShow ? c.thenShow : otherId));
         EXPECT_EQ(shown(*reg), fresh({}, {}));
 
         reg->addParcel(parcelEditor(1)); // no other writer since
-        EXPECT_EQ(reg->wholeReads(), reads + 1);
+        EXPECT_EQ(reg->wholeReads(), reads + c.wholeReads);
         EXPECT_EQ(shown(*reg), fresh({}, {}));
     }
 }

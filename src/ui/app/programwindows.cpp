@@ -209,14 +209,17 @@ void ProgramWindows::buildSession() {
     s.surfaces.refreshRegister = [&s] { s.registerWindow.RefreshRegister(); };
     const contracts::DocumentServices documents{[this] { store::ExtractSupportFiles(m_env); }, log,
                                                 [] { return QDate::currentDate(); }};
+    // The current contract is the one row of currentContract() (row -1 when there is none).
     s.registerWindow.onListContract = [this, &s, documents] {
-        contracts::ListContract(s.rtf, m_env, s.reg.contracts(), s.reg.currentContractResultRow(),
+        const store::ResultSet contract = s.reg.currentContract();
+        contracts::ListContract(s.rtf, m_env, contract, contract.rowCount() - 1,
                                 s.reg.currentParcels(), documents);
     };
     s.registerWindow.onSaleOffer = [this, &s, documents] {
         if (!s.priceDialog.openModal())
             return;
-        contracts::MakeSaleOffer(s.rtf, m_env, s.reg.contracts(), s.reg.currentContractResultRow(),
+        const store::ResultSet contract = s.reg.currentContract();
+        contracts::MakeSaleOffer(s.rtf, m_env, contract, contract.rowCount() - 1,
                                  s.reg.currentParcels(), s.reg.currentParcelIndex(),
                                  s.priceDialog.price(), documents);
     };
