@@ -1,11 +1,14 @@
 // Register benchmarks at 20,000 and 100,000 contracts (three parcels each): the register's logic
 // alone (ShowRegister with the search lists, one keystroke of the lessor search, a title sort,
-// a contract changed with the search lists made again) beside the same as the clerk meets it in
+// the next contract made current with its parcels, a contract changed with the search lists
+// made again) beside the same as the clerk meets it in
 // the real register window offscreen (models, views, layout and the paint that follows), and
 // the plain walk of the same rows through the table engine as the native baseline of opening.
-// Also the first show of a search combo box with 1,000 and 20,000 names, and the memory the
-// process holds with the window open on 100,000 contracts. CPU time, medians of five runs; the
-// table is printed at the end; nothing is asserted.
+// Also the first show of a search combo box with 1,000 and 20,000 names, and the memory a fresh
+// process holds with the window open on 100,000 contracts against the same window on an empty
+// register (the process runs this program again, so that the data generation and the other
+// benchmarks leave nothing behind in it). CPU time, medians of five runs; the table is printed at
+// the end; nothing is asserted.
 #include "benchcommon/datafolder.h"
 #include "benchcommon/tablewalk.h"
 #include "contracts/contractregister.h"
@@ -21,12 +24,14 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <memory>
 
@@ -60,8 +65,6 @@ double statusMiB(const char* key) {
     return 0;
 }
 
-double g_openRssMiB = 0;
-
 void BM_PlainWalk(benchmark::State& state) {
     const store::Environment& env = folder(int(state.range(0))).env;
     for (auto _ : state) {
@@ -73,7 +76,9 @@ void BM_PlainWalk(benchmark::State& state) {
 // The register's logic over a generated folder.
 struct Logic {
     explicit Logic(int contracts)
-        : env(folder(contracts).env) {}
+        : Logic(folder(contracts).env) {}
+    explicit Logic(const store::Environment& e)
+        : env(e) {}
     const store::Environment& env;
     store::Database db{env.dataFolder};
     store::Settings settings{env};
@@ -122,6 +127,17 @@ void BM_Sort(benchmark::State& state) {
         logic.reg.sortContractsBy(fields[i++ % 2]);
 }
 
+// The next contract made current (and its parcels read), one after the other from the top.
+void BM_NextContract(benchmark::State& state) {
+    Logic logic(int(state.range(0)));
+    logic.reg.ShowRegister();
+    int row = 0;
+    for (auto _ : state) {
+        logic.reg.setCurrentContractRow(row++ % logic.reg.contractsShown());
+        benchmark::DoNotOptimize(logic.reg.currentParcels());
+    }
+}
+
 void BM_Edit(benchmark::State& state) {
     Logic logic(int(state.range(0)));
     logic.reg.ShowRegister();
@@ -136,6 +152,8 @@ void BM_Edit(benchmark::State& state) {
 struct Window : Logic {
     explicit Window(int contracts)
         : Logic(contracts) {}
+    explicit Window(const store::Environment& e)
+        : Logic(e) {}
     store::AdminSettings admin;
     contracts::ContractChecks contractChecks{db, settings, ui};
     contracts::ParcelChecks parcelChecks{db, ui};
@@ -162,8 +180,41 @@ void BM_WindowOpen(benchmark::State& state) {
     Window w(int(state.range(0)));
     for (auto _ : state)
         w.open();
-    if (state.range(0) == 100000)
-        g_openRssMiB = statusMiB("VmRSS");
+}
+
+// In the fresh process: the window opened once on the installation in `root`; prints the
+// resident and peak memory and the heap in use, in MiB.
+int residentOfOpenWindow(const QString& root) {
+    store::Environment env;
+    env.dataFolder = env.localDataFolder = root + u"/Data"_s;
+    env.programFolder = root;
+    env.windowsFolder = root + u"/Win"_s;
+    Window w(env);
+    w.open();
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("%.1f %.1f %.1f\n", statusMiB("VmRSS"), statusMiB("VmHWM"),
+                double(heap.uordblks + heap.hblkhd) / (1024 * 1024));
+    return 0;
+}
+
+// The figures residentOfOpenWindow() prints, from a fresh process on `contracts` contracts.
+struct Resident {
+    double now = -1, peak = -1, heap = -1;
+};
+Resident residentOf(const char* program, int contracts) {
+    QProcess child;
+    child.start(QString::fromLocal8Bit(program),
+                {u"--resident-of"_s, folder(contracts).dir.path()});
+    Resident r;
+    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+        return r;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() == 3) {
+        r.now = figures[0].toDouble();
+        r.peak = figures[1].toDouble();
+        r.heap = figures[2].toDouble();
+    }
+    return r;
 }
 
 void key(QWidget* target, int code, const QString& text) {
@@ -185,6 +236,20 @@ void BM_WindowKeystroke(benchmark::State& state) {
             key(edit, Qt::Key_P, u"P"_s);
         else
             key(edit, Qt::Key_Backspace, QString());
+        w.frame();
+    }
+}
+
+// The Down key in the contract grid, with the parcels of the contract it goes to and the paint.
+void BM_WindowNextContract(benchmark::State& state) {
+    Window w(int(state.range(0)));
+    w.open();
+    auto* grid = w.window.findChild<QTableView*>(u"SMDBGrid3"_s);
+    grid->setFocus();
+    grid->selectRow(0);
+    w.frame();
+    for (auto _ : state) {
+        key(grid, Qt::Key_Down, QString());
         w.frame();
     }
 }
@@ -251,10 +316,12 @@ BENCHMARK(BM_PlainWalk)->Apply(sizes);
 BENCHMARK(BM_Open)->Apply(sizes);
 BENCHMARK(BM_Keystroke)->Apply(sizes);
 BENCHMARK(BM_Sort)->Apply(sizes);
+BENCHMARK(BM_NextContract)->Apply(sizes);
 BENCHMARK(BM_Edit)->Apply(sizes);
 BENCHMARK(BM_WindowOpen)->Apply(sizes);
 BENCHMARK(BM_WindowKeystroke)->Apply(sizes);
 BENCHMARK(BM_WindowSort)->Apply(sizes);
+BENCHMARK(BM_WindowNextContract)->Apply(sizes);
 BENCHMARK(BM_WindowEdit)->Apply(sizes);
 BENCHMARK(BM_ComboFirstShow)
     ->Arg(1000)
@@ -284,6 +351,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--resident-of")
+        return residentOfOpenWindow(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     Medians medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
@@ -293,8 +362,11 @@ int main(int argc, char** argv) {
         return it == medians.seconds.end() ? -1.0 : it->second * 1000;
     };
     std::printf("\nmedian CPU time      window (ms)   logic alone (ms)   window / logic\n");
-    const std::pair<const char*, const char*> pairs[] = {
-        {"open", "Open"}, {"keystroke", "Keystroke"}, {"title sort", "Sort"}, {"edit", "Edit"}};
+    const std::pair<const char*, const char*> pairs[] = {{"open", "Open"},
+                                                         {"keystroke", "Keystroke"},
+                                                         {"title sort", "Sort"},
+                                                         {"next row", "NextContract"},
+                                                         {"edit", "Edit"}};
     for (const int n : {20000, 100000})
         for (const auto& [what, name] : pairs) {
             const std::string arg = "/" + std::to_string(n);
@@ -315,8 +387,13 @@ int main(int argc, char** argv) {
     if (small > 0 && large >= 0)
         std::printf("combo first show: %.2f ms with 1k names, %.2f ms with 20k (%.2fx)\n", small,
                     large, large / small);
-    if (g_openRssMiB > 0)
-        std::printf("resident with the window open on 100k contracts: %.0f MiB\n", g_openRssMiB);
-    std::printf("peak resident of the whole run: %.0f MiB\n", statusMiB("VmHWM"));
+    const Resident full = residentOf(argv[0], 100000), empty = residentOf(argv[0], 0);
+    if (full.now > 0 && empty.now > 0)
+        std::printf("a fresh process with the window open on 100k contracts: %.0f MiB resident "
+                    "(peak %.0f, heap in use %.0f); on an empty register: %.0f MiB (peak %.0f, "
+                    "heap %.0f); the 100k register's share: %.0f MiB resident, %.0f MiB heap\n",
+                    full.now, full.peak, full.heap, empty.now, empty.peak, empty.heap,
+                    full.now - empty.now, full.heap - empty.heap);
+    std::printf("peak resident of the whole benchmark run: %.0f MiB\n", statusMiB("VmHWM"));
     return 0;
 }

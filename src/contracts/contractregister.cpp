@@ -254,7 +254,8 @@ bool ContractRegister::reloadContract(qint64 idcon) {
     if (!m_contractIdsUnique)
         return false;
     const store::ResultSet fresh = m_db.query(contractByIdQuery(), {idcon});
-    if (fresh.rowCount() > 1 || (m_contracts.fieldCount() > 0 && fresh.names != m_contracts.names()))
+    if (fresh.rowCount() > 1 ||
+        (m_contracts.fieldCount() > 0 && fresh.names != m_contracts.names()))
         return false;
     m_sortKeys.clear(); // the rows change below
     int row = m_rowOfContract.value(idcon, -1);

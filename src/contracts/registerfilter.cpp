@@ -76,8 +76,8 @@ void ContractIndex::set(int row) {
         if (cell == Cell::Null ||
             (cell == Cell::Text && m_rows->utf8(row, column).find('\xC8') == std::string::npos))
             continue;
-        m_ownKeys.insert(at,
-                         store::CedillaLetters(m_rows->value(row, column).toString()).toStdString());
+        m_ownKeys.insert(
+            at, store::CedillaLetters(m_rows->value(row, column).toString()).toStdString());
     }
 }
 

@@ -74,7 +74,6 @@ const QStringList& parcelListFields() {
     return fields;
 }
 
-
 QString contractByIdQuery() {
     return u"SELECT "_s + contractListFields().join(u", "_s) + u" FROM Contract WHERE IDCON = ?"_s;
 }

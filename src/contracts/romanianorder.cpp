@@ -58,7 +58,8 @@ int sign(int r) {
 }
 
 // Calls `unit` with every UTF-16 unit of the UTF-8 text `s` (made by the row store, so valid).
-template <typename Unit> void forEachUnit(std::string_view s, Unit unit) {
+template <typename Unit>
+void forEachUnit(std::string_view s, Unit unit) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
@@ -117,7 +118,8 @@ int compareUtf8(std::string_view a, std::string_view b) {
     const auto at = std::mismatch(a.begin(), a.begin() + std::ptrdiff_t(n), b.begin());
     if (at.first == a.begin() + std::ptrdiff_t(n))
         return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-    const auto x = static_cast<unsigned char>(*at.first), y = static_cast<unsigned char>(*at.second);
+    const auto x = static_cast<unsigned char>(*at.first),
+               y = static_cast<unsigned char>(*at.second);
     if (x >= 0xEE && y >= 0xEE)
         return sign(QString::compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
                                      QString::fromUtf8(b.data(), qsizetype(b.size()))));
@@ -170,8 +172,10 @@ int compareCells(const CompactRows& rows, int ra, int rb, int column) {
         return a < b ? -1 : (a > b ? 1 : 0);
     }
     if (kx == 1) {
-        const double a = x == Cell::Integer ? double(rows.integer(ra, column)) : rows.real(ra, column);
-        const double b = y == Cell::Integer ? double(rows.integer(rb, column)) : rows.real(rb, column);
+        const double a =
+            x == Cell::Integer ? double(rows.integer(ra, column)) : rows.real(ra, column);
+        const double b =
+            y == Cell::Integer ? double(rows.integer(rb, column)) : rows.real(rb, column);
         return a < b ? -1 : (b < a ? 1 : 0);
     }
     if (x == Cell::Date) {
@@ -305,7 +309,8 @@ RowOrder::RowOrder(const store::CompactRows& rows, const QStringList& fields, bo
     for (const QString& field : fields) {
         const int at = rows.indexOf(field);
         if (at >= 0)
-            m_columns.push_back({at, romanian && rows.kinds().value(at) == store::ColumnKind::Text});
+            m_columns.push_back(
+                {at, romanian && rows.kinds().value(at) == store::ColumnKind::Text});
     }
 }
 
@@ -392,10 +397,9 @@ QList<int> RowOrder::sorted(const QList<int>& subset, SortKeys* kept) const {
                 if (const int r = keys.compare(size_t(a), size_t(b)))
                     return r < 0;
             }
-            const int r = c.romanian
-                              ? compareCells(rows, a, b, c.at)
-                              : compareKeys(stored[k][size_t(i)], stored[k][size_t(j)], rows, a, b,
-                                            c.at);
+            const int r = c.romanian ? compareCells(rows, a, b, c.at)
+                                     : compareKeys(stored[k][size_t(i)], stored[k][size_t(j)], rows,
+                                                   a, b, c.at);
             if (r != 0)
                 return r < 0;
         }

@@ -320,3 +320,45 @@ TEST_F(InPlace, anotherInstallationsRowsShowWithTheNextEdit) {
 }
 
 } // namespace
+
+// The parcels are read whenever their contract becomes current: another installation's parcels
+// show as soon as the clerk moves to their contract, with the contracts read only once, and a
+// parcel title sort orders the current contract's parcels as the table's order would.
+TEST_F(InPlace, parcelsShowAsTheyAreWhenTheirContractBecomesCurrent) {
+    reg->ShowRegister();
+    const store::ResultSet listed = reg->shownContracts();
+    ASSERT_GE(listed.rowCount(), 2);
+    const qint64 first = listed.value(0, u"IDCON"_s).toLongLong();
+    const qint64 second = listed.value(1, u"IDCON"_s).toLongLong();
+    ASSERT_TRUE(reg->selectContractById(first));
+    const int reads = reg->wholeReads();
+
+    store::Database other(env.dataFolder);
+    other.execute(u"INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, PARCNR, SUPRAF) "
+                  "VALUES (?, 901, 'ŢARINA', 3, 1.25), (?, 902, 'ARIE', 1, 2)"_s,
+                  {second, second});
+    other.execute(u"DELETE FROM Parcele WHERE IDCON = ?"_s, {first});
+    ASSERT_TRUE(reg->selectContractById(second));
+    EXPECT_EQ(shown(*reg), fresh({}, {}));
+    const store::ResultSet parcels = reg->currentParcels();
+    QList<qint64> ids;
+    for (int i = 0; i < parcels.rowCount(); ++i)
+        ids.append(parcels.value(i, u"IDPARC"_s).toLongLong());
+    EXPECT_TRUE(ids.contains(901) && ids.contains(902));
+    EXPECT_EQ(reg->parcel(u"IDPARC"_s).toLongLong(), ids.first());
+
+    // A title sort keeps the current parcel and puts the others in Romanian order.
+    ASSERT_TRUE(reg->selectParcelById(901));
+    reg->sortParcelsBy(u"TARLADEN"_s);
+    EXPECT_EQ(reg->parcel(u"IDPARC"_s).toLongLong(), 901);
+    QStringList tarlale;
+    const store::ResultSet sorted = reg->currentParcels();
+    for (int i = 0; i < sorted.rowCount(); ++i)
+        tarlale.append(sorted.value(i, u"TARLADEN"_s).toString());
+    EXPECT_EQ(tarlale, (QStringList{u"ARIE"_s, u"Între Pâraie"_s, u"LA VIE"_s, u"ŢARINA"_s}));
+
+    ASSERT_TRUE(reg->selectContractById(first));
+    EXPECT_EQ(reg->currentParcels().rowCount(), 0);
+    EXPECT_EQ(reg->parcel(u"IDPARC"_s), QVariant());
+    EXPECT_EQ(reg->wholeReads(), reads);
+}

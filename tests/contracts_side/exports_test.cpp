@@ -111,8 +111,7 @@ TEST_F(Exports, nominalTableRows) {
     contracts::RegisterFilter all;
     all.onlyActive = false;
     reg->Filtru(all);
-    const store::ResultSet table =
-        contracts::NominalTable(*db, ui).build(reg->shownContracts());
+    const store::ResultSet table = contracts::NominalTable(*db, ui).build(reg->shownContracts());
     ASSERT_EQ(table.rowCount(), int(std::size(cases)));
     for (int i = 0; i < table.rowCount(); ++i) {
         const Case& c = cases[i];
@@ -131,8 +130,7 @@ TEST_F(Exports, nominalTableOrdersByLessorThenNumberAndStepsEveryThirtyContracts
     for (int i = 0; i < 61; ++i)
         addContract(100 - i, i % 2 ? u"ZETA"_s : u"ALFA"_s, {2024, 1, 1}, {2030, 1, 1});
     reg->ShowRegister();
-    const store::ResultSet table =
-        contracts::NominalTable(*db, ui).build(reg->shownContracts());
+    const store::ResultSet table = contracts::NominalTable(*db, ui).build(reg->shownContracts());
     EXPECT_EQ(ui.progressShown, 1);
     EXPECT_EQ(ui.progressSteps, 2);
     EXPECT_EQ(ui.progressDepth, 0);
