@@ -176,14 +176,22 @@ struct Window : Logic {
     }
 };
 
+void key(QWidget* target, int code, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
 void BM_WindowOpen(benchmark::State& state) {
     Window w(int(state.range(0)));
     for (auto _ : state)
         w.open();
 }
 
-// In the fresh process: the window opened once on the installation in `root`; prints the
-// resident and peak memory and the heap in use, in MiB.
+// In the fresh process: the window opened once on the installation in `root`, and moved down
+// ten contracts (their parcels read through the lookup index); prints the resident and peak
+// memory and the heap in use, in MiB.
 int residentOfOpenWindow(const QString& root) {
     store::Environment env;
     env.dataFolder = env.localDataFolder = root + u"/Data"_s;
@@ -191,6 +199,12 @@ int residentOfOpenWindow(const QString& root) {
     env.windowsFolder = root + u"/Win"_s;
     Window w(env);
     w.open();
+    auto* grid = w.window.findChild<QTableView*>(u"SMDBGrid3"_s);
+    grid->setFocus();
+    for (int i = 0; i < 10; ++i) {
+        key(grid, Qt::Key_Down, QString());
+        w.frame();
+    }
     const struct mallinfo2 heap = mallinfo2();
     std::printf("%.1f %.1f %.1f\n", statusMiB("VmRSS"), statusMiB("VmHWM"),
                 double(heap.uordblks + heap.hblkhd) / (1024 * 1024));
@@ -215,13 +229,6 @@ Resident residentOf(const char* program, int contracts) {
         r.heap = figures[2].toDouble();
     }
     return r;
-}
-
-void key(QWidget* target, int code, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
 }
 
 // A "P" typed into the lessor search, then taken back: each one keystroke with its paint.

@@ -35,7 +35,12 @@ ContractRegister::ContractRegister(store::Database& db, const store::Environment
     , m_contractOrder(DefaultContractOrder)
     , m_parcelOrder(DefaultParcelOrder)
     , m_contractModel(contractGridColumns())
-    , m_parcelModel(parcelGridColumns()) {}
+    , m_parcelModel(parcelGridColumns()) {
+    // A contract's parcels are read each time it becomes current, and an edit reads its
+    // contract back by id: both lookups repeat all day.
+    m_db.expectLookups(store::schema::Parcele, f::IDCON);
+    m_db.expectLookups(store::schema::Contract, f::IDCON);
+}
 
 RowOrder ContractRegister::contractRowOrder() const {
     // The starting order (dates and numbers) is the table engine's; names sort in Romanian order.

@@ -119,46 +119,35 @@ void CompactRows::keepRows(const std::vector<bool>& keep) {
     *this = std::move(kept);
 }
 
-void CompactRows::setNull(int row, int column) {
+void CompactRows::mark(int row, int column, bool other) {
     Column& c = m_columns[std::size_t(column)];
-    m_other.remove(otherKey(row, column));
+    const std::size_t r = std::size_t(row);
     switch (c.kind) {
     case ColumnKind::Integer:
-        c.integers[std::size_t(row)] = IntegerNull;
+        c.integers[r] = other ? IntegerOther : IntegerNull;
         break;
     case ColumnKind::Real:
-        c.reals[std::size_t(row)] = std::bit_cast<double>(RealNull);
+        c.reals[r] = std::bit_cast<double>(other ? RealOther : RealNull);
         break;
     case ColumnKind::Date:
-        c.words[std::size_t(row)] = DateNull;
+        c.words[r] = other ? DateOther : DateNull;
         break;
     case ColumnKind::Text:
     case ColumnKind::Null:
-        c.words[std::size_t(row)] = TextNull;
+        c.words[r] = other ? TextOther : TextNull;
         break;
     }
     touch(row);
 }
 
+void CompactRows::setNull(int row, int column) {
+    m_other.remove(otherKey(row, column));
+    mark(row, column, false);
+}
+
 void CompactRows::markOther(int row, int column, const QVariant& value) {
-    Column& c = m_columns[std::size_t(column)];
-    switch (c.kind) {
-    case ColumnKind::Integer:
-        c.integers[std::size_t(row)] = IntegerOther;
-        break;
-    case ColumnKind::Real:
-        c.reals[std::size_t(row)] = std::bit_cast<double>(RealOther);
-        break;
-    case ColumnKind::Date:
-        c.words[std::size_t(row)] = DateOther;
-        break;
-    case ColumnKind::Text:
-    case ColumnKind::Null:
-        c.words[std::size_t(row)] = TextOther;
-        break;
-    }
+    mark(row, column, true);
     m_other.insert(otherKey(row, column), value);
-    touch(row);
 }
 
 void CompactRows::setInteger(int row, int column, qint64 value) {
@@ -201,7 +190,7 @@ void CompactRows::setText(int row, int column, std::string_view utf8) {
         return;
     }
     m_other.remove(otherKey(row, column));
-    c.words[std::size_t(row)] = intern(utf8);
+    c.words[std::size_t(row)] = intern(c, utf8);
     touch(row);
 }
 
@@ -321,18 +310,28 @@ ResultSet CompactRows::toResultSet(const QList<int>& rows) const {
     return set;
 }
 
-std::uint32_t CompactRows::intern(std::string_view utf8) {
-    if ((m_start.size() + 1) * 2 > m_slots.size())
+std::uint32_t CompactRows::addText(std::string_view utf8) {
+    const auto id = std::uint32_t(m_start.size() - 1);
+    m_bytes.append(utf8);
+    m_start.push_back(std::uint32_t(m_bytes.size()));
+    return id;
+}
+
+std::uint32_t CompactRows::intern(Column& column, std::string_view utf8) {
+    if (!column.sharing)
+        return addText(utf8);
+    constexpr std::uint32_t sample = 4096;
+    if (++column.lookedUp == sample && column.added > sample / 4 * 3)
+        column.sharing = false;
+    if ((m_shared + 1) * 2 > m_slots.size())
         growSlots();
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t at = hashOf(utf8) & mask;; at = (at + 1) & mask) {
         const std::uint32_t id = m_slots[at];
         if (id == NoText) {
-            const auto fresh = std::uint32_t(m_start.size() - 1);
-            m_bytes.append(utf8);
-            m_start.push_back(std::uint32_t(m_bytes.size()));
-            m_slots[at] = fresh;
-            return fresh;
+            ++column.added;
+            ++m_shared;
+            return m_slots[at] = addText(utf8);
         }
         if (textOfId(id) == utf8)
             return id;
@@ -342,7 +341,9 @@ std::uint32_t CompactRows::intern(std::string_view utf8) {
 void CompactRows::growSlots() {
     std::vector<std::uint32_t> slots(std::max<std::size_t>(64, m_slots.size() * 2), NoText);
     const std::size_t mask = slots.size() - 1;
-    for (std::uint32_t id = 0; id + 1 < m_start.size(); ++id) {
+    for (const std::uint32_t id : m_slots) {
+        if (id == NoText)
+            continue;
         std::size_t at = hashOf(textOfId(id)) & mask;
         while (slots[at] != NoText)
             at = (at + 1) & mask;

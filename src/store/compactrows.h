@@ -1,11 +1,12 @@
 #pragma once
 // CompactRows: the rows of one query held compactly, for a list that keeps a whole table in
 // memory (the register's contracts). Each column keeps its values as plain numbers in one
-// array: whole numbers as 64 bits, dates as a day number, texts as a number of a text kept once,
-// as UTF-8, in one buffer shared by all columns. Values come out as the QVariants a ResultSet
-// holds (QString, qint64, double, QDate, invalid for NULL); a value that does not fit its
-// column's kind is kept aside exactly as it came. A row may be empty (a row whose record is
-// gone). It holds no connection and never reads a table.
+// array: whole numbers as 64 bits, dates as a day number, texts as the number of a text kept, as
+// UTF-8, in one buffer shared by all columns; a text that repeats is kept once (a column whose
+// texts hardly repeat, such as personal codes, stops being looked up after a first sample). Values
+// come out as the QVariants a ResultSet holds (QString, qint64, double, QDate, invalid for NULL); a
+// value that does not fit its column's kind is kept aside exactly as it came. A row may be empty (a
+// row whose record is gone). It holds no connection and never reads a table.
 
 #include "store/resultset.h"
 
@@ -82,9 +83,16 @@ private:
         std::vector<std::uint32_t> words; // Text: text number; Date: day number + 1
         std::vector<qint64> integers;     // Integer
         std::vector<double> reals;        // Real
+        // Texts looked up among those kept, and the ones not found; sharing stops when most
+        // of a first sample was new.
+        std::uint32_t lookedUp = 0, added = 0;
+        bool sharing = true;
     };
-    std::uint32_t intern(std::string_view utf8);
+    std::uint32_t intern(Column& column, std::string_view utf8);
+    std::uint32_t addText(std::string_view utf8);
     void growSlots();
+    // Writes the NULL marker, or the one of a value kept aside, into the column's array.
+    void mark(int row, int column, bool other);
     void markOther(int row, int column, const QVariant& value);
     void touch(int row);
     std::uint64_t otherKey(int row, int column) const {
@@ -100,7 +108,8 @@ private:
     // The texts, each once: bytes of text i are [m_start[i], m_start[i + 1]).
     std::string m_bytes;
     std::vector<std::uint32_t> m_start{0};
-    std::vector<std::uint32_t> m_slots; // open addressing over text numbers, NoText when free
+    std::vector<std::uint32_t> m_slots; // open addressing over shared texts, NoText when free
+    std::size_t m_shared = 0;           // texts in m_slots
 };
 
 } // namespace store

@@ -271,6 +271,10 @@ CompactRows Database::readTableCompact(const QString& table, const QStringList& 
     return readWhole<CompactRows>(table, fields, order);
 }
 
+void Database::expectLookups(const QString& table, const QString& field) {
+    d->state.expectedLookups.insert({table.toLower().toStdString(), field.toUpper().toStdString()});
+}
+
 void Database::forEach(
     const QString& sql, const QVariantList& values,
     const std::function<bool(const ResultSet& header, const QVariantList& row)>& f) {

@@ -81,6 +81,11 @@ public:
     // statements above. Runs nothing; throws DbError when the statement does not compile.
     bool returnsRows(const QString& sql);
 
+    // Says that equality lookups of `field` in `table` ("WHERE IDCON = ?") will repeat on this
+    // connection, so that the first one already builds the lasting index that later ones use
+    // (otherwise the second one does). Nothing is read now.
+    void expectLookups(const QString& table, const QString& field);
+
     // How long a write waits for another installation writing the same table (15 s unless set).
     void setWritePatience(std::chrono::milliseconds patience);
 

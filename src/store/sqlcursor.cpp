@@ -1,6 +1,7 @@
 #include "store/sqlcursor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -8,6 +9,15 @@ namespace store::sql {
 
 namespace {
 constexpr std::uint32_t ChunkBytes = 256 * 1024;
+}
+
+bool ModuleState::lookupsExpected(const VirtualTable& table, int column) const {
+    if (expectedLookups.empty())
+        return false;
+    std::string name = table.name;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return expectedLookups.contains({name, table.fields[std::size_t(column)].name});
 }
 
 void ModuleState::endStatement() {
@@ -332,7 +342,9 @@ bool Cursor::lookUpLasting() {
     const LookupIndex* index = indexes.find(m_column);
     m_chunkCount = 0;
     if (!index) {
-        if (!indexes.wanted(m_column))
+        // Built at the second lookup of a column, or at the first one of a column whose lookups
+        // were said to repeat.
+        if (!indexes.wanted(m_column) && !m_table->state->lookupsExpected(*m_table, m_column))
             return false;
         // Built from a scan that starts after the stamp was read: a write meanwhile leaves the
         // index standing for the older stamp, which the next statement finds changed. Kept only

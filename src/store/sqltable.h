@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace store::sql {
@@ -43,6 +44,10 @@ struct ModuleState {
     // waiting for each other's tables never wait forever and none writes half of its changes.
     std::chrono::milliseconds writePatience = dbf::locks::kOpenWait;
     bool undoTransaction = false;
+    // Lookups that the connection's user said will repeat: (table as statements name it, in
+    // lower case; field in upper case). Their first lookup builds the lasting index.
+    std::set<std::pair<std::string, std::string>> expectedLookups;
+    bool lookupsExpected(const VirtualTable& table, int column) const;
     void endStatement();
 };
 

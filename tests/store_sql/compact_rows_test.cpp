@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <set>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -144,13 +145,27 @@ TEST(CompactRows, rowsChangedEmptiedDroppedAndResized) {
     EXPECT_TRUE(some.rows[1].isEmpty());
 }
 
-TEST(CompactRows, manyTextsStayFoundAsTheTableGrows) {
-    CompactRows rows({u"NUME"_s}, {ColumnKind::Text});
-    rows.resize(20000);
-    for (int i = 0; i < 20000; ++i)
-        rows.setText(i, 0, (u"NUME %1"_s.arg(i % 7001)).toStdString());
-    for (int i = 0; i < 20000; ++i) {
-        ASSERT_EQ(rows.text(i, 0), u"NUME %1"_s.arg(i % 7001));
-        ASSERT_EQ(rows.textId(i, 0), rows.textId(i % 7001, 0));
+// Texts that repeat are kept once however many there are; a column whose texts do not repeat
+// stops being looked up, and every text still reads back as it was given.
+TEST(CompactRows, repeatedTextsAreKeptOnceAndDistinctOnesAsTheyCome) {
+    CompactRows rows({u"LOC"_s, u"CNP"_s}, {ColumnKind::Text, ColumnKind::Text});
+    const int n = 30000;
+    rows.resize(n);
+    for (int i = 0; i < n; ++i) {
+        rows.setText(i, 0, (u"SAT %1"_s.arg(i % 2500)).toStdString());
+        rows.setText(i, 1, (u"1%1"_s.arg(i, 12, 10, QChar(u'0'))).toStdString());
     }
+    std::set<std::uint32_t> places;
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(rows.text(i, 0), u"SAT %1"_s.arg(i % 2500));
+        ASSERT_EQ(rows.textId(i, 0), rows.textId(i % 2500, 0));
+        ASSERT_EQ(rows.text(i, 1), u"1%1"_s.arg(i, 12, 10, QChar(u'0')));
+        places.insert(rows.textId(i, 0));
+    }
+    EXPECT_EQ(places.size(), 2500u);
+    // Kept once: the place names take their bytes once, the codes each theirs.
+    EXPECT_LT(rows.bytesHeld(), std::size_t(2500 * 8 + n * 13 + n * 2 * 4) * 2);
+    // A code given again after sharing stopped is still read back, under a number of its own.
+    rows.setText(0, 1, rows.utf8(n - 1, 1));
+    EXPECT_EQ(rows.text(0, 1), rows.text(n - 1, 1));
 }

@@ -361,6 +361,45 @@ TEST(SqlLookupIndex, LookupsAndWritesByIdReadAFewRecordsNotTheTable) {
         EXPECT_EQ(lookUp(db, {"ID", id}), lookUp(fresh, {"ID", id})) << id;
 }
 
+// A connection told that lookups of a column repeat builds the index at the first one: the
+// second reads a few records. Untold, the second lookup scans again (and builds it); another
+// column, or the same name in another table, is not affected.
+TEST(SqlLookupIndex, AnnouncedLookupsAreIndexedFromTheFirst) {
+    if (bytesRead() < 0)
+        GTEST_SKIP() << "/proc/self/io is not readable here";
+    QTemporaryDir dir;
+    const std::string file = makeFolder(dir, 5000);
+    const qint64 size = QFileInfo(QString::fromStdString(file)).size();
+    const struct {
+        const char* name;
+        const char* table; // announced, nullptr for none
+        const char* field;
+        bool secondReadsLittle;
+    } cases[] = {
+        {"announced", "t", "id", true},
+        {"not announced", nullptr, nullptr, false},
+        {"another column announced", "T", "CODE", false},
+        {"another table announced", "Alta", "ID", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database db(dir.path());
+        if (c.table)
+            db.expectLookups(QString::fromLatin1(c.table), QString::fromLatin1(c.field));
+        EXPECT_EQ(lookUp(db, {"ID", qint64(3000)}).size(), 1);
+        const qint64 before = bytesRead();
+        EXPECT_EQ(lookUp(db, {"ID", qint64(4000)}).size(), 1);
+        const qint64 read = bytesRead() - before;
+        if (c.secondReadsLittle)
+            EXPECT_LT(read, size / 20) << read << " bytes read of a table of " << size;
+        else
+            EXPECT_GT(read, size / 2) << read << " bytes read of a table of " << size;
+        Database fresh(dir.path());
+        for (const Probe& p : kProbes)
+            EXPECT_EQ(lookUp(db, p), lookUp(fresh, p)) << p.column;
+    }
+}
+
 TEST(SqlLookupIndex, ACommitPatchesOnlyIndexesStandingForTheFileItChanged) {
     using store::sql::LookupIndexes;
     dbf::ChangeStamp before;
