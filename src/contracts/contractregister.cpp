@@ -95,8 +95,8 @@ bool mapIds(const store::CompactRows& set, const QString& idField, QHash<qint64,
 void ContractRegister::loadContracts() {
     ++m_wholeReads;
     m_contractStamp = m_db.tableStamp(store::schema::Contract);
-    m_contracts = m_db.readTableCompact(store::schema::Contract, contractListFields(),
-                                        m_contractOrder + u", IDCON"_s);
+    // Read in the file's order and put in the list's order here: the rows are sorted once.
+    m_contracts = m_db.readTableCompact(store::schema::Contract, contractListFields(), QString());
     m_sortKeys.clear();
     m_listed = inOrder(contractRowOrder(), firstRows(m_contracts.rowCount()));
     m_contractIdsUnique = mapIds(m_contracts, f::IDCON, m_rowOfContract);

@@ -107,16 +107,35 @@ int CompactRows::appendRow(const QVariantList& values) {
 }
 
 void CompactRows::keepRows(const std::vector<bool>& keep) {
-    CompactRows kept(m_names, m_kinds);
+    // Where each kept row goes; the arrays are closed up in place.
+    std::vector<int> to(std::size_t(m_rowCount), -1);
     int count = 0;
     for (int r = 0; r < m_rowCount; ++r)
-        count += keep[std::size_t(r)] ? 1 : 0;
-    kept.resize(count);
-    int to = 0;
-    for (int r = 0; r < m_rowCount; ++r)
         if (keep[std::size_t(r)])
-            kept.setRow(to++, row(r));
-    *this = std::move(kept);
+            to[std::size_t(r)] = count++;
+    const auto closeUp = [&](auto& values) {
+        if (values.empty())
+            return;
+        for (std::size_t r = 0; r < to.size(); ++r)
+            if (to[r] >= 0)
+                values[std::size_t(to[r])] = values[r];
+        values.resize(std::size_t(count));
+    };
+    for (Column& c : m_columns) {
+        closeUp(c.words);
+        closeUp(c.integers);
+        closeUp(c.reals);
+    }
+    closeUp(m_empty);
+    QHash<std::uint64_t, QVariant> other;
+    const auto fields = std::uint64_t(m_names.size());
+    for (auto it = m_other.cbegin(); it != m_other.cend(); ++it) {
+        const int row = to[std::size_t(it.key() / fields)];
+        if (row >= 0)
+            other.insert(otherKey(row, int(it.key() % fields)), it.value());
+    }
+    m_other = std::move(other);
+    m_rowCount = count;
 }
 
 void CompactRows::mark(int row, int column, bool other) {

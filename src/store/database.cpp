@@ -15,6 +15,7 @@
 
 #include <sqlite3.h>
 
+#include <numeric>
 #include <optional>
 #include <utility>
 
@@ -240,7 +241,11 @@ Rows Database::readWhole(const QString& table, const QStringList& fields, const 
             return TableRead<Rows>::from(query(statement));
 
     std::vector<std::int64_t> rowids;
-    {
+    if (form.captured(1).isEmpty()) {
+        // No order: the live records in the file's order, as a scan of the table gives them.
+        rowids.resize(file->recordCount());
+        std::iota(rowids.begin(), rowids.end(), std::int64_t(0));
+    } else {
         StatementScope scope(d->state);
         auto stmt = d->prepare(u"SELECT rowid FROM "_s + table + u"\n"_s + order);
         for (;;) {
