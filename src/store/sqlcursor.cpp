@@ -360,14 +360,10 @@ bool Cursor::lookUpLasting() {
         m_chunkCount = 0;
         index = &indexes.keep(m_column, std::move(built));
     }
-    const std::vector<std::uint32_t>* rows = index->find(*m_key);
-    m_lastingRows.clear();
-    if (rows) {
-        // Many rows are read faster by a scan than one by one.
-        if (rows->size() > std::max<std::size_t>(16, m_fileRows / 16))
-            return false;
-        m_lastingRows = *rows;
-    }
+    m_lastingRows = index->find(*m_key);
+    // Many rows are read faster by a scan than one by one.
+    if (m_lastingRows.size() > std::max<std::size_t>(16, m_fileRows / 16))
+        return false;
     m_lasting = true;
     m_matchPos = 0;
     advanceLasting();

@@ -1,23 +1,41 @@
 #include "store/sqllookupindex.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
 namespace store::sql {
 
+std::uint64_t LookupIndex::entryOf(const std::string& key, std::uint32_t row) {
+    const std::size_t h = std::hash<std::string_view>()(key);
+    const auto folded = std::uint32_t(std::uint64_t(h) ^ (std::uint64_t(h) >> 32));
+    return std::uint64_t(folded) << 32 | row;
+}
+
 void LookupIndex::add(const std::string& key, std::uint32_t row) {
-    m_rows[key].push_back(row);
+    m_entries.push_back(entryOf(key, row));
+}
+
+void LookupIndex::seal() {
+    std::sort(m_entries.begin(), m_entries.end());
+    m_entries.erase(std::unique(m_entries.begin(), m_entries.end()), m_entries.end());
+    m_entries.shrink_to_fit();
 }
 
 void LookupIndex::insert(const std::string& key, std::uint32_t row) {
-    auto& rows = m_rows[key];
-    const auto at = std::lower_bound(rows.begin(), rows.end(), row);
-    if (at == rows.end() || *at != row)
-        rows.insert(at, row);
+    const std::uint64_t entry = entryOf(key, row);
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), entry);
+    if (at == m_entries.end() || *at != entry)
+        m_entries.insert(at, entry);
 }
 
-const std::vector<std::uint32_t>* LookupIndex::find(const std::string& key) const {
-    const auto it = m_rows.find(key);
-    return it == m_rows.end() ? nullptr : &it->second;
+std::vector<std::uint32_t> LookupIndex::find(const std::string& key) const {
+    const std::uint64_t first = entryOf(key, 0);
+    std::vector<std::uint32_t> rows;
+    for (auto it = std::lower_bound(m_entries.begin(), m_entries.end(), first);
+         it != m_entries.end() && (*it >> 32) == (first >> 32); ++it)
+        rows.push_back(std::uint32_t(*it));
+    return rows;
 }
 
 void LookupIndexes::validate(const dbf::ChangeStamp& now) {
@@ -57,6 +75,7 @@ const LookupIndex& LookupIndexes::keep(int column, LookupIndex index) {
                              [](const Slot& a, const Slot& b) { return a.used < b.used; });
         m_slots.erase(oldest);
     }
+    index.seal();
     m_slots.push_back({column, ++m_clock, 1, std::make_unique<LookupIndex>(std::move(index))});
     return *m_slots.back().index;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // LookupIndex: the row numbers holding each value of one column of a table, which a connection
 // keeps across statements for the equality lookups it repeats ("WHERE IDCON = ?"). It copies no
-// values: a lookup re-reads the rows it names and checks their key and deletion flag, so an
-// entry gone stale costs a read and never yields a wrong row. LookupIndexes holds the indexes of
+// values, nor even the keys (a hash of each): a lookup re-reads the rows it names and checks their
+// key and deletion flag, so an entry gone stale or a hash shared costs a read and never yields a
+// wrong row. LookupIndexes holds the indexes of
 // one table, a few columns at most, all standing for one dbf::ChangeStamp of the file: a
 // statement that finds another stamp drops them, unless this connection's own commit moved it
 // on from the stamp they stood for and patched them with what it wrote (committed()). Neither
@@ -16,21 +17,26 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace store::sql {
 
 class LookupIndex {
 public:
+    // Adds `row` for `key` while the index is built (seal() when done).
     void add(const std::string& key, std::uint32_t row);
+    // Puts the rows added in order for find(); keep() does it.
+    void seal();
     // Adds `row` to the rows of `key` unless it is there, keeping them in record order.
     void insert(const std::string& key, std::uint32_t row);
-    // The rows holding `key` when the index was built, in record order; nullptr for none.
-    const std::vector<std::uint32_t>* find(const std::string& key) const;
+    // The rows holding `key` when the index was built or since inserted, in record order, and
+    // now and then a row of another key of the same hash: the index keeps a 32-bit hash of each
+    // key beside its row, 8 bytes a row, and every lookup reads its rows again and checks them.
+    std::vector<std::uint32_t> find(const std::string& key) const;
 
 private:
-    std::unordered_map<std::string, std::vector<std::uint32_t>> m_rows;
+    static std::uint64_t entryOf(const std::string& key, std::uint32_t row);
+    std::vector<std::uint64_t> m_entries; // hash << 32 | row, sorted once sealed
 };
 
 class LookupIndexes {

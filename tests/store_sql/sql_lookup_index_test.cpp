@@ -436,8 +436,9 @@ TEST(SqlLookupIndex, ACommitPatchesOnlyIndexesStandingForTheFileItChanged) {
         });
         indexes.validate(after);
         ASSERT_NE(indexes.find(0), nullptr);
-        EXPECT_EQ(*indexes.find(0)->find("n1"), (std::vector<std::uint32_t>{0, 1, 3}));
-        EXPECT_EQ(*indexes.find(0)->find("n2"), (std::vector<std::uint32_t>{1}));
+        EXPECT_EQ(indexes.find(0)->find("n1"), (std::vector<std::uint32_t>{0, 1, 3}));
+        EXPECT_EQ(indexes.find(0)->find("n2"), (std::vector<std::uint32_t>{1}));
+        EXPECT_TRUE(indexes.find(0)->find("n3").empty());
     }
     // Standing for another file, or a count the appended rows do not explain: dropped.
     dbf::ChangeStamp other = before;
@@ -468,7 +469,7 @@ TEST(SqlLookupIndex, AConnectionKeepsAFewIndexesPerTableAndDropsThemWhenTheTable
     EXPECT_EQ(indexes.size(), store::sql::LookupIndexes::kColumns);
     EXPECT_EQ(indexes.find(1), nullptr);
     ASSERT_NE(indexes.find(5), nullptr);
-    EXPECT_EQ(*indexes.find(5)->find("n1"), std::vector<std::uint32_t>{5});
+    EXPECT_EQ(indexes.find(5)->find("n1"), std::vector<std::uint32_t>{5});
     indexes.validate(stamp);
     EXPECT_EQ(indexes.size(), store::sql::LookupIndexes::kColumns);
     stamp.file.modified = 1;
