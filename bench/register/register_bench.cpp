@@ -189,10 +189,10 @@ void BM_WindowOpen(benchmark::State& state) {
         w.open();
 }
 
-// In the fresh process: the window opened once on the installation in `root`, and moved down
-// ten contracts (their parcels read through the lookup index); prints the resident and peak
-// memory and the heap in use, in MiB.
-int residentOfOpenWindow(const QString& root) {
+// In the fresh process: the window opened once on the installation in `root` (on its last
+// contract), and moved up ten contracts (their parcels read through the lookup index); prints the resident and peak
+// memory and the heap in use, in MiB. With `picture`, the window is also saved there as a PNG.
+int residentOfOpenWindow(const QString& root, const QString& picture) {
     store::Environment env;
     env.dataFolder = env.localDataFolder = root + u"/Data"_s;
     env.programFolder = root;
@@ -202,12 +202,14 @@ int residentOfOpenWindow(const QString& root) {
     auto* grid = w.window.findChild<QTableView*>(u"SMDBGrid3"_s);
     grid->setFocus();
     for (int i = 0; i < 10; ++i) {
-        key(grid, Qt::Key_Down, QString());
+        key(grid, Qt::Key_Up, QString());
         w.frame();
     }
     const struct mallinfo2 heap = mallinfo2();
     std::printf("%.1f %.1f %.1f\n", statusMiB("VmRSS"), statusMiB("VmHWM"),
                 double(heap.uordblks + heap.hblkhd) / (1024 * 1024));
+    if (!picture.isEmpty() && !w.window.grab().save(picture))
+        return 1;
     return 0;
 }
 
@@ -358,8 +360,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--resident-of")
-        return residentOfOpenWindow(QString::fromLocal8Bit(argv[2]));
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--resident-of")
+        return residentOfOpenWindow(QString::fromLocal8Bit(argv[2]),
+                                    argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     benchmark::Initialize(&argc, argv);
     Medians medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
