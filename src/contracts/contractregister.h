@@ -73,10 +73,10 @@ public:
     RowsModel* contractModel() { return &m_contractModel; }
     RowsModel* parcelModel() { return &m_parcelModel; }
 
-    // Loads both tables with the starting orders, empties the search (the active-only choice
-    // stays) and makes the last contract current.
+    // Loads the contracts with the starting orders, empties the search (the active-only choice
+    // stays) and makes the last contract current (its parcels read).
     void ShowRegister();
-    // Reloads both tables keeping the orders, and makes the same contract current again.
+    // Reloads the contracts keeping the orders, and makes the same contract current again.
     void RefreshRegister();
     // The distinct non-empty lessors, lessees and types of the loaded contracts, each in the
     // order the table engine sorts texts (by code). Made when the contracts are read whole and
