@@ -22,6 +22,8 @@ public:
     // Shows `rows` (indices into data.rows); data must outlive the next reset.
     void reset(const store::ResultSet* data, QList<int> rows);
     void reset(const store::CompactRows* data, QList<int> rows);
+    // Shows no rows and holds on to no data.
+    void clear() { resetTo(nullptr, nullptr, {}); }
     // Shows `rows` of the same data, telling the views only of the rows that left or came (a
     // few rows added, removed or moved by an edit); a list changed all over is a reset.
     void show(QList<int> rows);

@@ -25,7 +25,7 @@ void PaymentsRegister::ShowForContract(const PaymentContract& contract) {
 }
 
 void PaymentsRegister::close() {
-    m_model.reset(static_cast<const store::ResultSet*>(nullptr), {});
+    m_model.clear();
     m_rows = {};
     m_current = -1;
     m_balanceCents = 0;
