@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace store {
 
@@ -35,7 +36,10 @@ IniFile IniFile::load(const QString& path) {
 IniFile IniFile::fromBytes(const QByteArray& bytes) {
     QString text;
     if (bytes.startsWith(Utf8Bom)) {
-        text = QString::fromUtf8(bytes.mid(Utf8Bom.size()));
+        // Only the one mark is ours: a U+FEFF after it is text (QString::fromUtf8 would drop
+        // it, and the next write would lose it).
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        text = utf8(bytes.mid(Utf8Bom.size()));
     } else {
         const std::string utf8 = dbf::cp1250::decode(std::string_view(bytes.data(), bytes.size()));
         text = QString::fromStdString(utf8);

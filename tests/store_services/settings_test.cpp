@@ -194,3 +194,18 @@ TEST_F(SettingsTest, nextId_twoProcesses_handOutDistinctIds) {
 }
 
 } // namespace
+
+// A U+FEFF at the start of the text, after the byte-order mark, is text: each rewrite keeps it,
+// so a line that was no section header never becomes one (a case the fuzzer found).
+TEST(IniFileMark, aMarkCharacterAfterTheByteOrderMarkSurvivesRewrites) {
+    const QByteArray mark("\xEF\xBB\xBF", 3);
+    store::IniFile ini = store::IniFile::fromBytes(mark + mark + mark + "[A]\r\nK=1\r\n");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(ini.sections().isEmpty());
+        EXPECT_FALSE(ini.value(QStringLiteral("A"), QStringLiteral("K")).has_value());
+        const QByteArray bytes = ini.toBytes();
+        EXPECT_TRUE(bytes.startsWith(mark + mark + mark + "[A]")) << bytes.toHex().toStdString();
+        ini = store::IniFile::fromBytes(bytes);
+    }
+}
