@@ -190,8 +190,9 @@ void BM_WindowOpen(benchmark::State& state) {
 }
 
 // In the fresh process: the window opened once on the installation in `root` (on its last
-// contract), and moved up ten contracts (their parcels read through the lookup index); prints the resident and peak
-// memory and the heap in use, in MiB. With `picture`, the window is also saved there as a PNG.
+// contract), and moved up ten contracts (their parcels read through the lookup index); prints the
+// resident and peak memory and the heap in use, in MiB. With `picture`, the window is also saved
+// there as a PNG.
 int residentOfOpenWindow(const QString& root, const QString& picture) {
     store::Environment env;
     env.dataFolder = env.localDataFolder = root + u"/Data"_s;
