@@ -147,35 +147,6 @@ struct FieldTypes {
     }
 };
 
-// One field value into `out` as valueOf() would make it.
-void putValue(CompactRows& out, int row, int column, const dbf::Value& v, ColumnType type) {
-    if (const auto* i = std::get_if<std::int64_t>(&v)) {
-        if (type == ColumnType::Real)
-            out.setReal(row, column, double(*i));
-        else
-            out.setInteger(row, column, qint64(*i));
-    } else if (const auto* d = std::get_if<double>(&v)) {
-        if (type == ColumnType::Integer)
-            out.setInteger(row, column, qint64(std::llround(*d)));
-        else
-            out.setReal(row, column, *d);
-    } else if (const auto* date = std::get_if<dbf::Date>(&v)) {
-        const QDate day(date->year, date->month, date->day);
-        if (day.isValid())
-            out.setDate(row, column, day.toJulianDay());
-        else
-            out.setValue(row, column, QVariant(day));
-    } else if (const auto* b = std::get_if<bool>(&v)) {
-        out.setInteger(row, column, *b ? 1 : 0);
-    } else if (const auto* s = std::get_if<std::string>(&v)) {
-        out.setText(row, column, *s);
-    } else if (type == ColumnType::Text) {
-        out.setText(row, column, {});
-    } else {
-        out.setNull(row, column);
-    }
-}
-
 } // namespace
 
 void readRecords(dbf::Table& file, const std::vector<int>& fields,
@@ -226,7 +197,7 @@ void readRecords(dbf::Table& file, const std::vector<int>& fields,
                 out.setText(row, column, utf8);
             } else {
                 file.decodeInto(raw, fields[c], scratch);
-                putValue(out, row, column, scratch, kinds.types[c]);
+                out.setValue(row, column, valueOf(scratch, kinds.types[c]));
             }
         }
         filled[std::size_t(at)] = true;
