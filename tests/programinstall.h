@@ -3,7 +3,7 @@
 // Windows folders in a temporary folder, the data folder's tables created empty, and HOME pointed
 // inside it (the first-run backup folder is made under the home folder). It opens no window.
 
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/tables.h"
 

@@ -24,7 +24,9 @@ import sys
 FLOORS = [
     ["lib/dbf", "lib/xls"],
     ["src/platform"],
+    ["src/sql"],
     ["src/store", "models"],
+    ["src/protocol"],
     ["src/safety"],
     ["src/reports"],
     ["src/contracts"],

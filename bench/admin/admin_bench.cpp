@@ -9,7 +9,7 @@
 // program to the same run (an earlier build, or terragest-admin-commands, which is linked as the
 // single admin program was), so that two builds compare on one machine at one load.
 #include "benchcommon/datafolder.h"
-#include "store/database.h"
+#include "sql/database.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 // (a rollback journal synced at commit, as the batch journal of the tables is).
 //   build-x/bench/sql/sql_bench [--sizes=20000,100000] [benchmark options]
 #include "datagen/generator.h"
-#include "store/database.h"
+#include "sql/database.h"
 
 #include <benchmark/benchmark.h>
 

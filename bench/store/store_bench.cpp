@@ -5,7 +5,7 @@
 // dbf / native of the medians is printed for each size.
 //   build-x/bench/store/store_bench [benchmark options]
 #include "datagen/generator.h"
-#include "store/database.h"
+#include "sql/database.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Fuzzes the packet reader: the same bytes fed whole and in pieces of every size the first byte
 // picks must give the same packets; no packet is shorter than its header or longer than the
 // limit; identification and offer payloads decode or are refused without reading past them.
-#include "safety/packet.h"
+#include "protocol/packet.h"
 
 #include <QList>
 

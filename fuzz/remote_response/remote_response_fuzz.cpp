@@ -2,7 +2,7 @@
 // own beside a sentinel folder. Afterwards nothing may exist outside the temp folder, the response
 // file must be gone, and every extracted file must be a plain file inside the temp folder whose
 // bytes are the response's own tail.
-#include "safety/responsefile.h"
+#include "protocol/responsefile.h"
 
 #include <QDir>
 #include <QFile>

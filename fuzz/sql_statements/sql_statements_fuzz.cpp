@@ -3,9 +3,9 @@
 // a statement with fields the table engine accepts, nothing, or std::invalid_argument; the
 // dialect adapter always returns a statement. Any crash, sanitizer report, other exception or
 // broken promise is a finding.
-#include "store/sqlddl.h"
-#include "store/sqldialect.h"
-#include "store/sqltokens.h"
+#include "sql/sqlddl.h"
+#include "sql/sqldialect.h"
+#include "sql/sqltokens.h"
 
 #include <cstdint>
 #include <cstdlib>

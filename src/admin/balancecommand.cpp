@@ -3,7 +3,7 @@
 #include "admin/sqlcommand.h"
 #include "payments/amountdue.h"
 #include "payments/balance.h"
-#include "store/usererror.h"
+#include "sql/usererror.h"
 
 #include <QFileInfo>
 

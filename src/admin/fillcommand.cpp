@@ -4,8 +4,8 @@
 #include "platform/scriptedinteraction.h"
 #include "reports/reporterror.h"
 #include "reports/texportxlsmodel.h"
-#include "store/database.h"
-#include "store/dberror.h"
+#include "sql/database.h"
+#include "sql/dberror.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "admin/initcommand.h"
 #include "store/schema.h"
 
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/schemaupgrade.h"
 #include "store/settings.h"

@@ -1,14 +1,14 @@
 #include "admin/remotecommand.h"
 
 #include "platform/folders.h"
+#include "protocol/responsefile.h"
 #include "safety/folderfiles.h"
 #include "safety/remoteexchange.h"
 #include "safety/remotewindowcontroller.h"
-#include "safety/responsefile.h"
 #include "safety/savefile.h"
 #include "safety/usersecret.h"
+#include "sql/text.h"
 #include "store/settings.h"
-#include "store/text.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -16,10 +16,10 @@
 #include "reports/tarlaslip.h"
 #include "reports/texportxlsmodel.h"
 #include "reports/texpxlsole.h"
+#include "sql/database.h"
+#include "sql/usererror.h"
 #include "store/adminsettings.h"
-#include "store/database.h"
 #include "store/settings.h"
-#include "store/usererror.h"
 
 #include <QDir>
 #include <QFile>

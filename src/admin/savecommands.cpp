@@ -2,6 +2,7 @@
 
 #include "safety/folderfiles.h"
 #include "safety/savefile.h"
+#include "store/files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,7 +73,7 @@ int restoreCommand(const QStringList& arguments, std::ostream& out, std::ostream
         if (made)
             QDir(folder).removeRecursively();
         else
-            safety::ClearFolderFiles(folder);
+            store::ClearFolderFiles(folder);
         return fail(err, QStringLiteral("%1: %2; nothing restored").arg(file, result.problem));
     }
     out << result.entries.size() << " files restored into " << folder << '\n';

@@ -1,7 +1,7 @@
 #include "admin/sqlcommand.h"
 
-#include "store/database.h"
-#include "store/dberror.h"
+#include "sql/database.h"
+#include "sql/dberror.h"
 
 #include <QDate>
 #include <QFileInfo>

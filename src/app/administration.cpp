@@ -1,6 +1,6 @@
 #include "app/administration.h"
 
-#include "store/text.h"
+#include "sql/text.h"
 
 #include <QDir>
 #include <QFile>

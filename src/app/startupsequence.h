@@ -11,7 +11,7 @@
 
 #include "app/startupobserver.h"
 #include "platform/interaction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/settings.h"
 

@@ -1,9 +1,9 @@
 #include "app/suggestionsender.h"
 
-#include "safety/exchangefile.h"
-#include "safety/servicediscovery.h"
+#include "protocol/exchangefile.h"
+#include "protocol/servicediscovery.h"
+#include "sql/text.h"
 #include "store/codes.h"
-#include "store/text.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,7 +1,7 @@
 #include "backupd/requesthandler.h"
 
 #include "backupd/stocktable.h"
-#include "safety/exchangefile.h"
+#include "protocol/exchangefile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "backupd/requesthandler.h"
 #include "backupd/serviceconfig.h"
-#include "safety/packet.h"
+#include "protocol/packet.h"
 
 #include <QFile>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "backupd/webserver.h"
 
-#include "safety/servicediscovery.h"
+#include "protocol/servicediscovery.h"
 
 #include <QDateTime>
 #include <QDebug>

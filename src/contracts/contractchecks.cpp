@@ -1,8 +1,8 @@
 #include "contracts/contractchecks.h"
 #include "store/schema.h"
 
+#include "sql/text.h"
 #include "store/codes.h"
-#include "store/text.h"
 
 namespace f = store::schema::f;
 

@@ -3,8 +3,8 @@
 // parcels, and the making (or reopening) of "C" + IDCON + ".rtf" from ModCon3.rtf or ModCon4.rtf.
 // Works on rows handed in by the register; reads no table and shows no window.
 
+#include "sql/resultset.h"
 #include "store/environment.h"
-#include "store/resultset.h"
 
 #include <QDate>
 #include <QList>

@@ -15,7 +15,7 @@
 #include "contracts/romanianorder.h"
 #include "contracts/rowsmodel.h"
 #include "platform/interaction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/settings.h"
 

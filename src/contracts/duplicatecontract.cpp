@@ -1,7 +1,7 @@
 #include "contracts/duplicatecontract.h"
 
 #include "contracts/contractlabel.h"
-#include "store/dberror.h"
+#include "sql/dberror.h"
 #include "store/schema.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 // contract; the progress window follows the walk. Reads only.
 
 #include "platform/interaction.h"
-#include "store/database.h"
+#include "sql/database.h"
 
 namespace contracts {
 

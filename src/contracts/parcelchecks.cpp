@@ -2,7 +2,7 @@
 #include "store/schema.h"
 
 #include "contracts/rowsmodel.h"
-#include "store/text.h"
+#include "sql/text.h"
 
 namespace f = store::schema::f;
 

@@ -6,7 +6,7 @@
 #include "contracts/editorchecks.h"
 #include "contracts/fieldvalues.h"
 #include "platform/interaction.h"
-#include "store/database.h"
+#include "sql/database.h"
 
 namespace contracts {
 

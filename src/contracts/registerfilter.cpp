@@ -1,6 +1,6 @@
 #include "contracts/registerfilter.h"
+#include "sql/text.h"
 #include "store/schema.h"
-#include "store/text.h"
 
 #include <algorithm>
 

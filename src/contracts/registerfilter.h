@@ -4,7 +4,7 @@
 // is filled; "begins with" compares case-sensitively, the fields having turned typing into
 // capitals. Values are compared as values, never parsed as filter syntax.
 
-#include "store/compactrows.h"
+#include "sql/compactrows.h"
 
 #include <QDate>
 #include <QHash>

@@ -7,7 +7,7 @@
 // after an edit all give the same order. The keys are simple weights per character, cheap
 // enough for a click on 100,000 rows. It only orders rows: nothing is read or written.
 
-#include "store/compactrows.h"
+#include "sql/compactrows.h"
 
 #include <QStringList>
 

@@ -5,8 +5,8 @@
 // column is given through BandRole so the grid can draw it above the title.
 
 #include "contracts/gridcolumns.h"
-#include "store/compactrows.h"
-#include "store/resultset.h"
+#include "sql/compactrows.h"
+#include "sql/resultset.h"
 
 #include <QAbstractTableModel>
 

@@ -4,7 +4,7 @@
 // difference (the model's formula), and one row for parcels whose contract is gone. Reads only.
 
 #include "platform/interaction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 
 namespace contracts {

@@ -5,7 +5,7 @@
 // statement. Parcels without a tarla name keep their title deed, so a second run changes nothing.
 
 #include "platform/interaction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "payments/amountdue.h"
 
 #include "payments/paymentsmodel.h"
+#include "sql/text.h"
 #include "store/schema.h"
-#include "store/text.h"
 
 #include <cmath>
 

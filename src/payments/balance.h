@@ -2,7 +2,7 @@
 // The balance of every contract (or of one): the sums of its amounts due and payments and what
 // remains, in one statement with bound values, for the administrator's scheduled jobs.
 
-#include "store/database.h"
+#include "sql/database.h"
 
 #include <optional>
 

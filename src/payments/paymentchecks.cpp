@@ -1,9 +1,9 @@
 #include "payments/paymentchecks.h"
 
 #include "payments/amountdue.h"
+#include "sql/text.h"
 #include "store/lookup.h"
 #include "store/schema.h"
-#include "store/text.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 // writes the row.
 
 #include "contracts/editorchecks.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/settings.h"
 
 #include <QDate>

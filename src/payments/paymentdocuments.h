@@ -8,8 +8,8 @@
 
 #include "contracts/contractdocument.h"
 #include "payments/paymentcontract.h"
+#include "sql/resultset.h"
 #include "store/environment.h"
-#include "store/resultset.h"
 
 namespace reports {
 class TRTFReplace;

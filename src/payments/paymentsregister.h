@@ -10,7 +10,7 @@
 #include "payments/paymentcontract.h"
 #include "payments/paymentsmodel.h"
 #include "platform/interaction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/settings.h"
 

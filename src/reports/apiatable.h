@@ -6,7 +6,7 @@
 // only. The dialog gathers the choices; the caller saves the workbook. QtCore only.
 
 #include "reports/texportxlsmodel.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/settings.h"
 

@@ -4,7 +4,7 @@
 // Lista.xls of the data folder. QtCore only.
 
 #include "reports/texportxlsmodel.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // Helpers the two spreadsheet engines share: walking the used cells of a sheet, reading a cell as
 // the engines compare it, and writing a QVariant into a cell.
 
-#include "store/resultset.h"
+#include "sql/resultset.h"
 
 #include <QString>
 #include <QVariant>

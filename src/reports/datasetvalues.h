@@ -2,7 +2,7 @@
 // How the spreadsheet engines read a field of a result row: text fields as text, every other
 // field as a number (a date as its day number from 30 December 1899, as spreadsheets count).
 
-#include "store/resultset.h"
+#include "sql/resultset.h"
 
 #include <QVariant>
 

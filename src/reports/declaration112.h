@@ -6,8 +6,8 @@
 
 #include "platform/interaction.h"
 #include "reports/texportxlsmodel.h"
+#include "sql/database.h"
 #include "store/adminsettings.h"
-#include "store/database.h"
 #include "store/environment.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 // and value, filled into a copy of the stored model CENAREND (removed again). QtCore only.
 
 #include "reports/texportxlsmodel.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 
 #include "reports/paymentslipchoices.h"
 #include "reports/texportxlsmodel.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 
 #include <QDate>

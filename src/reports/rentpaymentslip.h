@@ -8,8 +8,8 @@
 #include "platform/interaction.h"
 #include "reports/paymentslipchoices.h"
 #include "reports/texportxlsmodel.h"
+#include "sql/database.h"
 #include "store/adminsettings.h"
-#include "store/database.h"
 #include "store/environment.h"
 
 namespace reports {

@@ -2,7 +2,7 @@
 // ReportError: a report could not be made (no workbook open, an unreadable model, a failed save).
 // Its message is fit to show a user.
 
-#include "store/usererror.h"
+#include "sql/usererror.h"
 
 namespace reports {
 

@@ -6,7 +6,7 @@
 // program folder, which is removed on every path. QtCore only.
 
 #include "reports/texpxlsole.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 
 #include <QString>

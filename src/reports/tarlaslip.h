@@ -6,7 +6,7 @@
 
 #include "platform/interaction.h"
 #include "reports/texportxlsmodel.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 
 #include <QDate>

@@ -7,7 +7,7 @@
 
 #include "platform/interaction.h"
 #include "reports/modelworkbook.h"
-#include "store/resultset.h"
+#include "sql/resultset.h"
 
 #include <QString>
 #include <QVariant>

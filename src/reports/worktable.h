@@ -4,7 +4,7 @@
 // its folder detached when the object goes, on every path, also when a statement failed.
 // It never touches the tables of the data folder.
 
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 
 #include <QString>

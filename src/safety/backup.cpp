@@ -157,7 +157,7 @@ bool Backup::RestoreFromSaveFile(const QString& saveFile) {
 
     // Moves and copies go on past a file that fails: a table that cannot be moved away keeps its
     // current version unless the copy from the save replaces it.
-    ClearFolderFiles(keep);
+    store::ClearFolderFiles(keep);
     for (const QString& file : ListFolderFiles(m_env.dataFolder)) {
         const QString target = keep + QLatin1Char('/') + QFileInfo(file).fileName();
         if (!QFile::rename(file, target) && copyReplacing(file, target))

@@ -65,14 +65,6 @@ QString CopyFolderFiles(const QString& source, const QString& staging,
     return {};
 }
 
-bool ClearFolderFiles(const QString& folder) {
-    bool all = true;
-    for (const QFileInfo& info : folderEntries(folder))
-        if (!info.isDir() || info.isSymLink())
-            all = QFile::remove(info.absoluteFilePath()) && all;
-    return all;
-}
-
 void DetachProductionIndex(const QString& tablePath) {
     if (!dbf::Table::clearProductionIndexFlag(QFile::encodeName(tablePath).toStdString()))
         return;

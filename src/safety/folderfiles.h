@@ -1,7 +1,7 @@
 #pragma once
-// The file operations of backup and restore on whole folders: which files a save takes, emptying
-// the folder that keeps the previous data, and detaching the index files of staged tables.
-// They work on plain files directly inside one folder and never descend into subfolders.
+// The file operations of backup and restore on whole folders: which files a save takes and
+// detaching the index files of staged tables. They work on plain files directly inside one
+// folder and never descend into subfolders.
 
 #include "dbf/locks.h"
 
@@ -25,10 +25,6 @@ QStringList ListFolderFiles(const QString& folder);
 // file was copied.
 QString CopyFolderFiles(const QString& source, const QString& staging,
                         std::chrono::milliseconds patience = dbf::locks::kOpenWait);
-
-// Deletes the files directly inside `folder` (of any size), keeping its subfolders. False when
-// one could not be deleted.
-bool ClearFolderFiles(const QString& folder);
 
 // Clears the production-index flag (byte 28 of the header) of the table file and deletes the
 // table's ".mdx" file (its name without the last four characters, then ".mdx" in any letter

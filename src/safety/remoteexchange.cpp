@@ -1,9 +1,9 @@
 #include "safety/remoteexchange.h"
 
-#include "safety/exchangefile.h"
-#include "safety/servicediscovery.h"
+#include "protocol/exchangefile.h"
+#include "protocol/servicediscovery.h"
+#include "sql/text.h"
 #include "store/files.h"
-#include "store/text.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>

@@ -11,8 +11,8 @@
 // out or stopped after the login). While sending or receiving, a failure deletes the request and
 // the response files; once the response arrived in full nothing is deleted.
 
-#include "safety/packet.h"
-#include "safety/remotesettings.h"
+#include "protocol/packet.h"
+#include "protocol/remotesettings.h"
 #include "store/environment.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "safety/remotewindowcontroller.h"
 
-#include "safety/responsefile.h"
+#include "protocol/responsefile.h"
 #include "safety/usersecret.h"
+#include "sql/text.h"
 #include "store/codes.h"
-#include "store/text.h"
 
 #include "dbf/table.h"
 

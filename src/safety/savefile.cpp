@@ -1,7 +1,7 @@
 #include "safety/savefile.h"
 
 #include "platform/interaction.h"
-#include "safety/entryname.h"
+#include "protocol/entryname.h"
 #include "safety/folderfiles.h"
 
 #include <QCoreApplication>

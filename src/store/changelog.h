@@ -3,7 +3,7 @@
 // or starts or ends the program; trimmed at every start-up to about the last thousand rows.
 // The viewer window reads the table itself.
 
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/settings.h"
 

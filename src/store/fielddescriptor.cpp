@@ -1,6 +1,6 @@
 #include "store/fielddescriptor.h"
 
-#include "store/dberror.h"
+#include "sql/dberror.h"
 
 #include "dbf/table.h"
 

@@ -3,7 +3,7 @@
 // the layout upgrade and its in-place widening of character fields. May not touch the rows'
 // values beyond what the restructure of the table engine keeps.
 
-#include "store/database.h"
+#include "sql/database.h"
 
 #include "dbf/field.h"
 

@@ -2,7 +2,7 @@
 // store::FileError: a file that could be opened but not read or written to the end, with a
 // message fit to show a user.
 
-#include "store/usererror.h"
+#include "sql/usererror.h"
 
 namespace store {
 

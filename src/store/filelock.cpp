@@ -1,6 +1,6 @@
 #include "store/filelock.h"
 
-#include "store/dberror.h"
+#include "sql/dberror.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -129,4 +129,14 @@ bool DeleteFolderTree(const QString& folder) {
     return QDir(folder).removeRecursively();
 }
 
+bool ClearFolderFiles(const QString& folder) {
+    bool all = true;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& info : entries)
+        if (!info.isDir() || info.isSymLink())
+            all = QFile::remove(info.absoluteFilePath()) && all;
+    return all;
+}
+
 } // namespace store

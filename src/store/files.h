@@ -39,4 +39,8 @@ bool MoveFileByCopy(const QString& source, const QString& target);
 // false, deleting nothing, when a file in it is in use, and for an empty, relative or root path.
 bool DeleteFolderTree(const QString& folder);
 
+// Deletes the files directly inside `folder` (of any size, hidden ones too), keeping its
+// subfolders. False when one could not be deleted.
+bool ClearFolderFiles(const QString& folder);
+
 } // namespace store

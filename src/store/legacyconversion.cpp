@@ -1,6 +1,6 @@
 #include "store/legacyconversion.h"
 
-#include "store/dberror.h"
+#include "sql/dberror.h"
 #include "store/files.h"
 #include "store/schema.h"
 

@@ -8,7 +8,7 @@
 // every table as it was (the staging folder is discarded at the next run); one after it is
 // finished at the next run. May not change the layout of any table.
 
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/settings.h"
 
 #include <QString>

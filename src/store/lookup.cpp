@@ -1,6 +1,6 @@
 #include "store/lookup.h"
 
-#include "store/dberror.h"
+#include "sql/dberror.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 // The values behind the pick lists: the distinct values of one field of one table, for the combo
 // boxes the windows fill (FillComboDistinct) and select from.
 
-#include "store/database.h"
+#include "sql/database.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "store/schemaupgrade.h"
 
+#include "sql/dberror.h"
 #include "store/adminsettings.h"
-#include "store/dberror.h"
 #include "store/fielddescriptor.h"
 #include "store/legacyconversion.h"
 #include "store/schema.h"

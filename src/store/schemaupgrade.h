@@ -6,7 +6,7 @@
 // a second run changes nothing. The version key is written only after everything succeeded, so a
 // failed run is repeated whole at the next start. May not create tables (CreateMissingTables does).
 
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/settings.h"
 

@@ -1,7 +1,7 @@
 #include "store/settings.h"
-#include "store/text.h"
+#include "sql/text.h"
 
-#include "store/dberror.h"
+#include "sql/dberror.h"
 #include "store/filelock.h"
 #include "store/inifile.h"
 

@@ -1,6 +1,6 @@
 #include "store/tables.h"
 
-#include "store/dberror.h"
+#include "sql/dberror.h"
 #include "store/schema.h"
 
 #include "dbf/table.h"

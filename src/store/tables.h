@@ -3,7 +3,7 @@
 // start-up, resynchronising the identifier counters from the tables, and detaching a stale
 // production index from a staged copy.
 
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/settings.h"
 
 #include "dbf/field.h"

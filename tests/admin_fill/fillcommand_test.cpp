@@ -1,6 +1,6 @@
 // terragest-admin fill: a model's marker row filled from a statement on a folder's tables.
 #include "admin/fillcommand.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "xls/workbook.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "servicekit.h"
 
-#include "safety/responsefile.h"
+#include "protocol/responsefile.h"
 #include "store/settings.h"
 
 #include <QProcess>

@@ -3,8 +3,8 @@
 #include "app/suggestionsender.h"
 #include "dbf/table.h"
 #include "platform/scriptedinteraction.h"
+#include "protocol/responsefile.h"
 #include "safety/backup.h"
-#include "safety/responsefile.h"
 #include "store/settings.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // openssl command, or over plain TCP.
 
 #include "backupd/backupservice.h"
+#include "protocol/responsefile.h"
 #include "remote/remotekit.h"
-#include "safety/responsefile.h"
 
 #include <QProcess>
 #include <sodium.h>

@@ -1,7 +1,7 @@
 // The generator's realistic names: about one lessor per contract, a few hundred lessees, with
 // Romanian letters, the same for the same seed; without the option the names repeat as before.
 #include "datagen/generator.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/lookup.h"
 
 #include <QDir>

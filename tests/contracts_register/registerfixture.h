@@ -3,7 +3,7 @@
 
 #include "contracts/contractregister.h"
 #include "platform/scriptedinteraction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/tables.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 
 #include "contracts/attachedfile.h"
 #include "contracts/duplicatecontract.h"
+#include "sql/usererror.h"
 #include "store/schema.h"
-#include "store/usererror.h"
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 #include "payments/paymentsregister.h"
 #include "payments/paymentstatements.h"
 #include "platform/scriptedinteraction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/schema.h"
 #include "store/tables.h"
 

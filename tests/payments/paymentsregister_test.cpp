@@ -3,7 +3,7 @@
 // change-log texts, and a damaged table.
 #include "paymentsfixture.h"
 
-#include "store/dberror.h"
+#include "sql/dberror.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
+#include "protocol/exchangefile.h"
 #include "remotekit.h"
-#include "safety/exchangefile.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
+#include "protocol/exchangefile.h"
+#include "protocol/responsefile.h"
+#include "protocol/servicediscovery.h"
 #include "remotekit.h"
-#include "safety/exchangefile.h"
-#include "safety/responsefile.h"
-#include "safety/servicediscovery.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "safety/packet.h"
+#include "protocol/packet.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // Everything listens on 127.0.0.1 only.
 
 #include "platform/scriptedinteraction.h"
-#include "safety/packet.h"
+#include "protocol/packet.h"
 #include "safety/remoteexchange.h"
 #include "store/adminsettings.h"
 #include "store/environment.h"

@@ -4,7 +4,7 @@
 #include "listsfixture.h"
 
 #include "reports/apiatable.h"
-#include "store/dberror.h"
+#include "sql/dberror.h"
 #include "store/settings.h"
 
 #include <QFile>

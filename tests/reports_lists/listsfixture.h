@@ -3,7 +3,7 @@
 // report run in it (program folder beside the data).
 
 #include "platform/scriptedinteraction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/tables.h"
 

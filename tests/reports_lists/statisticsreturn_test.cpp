@@ -4,7 +4,7 @@
 #include "listsfixture.h"
 
 #include "reports/statisticsreturn.h"
-#include "store/dberror.h"
+#include "sql/dberror.h"
 #include "xls/workbook.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "reports/paymentsummary.h"
 #include "reports/productpaymentslip.h"
 #include "reports/rentpaymentslip.h"
-#include "store/dberror.h"
+#include "sql/dberror.h"
 #include "store/files.h"
 
 #include <QFile>

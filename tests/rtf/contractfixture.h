@@ -2,7 +2,7 @@
 // Rows as the register hands them to the documents: a contract with the fields of the register's
 // contract query, in its order, and parcels with the fields of its parcel query.
 
-#include "store/resultset.h"
+#include "sql/resultset.h"
 
 #include <QDate>
 

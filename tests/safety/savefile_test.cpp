@@ -2,7 +2,7 @@
 // of compressing threads never changes a byte, and that no entry can write outside its folder.
 #include "safety/savefile.h"
 
-#include "safety/entryname.h"
+#include "protocol/entryname.h"
 
 #include "safetyfixture.h"
 

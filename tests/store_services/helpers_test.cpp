@@ -1,7 +1,7 @@
 // The text and file helpers every window uses, and the fixed point of the administration constants.
+#include "sql/text.h"
 #include "store/adminsettings.h"
 #include "store/files.h"
-#include "store/text.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The distinct values behind the pick lists.
-#include "store/dberror.h"
+#include "sql/dberror.h"
 #include "store/lookup.h"
 #include "store/tables.h"
 

@@ -1,8 +1,8 @@
 // The table files of a data folder and the change log: creation with the layouts, the weekly
 // pack, the counters resynchronised from the tables, the production index detached, the log
 // appended to and trimmed.
+#include "sql/dberror.h"
 #include "store/changelog.h"
-#include "store/dberror.h"
 #include "store/schema.h"
 #include "store/tables.h"
 

@@ -3,7 +3,7 @@
 // until the register closes, and closing the main window logs the start and the end.
 #include "../programinstall.h"
 #include "platform/scriptedinteraction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "ui/app/programwindows.h"
 
 #include <QApplication>

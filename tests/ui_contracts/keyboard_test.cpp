@@ -7,7 +7,7 @@
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
 #include "platform/scriptedinteraction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/schema.h"
 #include "store/settings.h"
 #include "store/tables.h"

@@ -9,7 +9,7 @@
 #include "contracts/surfaceslist.h"
 #include "datagen/generator.h"
 #include "platform/scriptedinteraction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/schema.h"
 #include "store/tables.h"
 #include "ui/contracts/taddcon.h"

@@ -4,7 +4,7 @@
 // TERRAGEST_RENDER_DIR set, the windows are also rendered there as PNG files.
 #include "payments/paymentsregister.h"
 #include "platform/scriptedinteraction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/tables.h"
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"

@@ -3,7 +3,7 @@
 // while the window is open and after it closes.
 #include "../programinstall.h"
 #include "platform/scriptedinteraction.h"
-#include "store/database.h"
+#include "sql/database.h"
 #include "ui/app/programwindows.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // balloons, the choices they hand on, and the nine menu handlers each opening its workbook and
 // leaving no work file behind. With TERRAGEST_RENDER_DIR set, the dialogs are also rendered there.
 #include "platform/scriptedinteraction.h"
+#include "sql/database.h"
 #include "store/adminsettings.h"
-#include "store/database.h"
 #include "store/tables.h"
 #include "ui/reports/paymentreportwindows.h"
 

@@ -4,8 +4,8 @@
 // TERRAGEST_RENDER_DIR set, the dialogs are also rendered there as PNG files.
 #include "platform/scriptedinteraction.h"
 #include "reports/filteredlist.h"
+#include "sql/database.h"
 #include "store/adminsettings.h"
-#include "store/database.h"
 #include "store/settings.h"
 #include "store/tables.h"
 #include "ui/reports/reportwindows.h"

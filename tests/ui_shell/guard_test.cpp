@@ -3,9 +3,9 @@
 #include "dbf/error.h"
 #include "platform/scriptedinteraction.h"
 #include "reports/reporterror.h"
-#include "store/dberror.h"
+#include "sql/dberror.h"
 #include "ui/app/application.h"
-#include "ui/app/guard.h"
+#include "ui/widgets/guard.h"
 
 #include <QTest>
 

@@ -2,13 +2,13 @@
 #include "app/accesscontrol.h"
 #include "modal.h"
 #include "store/settings.h"
-#include "ui/app/balloonhint.h"
-#include "ui/app/problemhint.h"
 #include "ui/app/tcontor.h"
-#include "ui/app/teditpassf.h"
 #include "ui/app/terori.h"
 #include "ui/app/tform5.h"
 #include "ui/app/widgetinteraction.h"
+#include "ui/safety/teditpassf.h"
+#include "ui/widgets/balloonhint.h"
+#include "ui/widgets/problemhint.h"
 
 #include <QLabel>
 #include <QLineEdit>

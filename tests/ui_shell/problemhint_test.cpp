@@ -1,6 +1,6 @@
 // The problem balloon: its title, text, width, where its tail points and how long it stays.
-#include "ui/app/balloonhint.h"
-#include "ui/app/problemhint.h"
+#include "ui/widgets/balloonhint.h"
+#include "ui/widgets/problemhint.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The change-log viewer over a real Log table: rows in identifier order, columns, band, closing.
 #include "modal.h"
+#include "sql/database.h"
 #include "store/changelog.h"
-#include "store/database.h"
 #include "store/tables.h"
 #include "ui/app/logmodel.h"
 #include "ui/app/tlogview.h"

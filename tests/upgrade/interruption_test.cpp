@@ -3,8 +3,8 @@
 // the same identifiers as an uninterrupted run and nothing doubled.
 #include "legacyfolder.h"
 
-#include "store/database.h"
-#include "store/dberror.h"
+#include "sql/database.h"
+#include "sql/dberror.h"
 #include "store/legacyconversion.h"
 #include "store/schemaupgrade.h"
 #include "store/settings.h"

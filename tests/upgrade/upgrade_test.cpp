@@ -3,8 +3,8 @@
 // failures that leave the version key for the next start to try again.
 #include "legacyfolder.h"
 
-#include "store/database.h"
-#include "store/dberror.h"
+#include "sql/database.h"
+#include "sql/dberror.h"
 #include "store/fielddescriptor.h"
 #include "store/legacyconversion.h"
 #include "store/schemaupgrade.h"

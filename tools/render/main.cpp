@@ -6,14 +6,14 @@
 #include "platform/scriptedinteraction.h"
 #include "store/adminsettings.h"
 #include "store/settings.h"
-#include "ui/app/balloonhint.h"
 #include "ui/app/cylinderbar.h"
-#include "ui/app/messageicons.h"
 #include "ui/app/tcontor.h"
-#include "ui/app/teditpassf.h"
 #include "ui/app/terori.h"
 #include "ui/app/tform3.h"
 #include "ui/app/tform5.h"
+#include "ui/safety/teditpassf.h"
+#include "ui/widgets/balloonhint.h"
+#include "ui/widgets/messageicons.h"
 
 #include <QMenu>
 #include <QTemporaryDir>

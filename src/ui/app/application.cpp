@@ -1,6 +1,6 @@
 #include "ui/app/application.h"
 
-#include "ui/app/guard.h"
+#include "ui/widgets/guard.h"
 
 #include <QCalendarWidget>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // Operator, with the band "Data si ora" over the first two. Read-only; it holds a copy of the rows
 // and no connection.
 
-#include "store/resultset.h"
+#include "sql/resultset.h"
 
 #include <QAbstractTableModel>
 

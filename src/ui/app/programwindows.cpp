@@ -17,13 +17,11 @@
 #include "reports/texportxlsmodel.h"
 #include "reports/texpxlsole.h"
 #include "safety/automaticsave.h"
+#include "sql/database.h"
 #include "store/changelog.h"
-#include "store/database.h"
 #include "store/files.h"
 #include "store/schema.h"
 #include "store/supportfiles.h"
-#include "ui/app/guard.h"
-#include "ui/app/teditpassf.h"
 #include "ui/app/tform3.h"
 #include "ui/app/tform4.h"
 #include "ui/app/tform5.h"
@@ -39,8 +37,10 @@
 #include "ui/payments/tplatif.h"
 #include "ui/reports/paymentreportwindows.h"
 #include "ui/reports/reportwindows.h"
+#include "ui/safety/teditpassf.h"
 #include "ui/safety/tform21.h"
 #include "ui/safety/tnetf.h"
+#include "ui/widgets/guard.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "platform/interaction.h"
 #include "ui/app/gradientpanel.h"
-#include "ui/app/messageicons.h"
+#include "ui/widgets/messageicons.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>

@@ -1,7 +1,7 @@
 #include "ui/app/tform3.h"
 
 #include "app/mainwindowcontroller.h"
-#include "ui/app/guard.h"
+#include "ui/widgets/guard.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "ui/app/tlogview.h"
 
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/schema.h"
 #include "ui/app/logmodel.h"
 #include "ui/widgets/bandedheader.h"

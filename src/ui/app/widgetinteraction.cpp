@@ -1,9 +1,9 @@
 #include "ui/app/widgetinteraction.h"
 
 #include "ui/app/cylinderbar.h"
-#include "ui/app/problemhint.h"
 #include "ui/app/tcontor.h"
 #include "ui/app/terori.h"
+#include "ui/widgets/problemhint.h"
 
 #include <QApplication>
 #include <QDesktopServices>

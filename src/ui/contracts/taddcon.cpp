@@ -1,9 +1,9 @@
 #include "ui/contracts/taddcon.h"
 
 #include "store/schema.h"
-#include "ui/app/guard.h"
 #include "ui/widgets/comboboxes.h"
 #include "ui/widgets/fieldhelpers.h"
+#include "ui/widgets/guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>

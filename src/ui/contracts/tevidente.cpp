@@ -1,11 +1,11 @@
 #include "ui/contracts/tevidente.h"
 #include "store/schema.h"
 
-#include "ui/app/guard.h"
 #include "ui/contracts/registergrid.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
 #include "ui/widgets/fieldhelpers.h"
+#include "ui/widgets/guard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

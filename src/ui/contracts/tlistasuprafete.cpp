@@ -1,10 +1,10 @@
 #include "ui/contracts/tlistasuprafete.h"
 #include "store/schema.h"
 
-#include "ui/app/guard.h"
 #include "ui/contracts/registergrid.h"
 #include "ui/contracts/taddparc.h"
 #include "ui/widgets/fieldhelpers.h"
+#include "ui/widgets/guard.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "ui/payments/tplatif.h"
 
-#include "ui/app/guard.h"
 #include "ui/contracts/registergrid.h"
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"
+#include "ui/widgets/guard.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -14,7 +14,7 @@
 #include "store/adminsettings.h"
 #include "store/environment.h"
 #include "store/files.h"
-#include "ui/app/guard.h"
+#include "ui/widgets/guard.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -6,7 +6,7 @@
 #include "reports/texpxlsole.h"
 #include "store/adminsettings.h"
 #include "store/environment.h"
-#include "ui/app/guard.h"
+#include "ui/widgets/guard.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,12 +3,12 @@
 #include "platform/interaction.h"
 #include "reports/filteredlist.h"
 #include "reports/texportxlsmodel.h"
+#include "sql/database.h"
 #include "store/adminsettings.h"
-#include "store/database.h"
 #include "store/environment.h"
 #include "store/schema.h"
-#include "ui/app/guard.h"
 #include "ui/widgets/fieldhelpers.h"
+#include "ui/widgets/guard.h"
 
 #include <QComboBox>
 #include <QDateEdit>

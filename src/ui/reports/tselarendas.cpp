@@ -1,9 +1,9 @@
 #include "ui/reports/tselarendas.h"
 
 #include "platform/interaction.h"
+#include "sql/text.h"
 #include "store/schema.h"
 #include "store/settings.h"
-#include "store/text.h"
 #include "ui/widgets/comboboxes.h"
 #include "ui/widgets/fieldhelpers.h"
 

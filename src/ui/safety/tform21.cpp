@@ -1,6 +1,6 @@
 #include "ui/safety/tform21.h"
 
-#include "ui/app/guard.h"
+#include "ui/widgets/guard.h"
 
 #include <QGuiApplication>
 #include <QPushButton>

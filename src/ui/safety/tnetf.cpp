@@ -1,7 +1,7 @@
 #include "ui/safety/tnetf.h"
 
-#include "ui/app/guard.h"
-#include "ui/app/teditpassf.h"
+#include "ui/safety/teditpassf.h"
+#include "ui/widgets/guard.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

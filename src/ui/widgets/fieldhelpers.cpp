@@ -1,9 +1,9 @@
 #include "ui/widgets/fieldhelpers.h"
 
 #include "dbf/codepage.h"
-#include "store/text.h"
-#include "ui/app/guard.h"
+#include "sql/text.h"
 #include "ui/widgets/datetyping.h"
+#include "ui/widgets/guard.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

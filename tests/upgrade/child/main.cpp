@@ -1,6 +1,6 @@
 // upgrade_child FOLDER ROW: runs the layout upgrade on the data folder FOLDER and, when it reaches
 // legacy row ROW, kills itself so that nothing of the process can tidy up.
-#include "store/database.h"
+#include "sql/database.h"
 #include "store/environment.h"
 #include "store/schemaupgrade.h"
 
