@@ -1,5 +1,7 @@
 #include "contracts/romanianorder.h"
 
+#include "store/romaniancollation.h"
+
 #include <QDate>
 #include <QStringView>
 
@@ -17,34 +19,6 @@
 namespace contracts {
 
 namespace {
-
-// The Romanian alphabet; ş and ţ also stand for the comma-below letters.
-const QString Alphabet = QStringLiteral("A\u0102\u00C2BCDEFGHI\u00CEJKLMNOPQRS\u015ET\u0162UVWXYZ");
-
-// The weight of one character in a name: blanks, digits and signs first (by code), then the
-// letters in Romanian order whatever their case (other accented letters as their base letter),
-// then every other character by code.
-const std::array<char16_t, 0x0250>& weightTable() {
-    static const auto table = [] {
-        std::array<char16_t, 0x0250> w{};
-        for (char16_t u = 0; u < w.size(); ++u) {
-            QChar letter = QChar(u).toUpper();
-            if (letter.unicode() == 0x0218 || letter.unicode() == 0x021A)
-                letter = QChar(letter.unicode() == 0x0218 ? 0x015E : 0x0162);
-            qsizetype at = Alphabet.indexOf(letter);
-            if (at < 0 && letter.decompositionTag() == QChar::Canonical)
-                at = Alphabet.indexOf(letter.decomposition().at(0));
-            w[u] = at >= 0 ? char16_t(0x0100 + at) : (u < 0x80 ? u : char16_t(0x0200 + u));
-        }
-        return w;
-    }();
-    return table;
-}
-
-char16_t weightOf(const std::array<char16_t, 0x0250>& table, QChar c) {
-    const char16_t u = c.unicode();
-    return u < table.size() ? table[u] : char16_t(u < 0xF000 ? u + 0x0800 : 0xFFFF);
-}
 
 using store::CompactRows;
 using Cell = CompactRows::Cell;
@@ -100,14 +74,7 @@ int compareNames(const CompactRows& rows, int ra, int rb, int column) {
     const std::optional<QString> a = nameOf(rows, ra, column), b = nameOf(rows, rb, column);
     if (!a || !b)
         return 0;
-    const auto& table = weightTable();
-    const qsizetype n = std::min(a->size(), b->size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t wa = weightOf(table, a->at(i)), wb = weightOf(table, b->at(i));
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    return a->size() < b->size() ? -1 : (a->size() > b->size() ? 1 : 0);
+    return store::CompareRomanian(*a, *b);
 }
 
 // Two UTF-8 texts in the order of their UTF-16 units, as QString::compare gives it. Byte order
@@ -250,18 +217,17 @@ public:
         const size_t n = size_t(rows.rowCount());
         m_start.reserve(n + 1);
         m_prefix.reserve(n);
-        const auto& table = weightTable();
         for (int row = 0; row < rows.rowCount(); ++row) {
             const size_t start = m_weights.size();
             m_start.push_back(start);
             if (!rows.isEmptyRow(row)) {
                 if (rows.cell(row, column) == Cell::Text) {
                     forEachUnit(rows.utf8(row, column), [&](char16_t u) {
-                        m_weights.push_back(weightOf(table, QChar(u)));
+                        m_weights.push_back(store::RomanianWeight(QChar(u)));
                     });
                 } else if (const std::optional<QString> s = nameOf(rows, row, column)) {
                     for (const QChar c : *s)
-                        m_weights.push_back(weightOf(table, c));
+                        m_weights.push_back(store::RomanianWeight(c));
                 }
             }
             std::uint64_t prefix = 0;
