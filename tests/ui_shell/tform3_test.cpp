@@ -236,13 +236,12 @@ private Q_SLOTS:
                  (QStringList{u"Salvare / Incarcare baza de date"_s, u"Verificare baza de date"_s,
                               u"Muta Denumirea tarlalei la Act de proprietate"_s,
                               u"Condica de sugestii"_s, u"Istoricul modificarii datelor"_s}));
-        QCOMPARE(app::MainWindowController::reportItems().size(),
-                 s.form->reportsMenu()->actions().size());
-        for (const QString& name : app::MainWindowController::reportItems())
-            QVERIFY2(s.item(name) && !s.item(name)->isEnabled(), qPrintable(name));
+        for (const app::MenuEntry& e : app::MainMenu())
+            QVERIFY2(s.item(e.name()) && !s.item(e.name())->isEnabled(), e.objectName);
 
         int shown = 0;
-        s.controller->setMenuAction(u"Istoricmodificaridate1"_s, [&] { ++shown; });
+        s.controller->menu.changeLog = [&] { ++shown; };
+        s.form->refresh();
         QVERIFY(s.item(u"Istoricmodificaridate1"_s)->isEnabled());
         s.item(u"Istoricmodificaridate1"_s)->trigger();
         QCOMPARE(shown, 1);
