@@ -107,6 +107,7 @@ struct ServerCase {
     bool local;
     QString expectedText;
     app::Administration::Outcome outcome;
+    friend void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ServerPath : public Fixture, public ::testing::WithParamInterface<ServerCase> {};
