@@ -14,7 +14,7 @@ namespace {
 class AutomaticSaveTest : public ::testing::Test {
 protected:
     AutomaticSaveTest() { writeFile(program.data(QStringLiteral("Contract.DBF")), tinyTable()); }
-    ProgramFolder program;
+    ProgramFolder program{SaveLayout};
     platform::ScriptedInteraction ui;
     AutomaticSave save{program.env, ui};
     const QDate day{2026, 3, 7};
@@ -94,7 +94,7 @@ TEST_F(AutomaticSaveTest, runAndSend_sendsOnlyWhatTheUserAskedForThenCleansTheWo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramFolder work;
+        ProgramFolder work{SaveLayout};
         writeFile(work.data(QStringLiteral("Contract.DBF")), tinyTable());
         if (c.insideSaveFile) {
             work.env.saveFile = work.path(QStringLiteral("lucru.tgs"));

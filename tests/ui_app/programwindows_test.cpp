@@ -1,9 +1,9 @@
 // The program's windows wired together, driven offscreen as a user would: the administration
 // step unlocks the main window, "Contracte" opens the register and disables the main window
 // until the register closes, and closing the main window logs the start and the end.
-#include "../programinstall.h"
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
+#include "testkit/programfolder.h"
 #include "ui/app/programwindows.h"
 
 #include <QApplication>
@@ -38,7 +38,8 @@ class ProgramWindowsTest : public QObject {
 
 private Q_SLOTS:
     void administrationStepRegisterAndClosing() {
-        testkit::ProgramInstall install(u"PC - clerk"_s);
+        testkit::ProgramFolder install(
+            testkit::Layout().withTables().homeInside().forUser(u"PC - clerk"_s));
         store::Environment& env = install.env;
         platform::ScriptedInteraction ui;
         ui::ProgramWindows windows(env, ui);
@@ -65,7 +66,7 @@ private Q_SLOTS:
         });
         closeEverythingShouldAStepFail();
         windows.showMainWindow(u"Terragest  ver.1.0134"_s, u"Lucru local."_s);
-        QVERIFY(QFileInfo(install.root.filePath(u"Salvari_Terragest"_s)).isDir());
+        QVERIFY(QFileInfo(install.dir.filePath(u"Salvari_Terragest"_s)).isDir());
 
         QVERIFY(registerOpened);
         QVERIFY(mainDisabled);
@@ -110,7 +111,8 @@ private Q_SLOTS:
             {u"Condicadesugestii1"_s, u"Condica de sugestii"_s},
             {u"Istoricmodificaridate1"_s, u"Istoricul modificarii datelor"_s},
         };
-        testkit::ProgramInstall install(u"PC - clerk"_s);
+        testkit::ProgramFolder install(
+            testkit::Layout().withTables().homeInside().forUser(u"PC - clerk"_s));
         platform::ScriptedInteraction ui;
         ui::ProgramWindows windows(install.env, ui);
         windows.loadAdministration();

@@ -1,8 +1,8 @@
 // The register windows driven offscreen through their object names: typing in the search fields,
 // the enabled states, the editors' hints and the surfaces list totals. With TERRAGEST_RENDER_DIR
 // set, the windows are also rendered there as PNG files.
-#include "../programinstall.h"
 #include "registerwindowset.h"
+#include "testkit/programfolder.h"
 
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
@@ -70,7 +70,7 @@ contracts::FieldValues asTyped(contracts::FieldValues v) {
 class RegisterWindowTest : public QObject {
     Q_OBJECT
 
-    testkit::ProgramInstall install;
+    testkit::ProgramFolder install{testkit::Layout().withTables().homeInside()};
     store::Environment& env = install.env;
     platform::ScriptedInteraction ui;
     store::AdminSettings admin;
@@ -108,7 +108,7 @@ class RegisterWindowTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(install.root.isValid());
+        QVERIFY(install.dir.isValid());
         db = std::make_unique<store::Database>(env.dataFolder);
         settings = std::make_unique<store::Settings>(env);
         seed();

@@ -27,7 +27,7 @@ protected:
         return window.findChild<QPushButton*>(QLatin1String(name));
     }
 
-    ProgramFolder program;
+    ProgramFolder program{SaveLayout};
     platform::ScriptedInteraction ui;
 };
 
