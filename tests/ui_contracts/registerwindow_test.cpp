@@ -3,6 +3,7 @@
 // set, the windows are also rendered there as PNG files.
 #include "registerwindowset.h"
 #include "testkit/programfolder.h"
+#include "testkit/render.h"
 
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
@@ -77,12 +78,7 @@ class RegisterWindowTest : public QObject {
     std::unique_ptr<store::Database> db;
     std::unique_ptr<store::Settings> settings;
 
-    void render(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
-        if (dir.isEmpty())
-            return;
-        w->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
 
     void seed() {
         const QStringList lessors{u"POPESCU ION"_s,  u"POPA MARIA"_s,   u"IONESCU VASILE"_s,

@@ -6,6 +6,7 @@
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
 #include "store/tables.h"
+#include "testkit/render.h"
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"
 #include "ui/payments/tplatif.h"
@@ -47,11 +48,7 @@ class PaymentsWindowTest : public QObject {
     payments::PaymentContract contract;
     QStringList logged;
 
-    void render(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
 
     template <class T>
     static T* child(QWidget* w, const char* name) {
