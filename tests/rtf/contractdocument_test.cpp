@@ -178,7 +178,6 @@ TEST(ContractDocument, parcelsNumberedWithoutLimitAndBlankRowsUpToThirty) {
 class ListContractTest : public ::testing::Test {
 protected:
     testkit::ProgramFolder folder;
-    QTemporaryDir& dir = folder.dir;
     platform::ScriptedInteraction ui;
     reports::TRTFReplace rtf{ui};
     store::Environment& env = folder.env;

@@ -21,7 +21,6 @@ class TForm4Test : public QObject {
     Q_OBJECT
 
     testkit::ProgramFolder folder;
-    QTemporaryDir& root = folder.dir;
     store::Environment& env = folder.env;
 
 private Q_SLOTS:
