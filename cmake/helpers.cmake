@@ -37,9 +37,16 @@ function(terragest_gtest name)
     target_compile_definitions(${name} PRIVATE
         TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/qtprinters.h)
-    include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+    terragest_discover_tests(${name} PROPERTIES ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;TERRAGEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# terragest_discover_tests(TARGET [PROPERTIES ...]): every GoogleTest case of TARGET as a CTest
+# test named "Suite.case" or "Prefix/Suite.case/name". The printed parameter is left out of the
+# name: it may hold the bytes of a pointer, which would give the case a new name in every build.
+function(terragest_discover_tests name)
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${ARGN})
 endfunction()
 
 # terragest_qtest(DEPS ...): one Qt Test executable (offscreen) per *_test.cpp in the folder.

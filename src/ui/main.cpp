@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     QObject::connect(&splash, &ui::TForm1::closedAfterFailure, &application,
                      [] { QCoreApplication::exit(1); });
     QObject::connect(splash.timer(), &QTimer::timeout, &application, [&] {
+        // Step 1.
         splash.timer()->stop();
         const app::StartupSequence::Outcome outcome = sequence.run();
         switch (outcome) {

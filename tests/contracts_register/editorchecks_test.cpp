@@ -36,6 +36,7 @@ struct Refusal {
     QVariant value;
     const char* pointsAt; // the field the hint points at
     const char* message;
+    friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContractRefusals : public RegisterFixture, public ::testing::WithParamInterface<Refusal> {};

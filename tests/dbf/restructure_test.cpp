@@ -1,6 +1,7 @@
 // Pack and the layout changes keep every row and every other field; a change that cannot be
 // made leaves the table as it was; interrupted rewrites and batches are put right on open.
 #include "dbf/locks.h"
+#include "testkit/shortlockwaits.h"
 #include "testutil.h"
 
 #include <cmath>
@@ -104,14 +105,13 @@ TEST_F(RestructureTest, PackRemovesOnlyDeletedRows) {
 }
 
 TEST_F(RestructureTest, PackNeedsExclusiveUse) {
-    dbf::locks::setPatienceCeiling(std::chrono::milliseconds(20)); // refused without waiting 2 s
+    const testkit::ShortLockWaits quick; // refused without waiting 2 s
     dbf::Table shared(path, dbf::OpenMode::ReadWrite);
     EXPECT_THROW(shared.pack(), dbf::DbError);
     // another open table keeps the exclusive open out
     EXPECT_THROW(dbf::Table(path, dbf::OpenMode::Exclusive), dbf::DbError);
     EXPECT_THROW(dbf::Table::addFields(path, {C("X", 1)}), dbf::DbError);
     EXPECT_EQ(shared.recordCount(), static_cast<std::uint32_t>(rows));
-    dbf::locks::setPatienceCeiling(std::chrono::milliseconds::max());
 }
 
 TEST_F(RestructureTest, AddingFieldsKeepsEveryRow) {

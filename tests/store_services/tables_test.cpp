@@ -5,6 +5,7 @@
 #include "store/changelog.h"
 #include "store/schema.h"
 #include "store/tables.h"
+#include "testkit/shortlockwaits.h"
 
 #include "dbf/locks.h"
 #include "dbf/table.h"
@@ -162,9 +163,8 @@ TEST_F(TablesTest, packTable_heldOpenElsewhere_throwsAndKeepsRows) {
     store::CreateMissingTables(db());
     appendIds(file(u"Plati2.DBF"_s), "IDPLATA", {1, 2});
     dbf::Table holder(path(file(u"Plati2.DBF"_s)), dbf::OpenMode::Exclusive);
-    dbf::locks::setPatienceCeiling(std::chrono::milliseconds(20)); // refused without waiting 2 s
+    const testkit::ShortLockWaits quick; // refused without waiting 2 s
     EXPECT_THROW(store::PackTable(file(u"Plati2.DBF"_s)), store::DbError);
-    dbf::locks::setPatienceCeiling(std::chrono::milliseconds::max());
 }
 
 TEST_F(TablesTest, detachProductionIndex_clearsByte28_deletesMdxInAnyCase) {

@@ -1,8 +1,8 @@
 // What a clerk types, driven key by key into the real register and editors offscreen: Romanian
 // letters in both forms, names with inline completion, dates typed as digits, decimal commas,
 // negative surfaces and Enter moving on.
-#include "../programinstall.h"
 #include "registerwindowset.h"
+#include "testkit/programfolder.h"
 
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
@@ -52,7 +52,7 @@ void type(QWidget* w, const QString& text) {
 class KeyboardTest : public QObject {
     Q_OBJECT
 
-    testkit::ProgramInstall install;
+    testkit::ProgramFolder install{testkit::Layout().withTables().homeInside()};
     store::Environment& env = install.env;
     platform::ScriptedInteraction ui;
     store::AdminSettings admin;
@@ -70,7 +70,7 @@ class KeyboardTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(install.root.isValid());
+        QVERIFY(install.dir.isValid());
         db = std::make_unique<store::Database>(env.dataFolder);
         settings = std::make_unique<store::Settings>(env);
         // Written in the cedilla form, as the tables hold it.

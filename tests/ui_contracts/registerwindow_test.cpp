@@ -1,8 +1,9 @@
 // The register windows driven offscreen through their object names: typing in the search fields,
 // the enabled states, the editors' hints and the surfaces list totals. With TERRAGEST_RENDER_DIR
 // set, the windows are also rendered there as PNG files.
-#include "../programinstall.h"
 #include "registerwindowset.h"
+#include "testkit/programfolder.h"
+#include "testkit/render.h"
 
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
@@ -70,19 +71,14 @@ contracts::FieldValues asTyped(contracts::FieldValues v) {
 class RegisterWindowTest : public QObject {
     Q_OBJECT
 
-    testkit::ProgramInstall install;
+    testkit::ProgramFolder install{testkit::Layout().withTables().homeInside()};
     store::Environment& env = install.env;
     platform::ScriptedInteraction ui;
     store::AdminSettings admin;
     std::unique_ptr<store::Database> db;
     std::unique_ptr<store::Settings> settings;
 
-    void render(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
-        if (dir.isEmpty())
-            return;
-        w->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
 
     void seed() {
         const QStringList lessors{u"POPESCU ION"_s,  u"POPA MARIA"_s,   u"IONESCU VASILE"_s,
@@ -108,7 +104,7 @@ class RegisterWindowTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(install.root.isValid());
+        QVERIFY(install.dir.isValid());
         db = std::make_unique<store::Database>(env.dataFolder);
         settings = std::make_unique<store::Settings>(env);
         seed();

@@ -6,6 +6,7 @@
 #include "sql/database.h"
 #include "store/adminsettings.h"
 #include "store/tables.h"
+#include "testkit/render.h"
 #include "ui/reports/paymentreportwindows.h"
 
 #include <QApplication>
@@ -31,11 +32,7 @@ class PaymentReportDialogsTest : public QObject {
     std::unique_ptr<ui::PaymentReportWindows> windows;
     const QDate today{2024, 8, 31};
 
-    void render(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
     void whenShown(std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); }
     template <typename T>
     static T* child(QWidget& w, const QString& name) {

@@ -8,6 +8,7 @@
 #include "store/adminsettings.h"
 #include "store/settings.h"
 #include "store/tables.h"
+#include "testkit/render.h"
 #include "ui/reports/reportwindows.h"
 
 #include <QApplication>
@@ -35,11 +36,7 @@ class ReportDialogsTest : public QObject {
     std::unique_ptr<store::Settings> settings;
     std::unique_ptr<ui::ReportWindows> windows;
 
-    void render(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
     // Runs `step` once the dialog about to open is shown; a dialog the step left open (a failed
     // check returns early) is closed, so a failure never hangs the test.
     void whenShown(std::function<void()> step) {

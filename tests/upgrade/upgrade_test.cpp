@@ -2,6 +2,7 @@
 // converted and removed, older layouts brought to the current fields, a current folder left alone,
 // failures that leave the version key for the next start to try again.
 #include "legacyfolder.h"
+#include "testkit/shortlockwaits.h"
 
 #include "sql/database.h"
 #include "sql/dberror.h"
@@ -304,6 +305,7 @@ TEST_F(UpgradeTest, widening_thatFails_isIgnored_andDoneAtTheNextStart) {
                 legacy::layout(store::schema::contractFields(), {}, {{"NUME2", 60}}));
     {
         const dbf::Table holder(path(file(u"Contract.DBF"_s))); // another installation reads it
+        const testkit::ShortLockWaits quick;                    // given up at once, not in 2 s
         upgrade();
     }
     EXPECT_EQ(store::GetFieldDescriptor(db(), u"Contract"_s, u"NUME2"_s)->length, 60);
@@ -320,6 +322,7 @@ TEST_F(UpgradeTest, failedChange_leavesTheVersionKey_soTheNextStartRefreshesAgai
     settings.WriteSettingNumber(u"CONST"_s, u"Versiune"_s, 10090);
     {
         const dbf::Table holder(path(file(u"Plati2.DBF"_s)));
+        const testkit::ShortLockWaits quick; // given up at once, not in 2 s
         EXPECT_THROW(upgrade(), std::exception);
     }
     EXPECT_EQ(storedVersion(), 10090);

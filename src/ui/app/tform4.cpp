@@ -61,11 +61,7 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     m_comuna = new QLineEdit(unit);
     m_comuna->setObjectName(u"ComunaE"_s);
     m_comuna->setMaxLength(120);
-    connect(m_comuna, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int cursor = m_comuna->cursorPosition();
-        m_comuna->setText(t.toUpper());
-        m_comuna->setCursorPosition(cursor);
-    });
+    ui::capitals(m_comuna);
     m_judet = new QComboBox(unit);
     m_judet->setObjectName(u"JudetC"_s);
     m_judet->addItems(store::AdminSettings::counties());

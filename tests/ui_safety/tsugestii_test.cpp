@@ -1,5 +1,6 @@
 #include "platform/scriptedinteraction.h"
 #include "remote/remotekit.h"
+#include "testkit/render.h"
 #include "ui/app/tsugestii.h"
 
 #include <QLineEdit>
@@ -27,7 +28,7 @@ TEST(TSugestii, opensWithTheUnitAndPointsAtTheFieldThatFailed) {
         window.findChild<QPlainTextEdit*>(QStringLiteral("produs"))
             ->setPlainText(QStringLiteral("o sugestie"));
         window.findChild<QPushButton*>(QStringLiteral("TrimiteB"))->click();
-        window.grab().save(QStringLiteral(TEST_BINARY_DIR "/tsugestii.png"));
+        testkit::render(window, QStringLiteral("tsugestii"));
         window.findChild<QPushButton*>(QStringLiteral("RenuntB"))->click();
     });
     window.Execute();

@@ -3,6 +3,7 @@
 #include "sql/database.h"
 #include "store/changelog.h"
 #include "store/tables.h"
+#include "testkit/render.h"
 #include "ui/app/logmodel.h"
 #include "ui/app/tlogview.h"
 
@@ -108,9 +109,8 @@ private Q_SLOTS:
         view.load(*m_db);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        const QString path = QDir::temp().filePath(u"terragest-tlogview.png"_s);
-        QVERIFY(view.grab().save(path));
-        qInfo("%s", qPrintable(path));
+        if (!testkit::render(view, u"tlogview"_s))
+            QSKIP("TERRAGEST_RENDER_DIR names no folder to render into");
     }
 };
 

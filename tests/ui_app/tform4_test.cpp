@@ -2,6 +2,7 @@
 // settings files, saving with "&Memoreaza", closing with Esc, and the password group.
 #include "app/administration.h"
 #include "platform/scriptedinteraction.h"
+#include "testkit/programfolder.h"
 #include "ui/app/tform4.h"
 
 #include <QComboBox>
@@ -19,20 +20,11 @@ using namespace Qt::Literals::StringLiterals;
 class TForm4Test : public QObject {
     Q_OBJECT
 
-    QTemporaryDir root;
-    store::Environment env;
-
-    void prepare() {
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
-        env.windowsFolder = root.filePath(u"Win"_s);
-        QDir().mkpath(env.dataFolder);
-        QDir().mkpath(env.windowsFolder);
-    }
+    testkit::ProgramFolder folder;
+    store::Environment& env = folder.env;
 
 private Q_SLOTS:
     void showsTheSettingsWithTheirDefaults() {
-        prepare();
         store::Settings settings(env);
         settings.WriteSetting(u"CONST"_s, u"CASSP"_s, u"abc"_s);
         settings.WriteSetting(u"CONST"_s, u"JUDET"_s, u"41"_s);
@@ -68,7 +60,6 @@ private Q_SLOTS:
     }
 
     void memoreazaWritesAndEscDoesNot() {
-        prepare();
         store::Settings settings(env);
         store::AdminSettings admin;
         platform::ScriptedInteraction ui;
@@ -101,7 +92,6 @@ private Q_SLOTS:
     }
 
     void passwordFieldsReachTheirHandler() {
-        prepare();
         store::Settings settings(env);
         store::AdminSettings admin;
         platform::ScriptedInteraction ui;

@@ -1,5 +1,6 @@
 // The backup window: caption, buttons and their states, Escape, and a restore driven through the
 // buttons ending the window with the restore reported.
+#include "testkit/render.h"
 #include "ui/safety/tform21.h"
 
 #include "safety/savefile.h"
@@ -27,7 +28,7 @@ protected:
         return window.findChild<QPushButton*>(QLatin1String(name));
     }
 
-    ProgramFolder program;
+    ProgramFolder program{SaveLayout};
     platform::ScriptedInteraction ui;
 };
 
@@ -47,10 +48,7 @@ TEST_F(TForm21Test, showsItsCaptionAndThreeButtons) {
         EXPECT_EQ(b->text(), QLatin1String(e.text));
         EXPECT_EQ(b->isEnabled(), e.enabled) << e.name;
     }
-    window.show();
-    QTest::qWait(20);
-    const QString png = QStringLiteral(TEST_BINARY_DIR "/tform21.png");
-    EXPECT_TRUE(window.grab().save(png));
+    testkit::render(window, QStringLiteral("tform21"));
 }
 
 TEST_F(TForm21Test, escapeClosesWithoutARestore) {

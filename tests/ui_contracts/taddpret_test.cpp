@@ -2,6 +2,7 @@
 // between openings.
 
 #include "platform/scriptedinteraction.h"
+#include "testkit/render.h"
 #include "ui/contracts/taddpret.h"
 
 #include <QLabel>
@@ -37,9 +38,7 @@ void TAddPretTest::showsTheDialogAsDrawn() {
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         labelled = labelled || label->text() == QStringLiteral("Pretul de vanzare (lei)");
     QVERIFY(labelled);
-    const QString png = qEnvironmentVariable("TERRAGEST_RTF_PREVIEW");
-    if (!png.isEmpty())
-        dialog.grab().save(png + QStringLiteral("/TAddPret.png"));
+    testkit::render(dialog, QStringLiteral("TAddPret"));
 }
 
 void TAddPretTest::priceBelowOneKeepsTheDialogOpenWithAHint() {

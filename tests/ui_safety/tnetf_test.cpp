@@ -1,5 +1,6 @@
 #include "platform/scriptedinteraction.h"
 #include "remote/remotekit.h"
+#include "testkit/render.h"
 #include "ui/safety/tnetf.h"
 
 #include <QFrame>
@@ -37,7 +38,7 @@ TEST(TNetF, logsInThroughItsFieldsAndShowsTheAccountPanels) {
     QString opened, after;
     QTimer::singleShot(0, &window, [&] {
         opened = shownPanels(window);
-        window.grab().save(QStringLiteral(TEST_BINARY_DIR "/tnetf_opened.png"));
+        testkit::render(window, QStringLiteral("tnetf_opened"));
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Copie / Recupereaza date la Distanta"));
         EXPECT_FALSE(
             window.findChild<QPushButton*>(QStringLiteral("SendPassB"))->isVisibleTo(&window));
@@ -50,7 +51,7 @@ TEST(TNetF, logsInThroughItsFieldsAndShowsTheAccountPanels) {
         window.findChild<QPushButton*>(QStringLiteral("LoginB"))->click();
         runUntil([&] { return !window.controller().exchangeRunning(); });
         after = shownPanels(window);
-        window.grab().save(QStringLiteral(TEST_BINARY_DIR "/tnetf_logged_in.png"));
+        testkit::render(window, QStringLiteral("tnetf_logged_in"));
         EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("EmailL"))->text(),
                   QStringLiteral("ana@primarie.ro"));
         EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("DataExpL"))->text(),

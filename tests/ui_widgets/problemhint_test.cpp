@@ -1,4 +1,5 @@
 // The problem balloon: its title, text, width, where its tail points and how long it stays.
+#include "testkit/shortproblemhints.h"
 #include "ui/widgets/balloonhint.h"
 #include "ui/widgets/problemhint.h"
 
@@ -38,9 +39,10 @@ private Q_SLOTS:
     void goesAwayByItselfWhenItsTimeIsUp() {
         QLineEdit field;
         field.show();
-        ui::setProblemHintMilliseconds(30);
-        ui::ShowProblemHint(QStringLiteral("Nu ati scris nicio parola!"), &field);
-        ui::setProblemHintMilliseconds(ui::ProblemHintMilliseconds);
+        {
+            const testkit::ShortProblemHints quick(30);
+            ui::ShowProblemHint(QStringLiteral("Nu ati scris nicio parola!"), &field);
+        }
         QVERIFY(ui::currentProblemHint());
         QTRY_VERIFY_WITH_TIMEOUT(!ui::currentProblemHint(), 2000);
     }

@@ -222,6 +222,48 @@ private Q_SLOTS:
         QVERIFY(s.ui.messages.isEmpty());
     }
 
+    // The entries the controller enables by rules of their own: the backup window needs write
+    // access and its hook, the data-check submenu an entry inside it, a name outside the table
+    // nothing ever.
+    void specialEntries_enabledByTheirRules_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("backupHook");
+        QTest::addColumn<bool>("surfaceHook");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("SaveB, hook, read-write") << u"SaveB"_s << false << true << false << true;
+        QTest::newRow("SaveB, hook, read-only") << u"SaveB"_s << true << true << false << false;
+        QTest::newRow("SaveB, no hook") << u"SaveB"_s << false << false << false << false;
+        QTest::newRow("submenu, its entry hooked")
+            << u"Verificarebaza1"_s << false << false << true << true;
+        QTest::newRow("submenu, its entry unhooked")
+            << u"Verificarebaza1"_s << false << true << false << false;
+        QTest::newRow("entry inside the submenu")
+            << u"VerificareSuprafata"_s << true << false << true << true;
+        QTest::newRow("misspelt name") << u"BorderouPlatii1"_s << false << true << true << false;
+    }
+    void specialEntries_enabledByTheirRules() {
+        QFETCH(QString, item);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, backupHook);
+        QFETCH(bool, surfaceHook);
+        QFETCH(bool, enabled);
+        Shell s;
+        s.env.readOnly = readOnly;
+        int runs = 0;
+        if (backupHook)
+            s.controller->onBackupWindow = [&] {
+                ++runs;
+                return false;
+            };
+        if (surfaceHook)
+            s.controller->menu.surfaceCheck = [&] { ++runs; };
+        s.controller->menu.rentPaymentSlip = [&] { ++runs; }; // so that a misspelling could run it
+        QCOMPARE(s.controller->menuItemEnabled(item), enabled);
+        s.controller->menuItemTriggered(item);
+        QCOMPARE(runs, enabled && item != u"Verificarebaza1"_s ? 1 : 0);
+    }
+
     void menusInOrder_unbuiltItemsDisabled() {
         Shell s;
         QCOMPARE(
@@ -236,13 +278,12 @@ private Q_SLOTS:
                  (QStringList{u"Salvare / Incarcare baza de date"_s, u"Verificare baza de date"_s,
                               u"Muta Denumirea tarlalei la Act de proprietate"_s,
                               u"Condica de sugestii"_s, u"Istoricul modificarii datelor"_s}));
-        QCOMPARE(app::MainWindowController::reportItems().size(),
-                 s.form->reportsMenu()->actions().size());
-        for (const QString& name : app::MainWindowController::reportItems())
-            QVERIFY2(s.item(name) && !s.item(name)->isEnabled(), qPrintable(name));
+        for (const app::MenuEntry& e : app::MainMenu())
+            QVERIFY2(s.item(e.name()) && !s.item(e.name())->isEnabled(), e.objectName);
 
         int shown = 0;
-        s.controller->setMenuAction(u"Istoricmodificaridate1"_s, [&] { ++shown; });
+        s.controller->menu.changeLog = [&] { ++shown; };
+        s.form->refresh();
         QVERIFY(s.item(u"Istoricmodificaridate1"_s)->isEnabled());
         s.item(u"Istoricmodificaridate1"_s)->trigger();
         QCOMPARE(shown, 1);
