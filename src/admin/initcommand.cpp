@@ -39,7 +39,13 @@ int initCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
         store::Database db(folder);
         for (const QString& table : store::CreateMissingTables(db))
             out << "created " << table.toStdString() << '\n';
-        store::ExtractSupportFiles(env);
+        // Models by their name in the folder; the icon beside it by its full path.
+        for (const QString& written : store::ExtractSupportFiles(env)) {
+            const QFileInfo file(written);
+            const QString shown =
+                file.absolutePath() == folder ? file.fileName() : QDir::toNativeSeparators(written);
+            out << "wrote " << shown.toStdString() << '\n';
+        }
         // The same layout upgrade as the program's start-up, so a folder can be upgraded
         // without a display.
         store::SchemaUpgrade upgrade(db, env);
