@@ -245,9 +245,10 @@ Counts generate(const QString& folder, const Options& options) {
         c[contract.at(f::TELEFON)] = "07" + digits(r, 8);
         c[contract.at(f::EMAIL)] =
             r.chance(0.3) ? "arendator" + std::to_string(id) + "@exemplu.ro" : std::string();
-        c[contract.at(f::NUME2)] =
+        const std::string lessee =
             options.distinctNames ? text(distinctLessee(r)) : std::string(r.pick(Lessees));
-        c[contract.at(f::CNP2)] = digits(r, 8);
+        c[contract.at(f::NUME2)] = lessee;
+        c[contract.at(f::CNP2)] = makeFiscalCode(lessee);
         c[contract.at(f::VALOARE)] = value;
         c[contract.at(f::OBS)] = std::string(r.chance(0.2) ? "Plata pana la 1 decembrie" : "");
         c[contract.at(f::TIPPLATA)] = text(rentKind);
