@@ -132,8 +132,15 @@ TEST_F(RegisterFixture, parcelSave_zeroSurfaceRefusedNegativeAccepted) {
     EXPECT_EQ(r.field, u"SUPRAF"_s);
     EXPECT_EQ(r.message, u"Mai trebuie o valoare aici!"_s);
     v = goodParcel(u"-0.5"_s);
+    v.insert(u"SUPU"_s, u"0.5"_s);
     EXPECT_TRUE(checks.save(v, store::schema::NewRecordId, {2024, 1, 1}, {2030, 1, 1}).isSaved());
     EXPECT_DOUBLE_EQ(v.value(u"SUPRAF"_s).toDouble(), -0.5);
+    // The usable surface takes no sign, whoever hands it over.
+    v = goodParcel(u"-0.5"_s);
+    const SaveResult usable =
+        checks.save(v, store::schema::NewRecordId, {2024, 1, 1}, {2030, 1, 1});
+    EXPECT_EQ(usable.field, u"SUPU"_s);
+    EXPECT_FALSE(usable.isSaved());
 }
 
 TEST_F(RegisterFixture, parcelSave_overlapWarningNamesTheOtherContract) {

@@ -219,21 +219,23 @@ private Q_SLOTS:
         auto* supraf = dialog.findChild<QLineEdit*>(u"Supraf"_s);
         auto* supu = dialog.findChild<QLineEdit*>(u"Supu"_s);
         struct Case {
-            QString typed, surface;
+            QString typed, surface, usable;
         };
-        for (const Case& c : {Case{u"2,5"_s, u"2.5"_s}, Case{u"2.5"_s, u"2.5"_s},
-                              Case{u"-1,25"_s, u"-1.25"_s}, Case{u"0,0001"_s, u"0.0001"_s}}) {
+        for (const Case& c :
+             {Case{u"2,5"_s, u"2.5"_s, u"2.5"_s}, Case{u"2.5"_s, u"2.5"_s, u"2.5"_s},
+              Case{u"-1,25"_s, u"-1.25"_s, u"1.25"_s},
+              Case{u"0,0001"_s, u"0.0001"_s, u"0.0001"_s}}) {
             supraf->clear();
             supraf->setFocus();
             type(supraf, c.typed);
             QCOMPARE(supraf->text(), c.surface);
-            QCOMPARE(supu->text(), c.surface); // copied, a minus included
+            QCOMPARE(supu->text(), c.usable); // copied; the usable surface takes no sign
             QCOMPARE(ui::numberIn(supraf), c.surface.toDouble());
         }
         supu->clear();
         supu->setFocus();
         type(supu, u"-3,5"_s);
-        QCOMPARE(supu->text(), u"-3.5"_s);
+        QCOMPARE(supu->text(), u"3.5"_s);
     }
 
     // Enter in a combo box or a date field moves the focus out of it, to the next control.

@@ -80,8 +80,7 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
     m_fields.text(f::PARCDET, {g, 3, 2, {}, 2}, "ParcDet", 20, Blank);
     m_supraf = m_fields.number(f::SUPRAF, {g, 4, 0, u"Suprafata - HA"_s}, "Supraf", 6, 4,
                                Zero | FieldRule::Signed);
-    m_supu = m_fields.number(f::SUPU, {g, 4, 2, u"Suprafata utila - HA"_s}, "Supu", 6, 4,
-                             Zero | FieldRule::Signed); // takes what the surface copies into it
+    m_supu = m_fields.number(f::SUPU, {g, 4, 2, u"Suprafata utila - HA"_s}, "Supu", 6, 4, Zero);
     m_fields.number(f::BLOCF, {g, 5, 0, u"Bloc Fizic"_s}, "BlocF", 10, 0, Zero);
     m_categ = m_fields.pick(f::CATEG, {g, 6, 0, u"Categoria de folosinta"_s, 3}, "Categ", 32,
                             FieldRule::MixedCase);
@@ -157,7 +156,8 @@ contracts::FieldValues TAddParc::values() const {
 }
 
 void TAddParc::SuprafChange(const QString& text) {
-    m_supu->setText(text);
+    // The usable surface takes no sign: a negative surface (a correction) copies its size.
+    m_supu->setText(QString(text).remove(u'-'));
 }
 
 bool TAddParc::EditParcel(const QString& id, const QDate& contractDate, const QDate& expiryDate) {
