@@ -238,6 +238,27 @@ private Q_SLOTS:
         QCOMPARE(supu->text(), u"3.5"_s);
     }
 
+    // Enter walks the lessor's fields in the order they are read, row by row, left to right.
+    void enterFollowsTheLessorsFieldsInReadingOrder() {
+        contracts::ContractChecks contractChecks(*db, *settings, ui);
+        TAddCon addCon(contractChecks, *db, admin, ui);
+        addCon.ClearContractFields();
+        addCon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&addCon));
+        const QStringList order = {u"Nume1"_s, u"CNP1"_s, u"Telefon"_s, u"Adresa1"_s, u"Loc1"_s,
+                                   u"Jud1"_s,  u"Mama"_s, u"Tata"_s,    u"CISeria"_s, u"CINr"_s,
+                                   u"CIPol"_s, u"ActP"_s, u"Email"_s};
+        addCon.findChild<QWidget*>(order.first())->setFocus();
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QWidget* now = QApplication::focusWidget();
+            while (now && now->objectName().isEmpty()) // a combo box's own line edit
+                now = now->parentWidget();
+            QVERIFY(now);
+            QCOMPARE(now->objectName(), order[i]);
+        }
+    }
+
     // Enter in a combo box or a date field moves the focus out of it, to the next control.
     void enterMovesOutOfListsAndDates() {
         contracts::ContractChecks contractChecks(*db, *settings, ui);
