@@ -16,6 +16,7 @@
 #include "ui/contracts/tevidente.h"
 #include "ui/widgets/fieldhelpers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,6 +32,7 @@ namespace {
 // Comma-below letters as the Romanian keyboard types them, cedilla letters as the tables hold them.
 const QString CommaS = QString(QChar(0x0219)), CommaCapitalS = QString(QChar(0x0218));
 const QString CedillaCapitalS = QString(QChar(0x015E)), CedillaCapitalT = QString(QChar(0x0162));
+const QString ABreve = QString(QChar(0x0102));
 
 // Sends each character as a key press with its text, as a keyboard does (letters outside
 // Latin-1 included).
@@ -81,6 +83,12 @@ private Q_SLOTS:
         addContract(4, u"POPOVICI ION"_s, u"SC AGRO VEST SRL"_s, u"RO777"_s);
         addContract(5, u"IONESCU "_s + CedillaCapitalT + u"ICU"_s, u"SC AGRO VEST SRL"_s,
                     u"RO777"_s);
+        // Names a code-point order puts apart from their Romanian places.
+        addContract(6, u"RUSU ANA"_s, u"SC AGRO VEST SRL"_s, u"RO777"_s);
+        addContract(7, u"R"_s + ABreve + u"DUCANU ION"_s, CedillaCapitalS + u"TEFAN AGRO SRL"_s,
+                    u"RO888"_s);
+        addContract(8, u"P"_s + ABreve + u"TRA"_s + CedillaCapitalS + u"CU ION"_s,
+                    u"TEREZA AGRO SRL"_s, u"RO999"_s);
         db->execute(u"INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, TARLANR, PARCNR, PARCDET, "
                     "SUPRAF) VALUES (1, 1, ?, '12', 4, '', 2)"_s,
                     {CedillaCapitalS + u"ESUL BAHLUIULUI"_s});
@@ -175,6 +183,68 @@ private Q_SLOTS:
         QCOMPARE(cnp2->text(), u"RO555"_s); // chosen
         addCon.hide();
         contractChecks.closeLesseeLookup();
+    }
+
+    // The name lists read in Romanian order, so inline completion proposes the first name in
+    // that order; leaving the field keeps what was typed and the search follows it.
+    void namesInRomanianOrderAndTypedTextStays() {
+        RegisterWindowSet r(*db, env, *settings, admin, ui);
+        auto& [reg, contractChecks, parcelChecks, addCon, addParc, window] = r;
+        window.ShowRegister();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto items = [](const QComboBox* c) {
+            QStringList out;
+            for (int i = 0; i < c->count(); ++i)
+                out << c->itemText(i);
+            return out;
+        };
+        const auto inOrder = [](const QStringList& list, const QStringList& names) {
+            qsizetype last = -1;
+            for (const QString& name : names) {
+                const qsizetype at = list.indexOf(name);
+                if (at <= last)
+                    return false;
+                last = at;
+            }
+            return true;
+        };
+        auto* nume1 = window.findChild<QComboBox*>(u"Nume1F"_s);
+        auto* nume2 = window.findChild<QComboBox*>(u"Nume2F"_s);
+        const QString raducanu = u"R"_s + ABreve + u"DUCANU ION"_s;
+        const QString patrascu = u"P"_s + ABreve + u"TRA"_s + CedillaCapitalS + u"CU ION"_s;
+        QVERIFY2(inOrder(items(nume1), {patrascu, u"POPA MARIA"_s, raducanu, u"RUSU ANA"_s}),
+                 qPrintable(items(nume1).join(u", "_s)));
+        QVERIFY2(
+            inOrder(items(nume2), {u"SC AGRO VEST SRL"_s, CedillaCapitalS + u"TEFAN AGRO SRL"_s,
+                                   u"TEREZA AGRO SRL"_s}),
+            qPrintable(items(nume2).join(u", "_s)));
+
+        auto* total = window.findChild<QLabel*>(u"TotalC"_s);
+        auto* grid = window.findChild<QAbstractItemView*>(u"SMDBGrid3"_s);
+        QVERIFY(grid);
+        nume1->setEditText(QString());
+        nume1->setFocus();
+        type(nume1->lineEdit(), u"r"_s);
+        QCOMPARE(nume1->lineEdit()->text(), raducanu); // proposed, the rest selected
+        QCOMPARE(total->text(), u"2"_s);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton);
+        QVERIFY(!nume1->hasFocus());
+        QCOMPARE(nume1->currentText(), u"R"_s);
+        QCOMPARE(total->text(), u"2"_s);
+
+        // The editor's lessee list too.
+        addCon.ClearContractFields();
+        auto* lessee = addCon.findChild<QComboBox*>(u"Nume2"_s);
+        QVERIFY(
+            inOrder(items(lessee), {u"SC AGRO VEST SRL"_s, CedillaCapitalS + u"TEFAN AGRO SRL"_s,
+                                    u"TEREZA AGRO SRL"_s}));
+        addCon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&addCon));
+        lessee->setFocus();
+        type(lessee->lineEdit(), u"sc agro v"_s);
+        addCon.findChild<QLineEdit*>(u"CNP2"_s)->setFocus();
+        QCOMPARE(lessee->currentText(), u"SC AGRO V"_s);
+        addCon.hide();
     }
 
     // Digits fill day, month and year in order, whatever part they start in; what is not a date

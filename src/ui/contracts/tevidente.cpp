@@ -243,6 +243,7 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
             c->setInsertPolicy(QComboBox::NoInsert);
             ui::tableText(c->lineEdit(), limit);
             ui::capitals(c);
+            ui::keepTypedText(c);
         }
         c->setMaxVisibleItems(20);
         ui::fitLongItems(c);

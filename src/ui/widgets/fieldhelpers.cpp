@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -47,6 +48,42 @@ public:
         input.replace(u',', u'.');
         return QRegularExpressionValidator::validate(input, pos);
     }
+};
+
+// True while the line edit shows an item that inline completion proposes: the completer leaves
+// the cursor after what was typed and selects the rest up to the end. A selection the user
+// makes keeps the cursor at its far end, or starts at the beginning.
+bool showsProposal(const QLineEdit* edit) {
+    return edit->hasSelectedText() && edit->selectionStart() > 0 &&
+           edit->selectionEnd() == edit->text().size() &&
+           edit->cursorPosition() == edit->selectionStart();
+}
+
+class TypedTextStays : public QObject {
+public:
+    TypedTextStays(QComboBox* combo, QLineEdit* edit)
+        : QObject(combo)
+        , m_edit(edit) {
+        // The combo box hands its focus events to its line edit directly, past any filter of
+        // the line edit: both are watched.
+        combo->installEventFilter(this);
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Before the line edit itself hears of it, so that editingFinished sees the typed text.
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // The list dropping down is not a leave.
+            if (reason != Qt::PopupFocusReason && showsProposal(m_edit))
+                m_edit->setText(m_edit->text().left(m_edit->selectionStart()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* m_edit;
 };
 
 void upperKeepingCursor(QLineEdit* edit, const QString& text) {
@@ -97,6 +134,11 @@ QString typedText(const QComboBox* combo) {
     if (edit->hasSelectedText() && edit->selectionEnd() == text.size())
         return text.left(edit->selectionStart());
     return text;
+}
+
+void keepTypedText(QComboBox* combo) {
+    if (QLineEdit* edit = combo->lineEdit())
+        new TypedTextStays(combo, edit);
 }
 
 void fitLongItems(QComboBox* combo) {

@@ -37,6 +37,10 @@ double numberIn(const QLineEdit* edit);
 // completion shows selected after it.
 QString typedText(const QComboBox* combo);
 
+// Leaving the field keeps what was typed: the rest of an item that inline completion proposes
+// (shown selected after the cursor) is dropped instead of taken.
+void keepTypedText(QComboBox* combo);
+
 // A combo box as wide as a few characters instead of its longest item.
 void fitLongItems(QComboBox* combo);
 
