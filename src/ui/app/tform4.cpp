@@ -217,7 +217,7 @@ int TForm4::openModal() {
 }
 
 void TForm4::takeEditedValues() {
-    m_admin.commune = m_comuna->text().toUpper();
+    m_admin.commune = store::AdminSettings::cleanCommune(m_comuna->text());
     m_admin.countyIndex = std::max(0, m_judet->currentIndex());
     m_admin.localityTypeIndex = std::max(0, m_tipLoc->currentIndex());
     takeFixed(m_cass, m_admin.cassPercent);
