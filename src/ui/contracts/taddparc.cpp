@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace f = store::schema::f;
@@ -89,8 +88,7 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
     m_fields.text(f::NRCAD, {g, 5, 2, u"Numar cadastral"_s}, "NrCad", 30, Blank);
     m_localit = m_fields.typed(f::LOCALIT, {g, 8, 0, u"Localitatea"_s}, "Localit", 32);
     m_siruta = m_fields.typed(f::SIRUTA, {g, 8, 2, u"Cod SIRUTA"_s}, "Siruta", 6);
-    m_siruta->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), m_siruta));
+    ui::numeric(m_siruta->lineEdit(), 6);
 
     auto* neighbours = new QGroupBox(u"Vecini"_s, this);
     auto* ng = new QGridLayout(neighbours);

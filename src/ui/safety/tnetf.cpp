@@ -2,6 +2,7 @@
 
 #include "ui/safety/teditpassf.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/numberfield.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,13 +11,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -109,8 +108,7 @@ TNetF::TNetF(const store::Environment& env, const store::Settings& settings,
     m_code = new QLineEdit(confirm);
     m_code->setObjectName(QStringLiteral("CodConf"));
     m_code->setMaxLength(8);
-    m_code->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_code));
+    ui::numeric(m_code, 8);
     confirmForm->addRow(QStringLiteral("Cod de verificare primit pe e-mail"), m_code);
     m_checkCode = makeButton(confirm, "CheckCodB", QStringLiteral("Verifica Codul din e-mail"));
     confirmForm->addRow(m_checkCode);

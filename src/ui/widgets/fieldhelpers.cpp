@@ -18,7 +18,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -36,17 +36,6 @@ public:
         // Same length: the cursor stays where it was.
         input = store::CedillaLetters(input);
         return dbf::cp1250::canEncode(input.toStdString()) ? Acceptable : Invalid;
-    }
-};
-
-// Digits with an optional decimal point; a typed comma is the decimal point too.
-class NumberValidator : public QRegularExpressionValidator {
-public:
-    NumberValidator(const QRegularExpression& pattern, QObject* parent)
-        : QRegularExpressionValidator(pattern, parent) {}
-    State validate(QString& input, int& pos) const override {
-        input.replace(u',', u'.');
-        return QRegularExpressionValidator::validate(input, pos);
     }
 };
 
@@ -112,19 +101,6 @@ void tableText(QLineEdit* edit, int maxLength) {
     edit->setValidator(new TableTextValidator(edit));
 }
 
-void numeric(QLineEdit* edit, int integers, int decimals, bool signedValue) {
-    QString pattern = signedValue ? u"-?"_s : QString();
-    pattern += u"\\d{0,%1}"_s.arg(integers);
-    if (decimals > 0)
-        pattern += u"(\\.\\d{0,%1})?"_s.arg(decimals);
-    edit->setValidator(new NumberValidator(QRegularExpression(pattern), edit));
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-double numberIn(const QLineEdit* edit) {
-    return edit->text().trimmed().replace(u',', u'.').toDouble();
-}
-
 QString typedText(const QComboBox* combo) {
     const QLineEdit* edit = combo->lineEdit();
     if (!edit)
@@ -161,14 +137,6 @@ QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper) {
     tableText(e, limit);
     if (upper)
         capitals(e);
-    return e;
-}
-
-QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals,
-                       bool signedValue) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    numeric(e, digits, decimals, signedValue);
     return e;
 }
 
