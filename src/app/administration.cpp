@@ -118,6 +118,10 @@ QString Administration::backupFolderText() const {
     return m_admin.backupFolder;
 }
 
+QString Administration::localDataFolderText() const {
+    return QDir::toNativeSeparators(m_env.localDataFolder);
+}
+
 Administration::Outcome Administration::modifyServerPath() {
     QString folder = m_ui.folderName(u"Indicati baza de date din retea"_s, m_admin.serverPath);
     if (folder.isEmpty())

@@ -87,6 +87,8 @@ public:
         // A hard link keeps the test quick; the program's folder is where the link lives.
         if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_program).constData()))
             QFile::copy(built, m_program);
+        // A portable copy: its data folder beside it.
+        QFile(root + u"/prog/Terragest.portable"_s).open(QIODevice::WriteOnly);
         m_env = QProcessEnvironment::systemEnvironment();
         // HOME too: the first start makes its backup folder there.
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "HOME"}) {

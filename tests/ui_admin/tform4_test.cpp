@@ -62,6 +62,9 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QLineEdit*>(u"SalarMin"_s)->text(), u"2300"_s);
         QCOMPARE(window.findChild<QLabel*>(u"CaleServer"_s)->text(), u"-"_s);
         QCOMPARE(window.findChild<QLabel*>(u"CaleSalvari"_s)->text(), u"-"_s);
+        // Where the data are: the clerk and whoever helps can find them.
+        QCOMPARE(window.findChild<QLabel*>(u"CaleDate"_s)->text(),
+                 QDir::toNativeSeparators(env.localDataFolder));
 
         // The numeric fields take only their digits.
         auto* baza = window.findChild<QLineEdit*>(u"BazaC"_s);

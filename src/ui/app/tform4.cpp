@@ -115,7 +115,10 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     m_caleServer->setObjectName(u"CaleServer"_s);
     m_caleSalvari = new QLabel(u"-"_s, paths);
     m_caleSalvari->setObjectName(u"CaleSalvari"_s);
-    for (QLabel* l : {m_caleServer, m_caleSalvari}) {
+    m_caleDate = new QLabel(u"-"_s, paths);
+    m_caleDate->setObjectName(u"CaleDate"_s);
+    m_caleDate->setToolTip(u"Dosarul datelor acestui calculator."_s);
+    for (QLabel* l : {m_caleServer, m_caleSalvari, m_caleDate}) {
         l->setFrameShape(QFrame::StyledPanel);
         l->setMinimumWidth(300);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -133,6 +136,8 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     grid->addWidget(m_caleSalvari, 1, 1);
     grid->addWidget(modiSave, 1, 2);
     grid->addWidget(delSave, 1, 3);
+    grid->addWidget(new QLabel(u"Date locale :"_s, paths), 2, 0);
+    grid->addWidget(m_caleDate, 2, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     for (QPushButton* b : {modiCale, delCale, modiSave, delSave})
         b->setAutoDefault(false);
@@ -206,6 +211,7 @@ void TForm4::showSettings() {
     showFixed(m_pret, m_admin.wheatPrice);
     m_caleServer->setText(m_controller.serverPathText());
     m_caleSalvari->setText(m_controller.backupFolderText());
+    m_caleDate->setText(m_controller.localDataFolderText());
 }
 
 int TForm4::openModal() {
