@@ -1,12 +1,19 @@
 // Every window of the program, as the program creates and wires them, walked offscreen while the
 // main window is up: every field that takes a number is the one number field and reads a
-// decimal comma as a decimal point.
+// decimal comma as a decimal point; on a 1280 x 800 screen, over a generated commune, no label,
+// button, title or column cuts its text. Widths are measured with each widget's own font and
+// size hints, so the check holds whatever fonts the machine has.
 #include "../programinstall.h"
+#include "datagen/generator.h"
 #include "platform/scriptedinteraction.h"
+#include "textfit.h"
 #include "ui/app/programwindows.h"
+#include "ui/contracts/tevidente.h"
+#include "ui/contracts/tlistasuprafete.h"
 #include "ui/widgets/numberfield.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QSet>
 #include <QTest>
@@ -18,9 +25,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Runs `walk` over the program's windows while its main window is shown, then closes it.
-void withEveryWindow(const std::function<void(const QList<QWidget*>& windows)>& walk) {
+// Runs `walk` over the program's windows while its main window is shown, then closes it; with
+// `contracts`, over a generated commune of that many contracts.
+void withEveryWindow(const std::function<void(const QList<QWidget*>& windows)>& walk,
+                     int contracts = 0) {
     testkit::ProgramInstall install(u"PC - clerk"_s);
+    if (contracts > 0) {
+        datagen::Options options;
+        options.contracts = contracts;
+        options.distinctNames = true;
+        QDir(install.env.dataFolder).removeRecursively(); // the generator makes the tables
+        QDir().mkpath(install.env.dataFolder);
+        datagen::generate(install.env.dataFolder, options);
+    }
     platform::ScriptedInteraction ui;
     ui::ProgramWindows windows(install.env, ui);
     windows.loadAdministration();
@@ -108,6 +125,43 @@ private Q_SLOTS:
                                      u"TAddCon/Valoare"_s, u"TEvidente/NrCon"_s})
             QVERIFY2(seen.contains(field),
                      qPrintable(QStringList(seen.begin(), seen.end()).join(u' ')));
+    }
+
+    // On a 1280 x 800 screen, with a commune's names, codes and surfaces in the lists.
+    void everyWindowFitsItsTextsAt1280x800() {
+        QStringList faults;
+        QStringList walked;
+        withEveryWindow(
+            [&](const QList<QWidget*>& windows) {
+                for (QWidget* window : windows) {
+                    if (window->inherits("QMenu") || window->objectName() == "Form1"_L1)
+                        continue;
+                    if (auto* reg = qobject_cast<TEvidente*>(window))
+                        reg->ShowRegister();
+                    else if (auto* surfaces = qobject_cast<TListaSuprafete*>(window))
+                        surfaces->ListaSupClick();
+                    else
+                        window->show();
+                    // Opened as it opens, within the screen.
+                    window->resize(window->size().boundedTo(QSize(1280, 800)));
+                    QApplication::processEvents();
+                    walked << window->objectName();
+                    faults << testkit::textCuts(window);
+                    if (const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
+                        !dir.isEmpty())
+                        window->grab().save(dir + u'/' + window->objectName() + u".png"_s);
+                    if (window->objectName() != "Form3"_L1)
+                        window->hide();
+                }
+            },
+            60);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // The walk saw the windows of every subsystem.
+        for (const QString& name :
+             {u"Form3"_s, u"TForm4"_s, u"Sugestii"_s, u"NetF"_s, u"TEvidente"_s, u"TAddCon"_s,
+              u"TAddParc"_s, u"TListaSuprafete"_s, u"TPlatiF"_s, u"TAddDP"_s, u"TAddP"_s,
+              u"TFiltrare"_s, u"TSelPlatiP"_s})
+            QVERIFY2(walked.contains(name), qPrintable(walked.join(u' ')));
     }
 };
 

@@ -63,8 +63,10 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QLabel*>(u"CaleServer"_s)->text(), u"-"_s);
         QCOMPARE(window.findChild<QLabel*>(u"CaleSalvari"_s)->text(), u"-"_s);
         // Where the data are: the clerk and whoever helps can find them.
-        QCOMPARE(window.findChild<QLabel*>(u"CaleDate"_s)->text(),
+        QCOMPARE(window.findChild<QLabel*>(u"CaleDate"_s)->toolTip(),
                  QDir::toNativeSeparators(env.localDataFolder));
+        QCOMPARE(window.findChild<QLabel*>(u"CaleDate"_s)->text().remove(QChar(0x200B)),
+                 QDir::toNativeSeparators(env.localDataFolder)); // broken only where it may wrap
 
         // The numeric fields take only their digits.
         auto* baza = window.findChild<QLineEdit*>(u"BazaC"_s);

@@ -18,6 +18,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A path in a label that wraps it after its separators (a zero-width space marks where it may
+// break); the whole path in the label's hint.
+void showPath(QLabel* label, const QString& path) {
+    QString shown = path;
+    shown.replace(u'/', u"/\u200B"_s).replace(u'\\', u"\\\u200B"_s);
+    label->setText(shown);
+    label->setToolTip(path);
+}
+
 // A numeric field of the constants, fixed point as the settings keep them.
 QLineEdit* constantField(const char* name, int integers, int decimals, QWidget* parent) {
     QLineEdit* e = ui::numberField(parent, name, integers, decimals);
@@ -61,6 +70,8 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     m_comuna = new QLineEdit(unit);
     m_comuna->setObjectName(u"ComunaE"_s);
     m_comuna->setMaxLength(120);
+    // Room for a long name (40 average characters); the rest scrolls.
+    m_comuna->setMinimumWidth(m_comuna->fontMetrics().averageCharWidth() * 40 + 12);
     connect(m_comuna, &QLineEdit::textEdited, this, [this](const QString& t) {
         const int cursor = m_comuna->cursorPosition();
         m_comuna->setText(t.toUpper());
@@ -121,7 +132,8 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     for (QLabel* l : {m_caleServer, m_caleSalvari, m_caleDate}) {
         l->setFrameShape(QFrame::StyledPanel);
         l->setMinimumWidth(300);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long path goes on as many lines as it needs, broken after its separators.
+        l->setWordWrap(true);
     }
     auto* modiCale = smallButton("ModiCaleB", u"..."_s, u"Modificare cale server."_s, paths);
     auto* delCale = smallButton("DelCaleB", u"X"_s, u"Stergere cale server. Lucru local."_s, paths);
@@ -209,9 +221,9 @@ void TForm4::showSettings() {
     showFixed(m_impozit, m_admin.taxPercent);
     showFixed(m_salar, m_admin.minimumWage);
     showFixed(m_pret, m_admin.wheatPrice);
-    m_caleServer->setText(m_controller.serverPathText());
-    m_caleSalvari->setText(m_controller.backupFolderText());
-    m_caleDate->setText(m_controller.localDataFolderText());
+    showPath(m_caleServer, m_controller.serverPathText());
+    showPath(m_caleSalvari, m_controller.backupFolderText());
+    showPath(m_caleDate, m_controller.localDataFolderText());
 }
 
 int TForm4::openModal() {
@@ -247,7 +259,7 @@ void TForm4::MemoButClick() {
 
 void TForm4::ModiCaleBClick() {
     const auto outcome = m_controller.modifyServerPath();
-    m_caleServer->setText(m_controller.serverPathText());
+    showPath(m_caleServer, m_controller.serverPathText());
     if (outcome == app::Administration::Outcome::EndProgram) {
         reject();
         if (endProgram)
@@ -257,7 +269,7 @@ void TForm4::ModiCaleBClick() {
 
 void TForm4::DelCaleBClick() {
     const auto outcome = m_controller.clearServerPath(m_caleServer);
-    m_caleServer->setText(m_controller.serverPathText());
+    showPath(m_caleServer, m_controller.serverPathText());
     if (outcome == app::Administration::Outcome::EndProgram) {
         reject();
         if (endProgram)
@@ -267,12 +279,12 @@ void TForm4::DelCaleBClick() {
 
 void TForm4::ModiSaveBClick() {
     m_controller.modifyBackupFolder();
-    m_caleSalvari->setText(m_controller.backupFolderText());
+    showPath(m_caleSalvari, m_controller.backupFolderText());
 }
 
 void TForm4::DelSaveBClick() {
     m_controller.clearBackupFolder(m_caleSalvari);
-    m_caleSalvari->setText(m_controller.backupFolderText());
+    showPath(m_caleSalvari, m_controller.backupFolderText());
 }
 
 void TForm4::SchimbaParolaClick() {

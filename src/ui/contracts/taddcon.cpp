@@ -37,7 +37,6 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     setObjectName(u"TAddCon"_s);
     setWindowTitle(u"Contract de Arenda"_s);
     setModal(true);
-    setMinimumWidth(920);
 
     m_header = ui::editorHeading(u"Adaugare Contract"_s, this);
 

@@ -40,7 +40,7 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     , m_ui(ui) {
     setObjectName(u"TEvidente"_s);
     setWindowTitle(u"Terragest"_s);
-    resize(1200, 760);
+    resize(1260, 780); // within a 1280 x 800 screen
 
     // Upper half: the contracts.
     auto* upper = new QWidget(this);
@@ -110,7 +110,6 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
 
     auto* side = new QGroupBox(u"Detalii Arendator"_s, lower);
     side->setObjectName(u"DetaliiArendator"_s);
-    side->setMinimumWidth(300);
     auto* sf = new QFormLayout(side);
     const std::pair<const char*, QLatin1StringView> details[] = {
         {"Mama", f::MAMA},         {"Tata", f::TATA},          {"Adresa", f::ADRESA1},
