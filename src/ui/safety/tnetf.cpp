@@ -3,6 +3,7 @@
 #include "ui/safety/teditpassf.h"
 #include "ui/widgets/guard.h"
 #include "ui/widgets/numberfield.h"
+#include "ui/widgets/textprompt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -173,12 +173,10 @@ TNetF::TNetF(const store::Environment& env, const store::Settings& settings,
     m_progressPanel->hide();
 
     m_controller.setHintTargets(m_email, m_pass, m_code);
+    // A remark travels with a save, at most 120 characters.
     m_controller.askRemark = [this]() -> std::optional<QString> {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, QStringLiteral("Transmitere salvare"),
-                                  QStringLiteral("Observatii"), QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+        return ui::askText(this, QStringLiteral("Transmitere salvare"),
+                           QStringLiteral("Observatii"), 120);
     };
     connect(&m_controller, &Controller::changed, this, [this] { showState(); });
     connect(&m_controller, &Controller::progress, this,
