@@ -38,8 +38,9 @@ function(terragest_gtest name)
         TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/qtprinters.h)
     include(GoogleTest)
+    # LANGUAGE: terragest-admin's messages are checked in English whatever the machine speaks.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;TERRAGEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+        "QT_QPA_PLATFORM=offscreen;TERRAGEST_BIN_DIR=${CMAKE_BINARY_DIR};LANGUAGE=en")
 endfunction()
 
 # terragest_qtest(DEPS ...): one Qt Test executable (offscreen) per *_test.cpp in the folder.
@@ -54,6 +55,6 @@ function(terragest_qtest prefix)
         target_compile_definitions(${exe} PRIVATE
             TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
         add_test(NAME ${exe} COMMAND ${exe})
-        set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANGUAGE=en")
     endforeach()
 endfunction()
