@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTreeView>
@@ -151,6 +152,22 @@ inline QStringList textCuts(const QWidget* window) {
                           u"\" needs %1 px, has %2"_s.arg(needed).arg(room);
     }
     for (const QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        // What it shows now, whole: its text within the room its frame and margins leave.
+        if (shown(e) && !e->text().isEmpty() && e->echoMode() == QLineEdit::Normal) {
+            QStyleOptionFrame option;
+            option.initFrom(e);
+            option.lineWidth =
+                e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e)
+                              : 0;
+            const QRect room = e->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, e)
+                                   .marginsRemoved(e->textMargins());
+            const int needed =
+                e->fontMetrics().horizontalAdvance(e->text()) + 4; // the cursor's margins
+            if (needed > room.width())
+                faults << where(e) + u": \""_s + e->text() +
+                              u"\" needs %1 px, has %2"_s.arg(needed).arg(room.width());
+        }
         if (!shown(e) || e->isReadOnly() || e->maxLength() >= 32767 ||
             qobject_cast<const QAbstractSpinBox*>(e->parentWidget()))
             continue;

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace ui {
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,6 +31,12 @@ QValidator::State NumberValidator::validate(QString& input, int& pos) const {
 void numeric(QLineEdit* edit, int integers, int decimals, bool signedValue) {
     edit->setValidator(new NumberValidator(integers, decimals, signedValue, edit));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Its longest number shows whole (up to 13 characters, a C.N.P.'s worth), however a
+    // neighbour squeezes it.
+    const int characters =
+        std::min(integers + (decimals > 0 ? decimals + 1 : 0) + (signedValue ? 1 : 0), 13);
+    const int width = edit->fontMetrics().horizontalAdvance(QString(characters, u'0')) + 16;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), width));
 }
 
 QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals,

@@ -23,8 +23,8 @@ private:
     int m_decimals;
 };
 
-// Makes `edit` a number field (right-aligned): up to `integers` digits and `decimals` decimals,
-// and a leading minus when `signedValue`.
+// Makes `edit` a number field (right-aligned, wide enough for its longest number): up to
+// `integers` digits and `decimals` decimals, and a leading minus when `signedValue`.
 void numeric(QLineEdit* edit, int integers, int decimals = 0, bool signedValue = false);
 // A new number field named `name` (tests and hints find it by that name).
 QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals = 0,
