@@ -2,6 +2,7 @@
 // questions that let the user go on, and what the contract editor remembers.
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
+#include "datagen/generator.h"
 #include "registerfixture.h"
 #include "store/schema.h"
 
@@ -174,3 +175,29 @@ TEST_F(RegisterFixture, parcelSave_missingNumberIsAskedAbout) {
 }
 
 } // namespace
+
+// A demo contract saves again as the generator wrote it: its codes, phone and e-mail pass the
+// editor's own checks (a question about a shared title deed is answered "Da").
+TEST_F(RegisterFixture, contractSave_demoContractsSaveAgainUnchanged) {
+    QTemporaryDir demo;
+    datagen::generate(demo.path(), {60, 1, 7, 1, true});
+    store::Database demoDb(demo.path());
+    store::Environment demoEnv = env;
+    demoEnv.dataFolder = demoEnv.localDataFolder = demo.path();
+    store::Settings demoSettings(demoEnv);
+    contracts::ContractChecks checks(demoDb, demoSettings, ui);
+    checks.today = [] { return QDate(2025, 6, 15); };
+    const store::ResultSet rows = demoDb.query(u"SELECT * FROM Contract"_s);
+    ASSERT_EQ(rows.rowCount(), 60);
+    for (const QVariantList& row : rows.rows) {
+        FieldValues v;
+        for (qsizetype c = 0; c < rows.names.size(); ++c)
+            v.insert(rows.names[c],
+                     row[c].typeId() == QMetaType::QDate ? row[c] : QVariant(row[c].toString()));
+        const QString id = v.value(u"IDCON"_s).toString();
+        const SaveResult r = checks.save(v, id, u"Modificare Contract"_s);
+        EXPECT_NE(r.outcome, SaveResult::Outcome::Refused)
+            << id.toStdString() << ' ' << r.field.toStdString() << ": " << r.message.toStdString()
+            << " (" << v.value(r.field).toString().toStdString() << ')';
+    }
+}
