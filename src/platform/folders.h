@@ -9,8 +9,9 @@
 //     beside the executable, its first line the folder) keeps them there;
 //   - any other installation keeps them in the user's data folder: Linux $XDG_DATA_HOME/Terragest,
 //     Windows %LOCALAPPDATA%\Terragest.
-// Machine settings: Linux $XDG_CONFIG_HOME/Terragest, Windows %APPDATA%\Terragest. Paths use "/"
-// and have no trailing separator. Decides places only: it creates the folder it names.
+// Machine settings: Linux $XDG_CONFIG_HOME/Terragest, Windows %LOCALAPPDATA%\Terragest (Qt's
+// generic config folder there). Paths use "/" and have no trailing separator. Decides places
+// only: it creates the folder it names.
 
 #include <QString>
 
