@@ -37,8 +37,9 @@ function(terragest_gtest name)
     target_compile_definitions(${name} PRIVATE
         TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/qtprinters.h)
+    # LANGUAGE: terragest-admin's messages are checked in English whatever the machine speaks.
     terragest_discover_tests(${name} PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;TERRAGEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+        "QT_QPA_PLATFORM=offscreen;TERRAGEST_BIN_DIR=${CMAKE_BINARY_DIR};LANGUAGE=en")
 endfunction()
 
 # terragest_discover_tests(TARGET [PROPERTIES ...]): every GoogleTest case of TARGET as a CTest
@@ -61,6 +62,6 @@ function(terragest_qtest prefix)
         target_compile_definitions(${exe} PRIVATE
             TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
         add_test(NAME ${exe} COMMAND ${exe})
-        set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANGUAGE=en")
     endforeach()
 endfunction()

@@ -1,10 +1,13 @@
 #include "app/startupsequence.h"
 
 #include "app/startuptexts.h"
+#include "dbf/error.h"
 #include "platform/filetype.h"
 #include "platform/folders.h"
 #include "platform/system.h"
 #include "safety/backup.h"
+#include "sql/tableerrortext.h"
+#include "sql/usererror.h"
 #include "store/changelog.h"
 #include "store/fileerror.h"
 #include "store/files.h"
@@ -88,7 +91,6 @@ void StartupSequence::step(const std::function<void()>& work) {
 }
 
 StartupSequence::Outcome StartupSequence::run() {
-    bool captionSet = false;
     try {
         // Step 2.
         step(FixFormats);
@@ -148,7 +150,6 @@ StartupSequence::Outcome StartupSequence::run() {
             m_caption = QLatin1String(store::ProgramTitle) + u"  ver."_s +
                         QString::number(store::ProgramVersion / 10000.0, 'f', 4);
         });
-        captionSet = true;
         // Step 23.
         step([this] {
             if (m_observer)
@@ -156,12 +157,14 @@ StartupSequence::Outcome StartupSequence::run() {
             startUpdater();
         });
         return Outcome::Ready;
-    } catch (const std::exception& e) {
-        report(e);
-        if (!captionSet)
-            return Outcome::Failed;
+    } catch (...) {
+        // Nothing the user could do in a half-started program: the error is told, the splash
+        // goes and the program ends without leaving its temp folder behind.
+        report();
+        if (m_observer)
+            m_observer->hideSplash();
         finish();
-        return Outcome::Aborted;
+        return Outcome::Failed;
     }
 }
 
@@ -170,7 +173,6 @@ int StartupSequence::execute() {
     case Outcome::EndNow:
         return 0;
     case Outcome::Failed:
-    case Outcome::Aborted:
         return 1;
     case Outcome::Ready:
         break;
@@ -184,8 +186,8 @@ int StartupSequence::openMainWindow() {
         // Step 24.
         if (showMainWindow)
             showMainWindow();
-    } catch (const std::exception& e) {
-        report(e);
+    } catch (...) {
+        report();
         code = 1;
     }
     // Step 25.
@@ -332,9 +334,23 @@ void StartupSequence::startUpdater() {
         m_env.programFolder);
 }
 
-void StartupSequence::report(const std::exception& e) {
-    m_ui.message(QLatin1String(store::ProgramTitle), QString::fromUtf8(e.what()),
-                 platform::Button::Ok, platform::MessageKind::Error);
+void StartupSequence::report() {
+    QString text;
+    try {
+        throw;
+    } catch (const store::UserError& e) {
+        text = e.message();
+    } catch (const dbf::DbError& e) {
+        text = store::TableErrorText(e);
+    } catch (const std::bad_alloc&) {
+        text = u"Memorie insuficienta pentru pornirea programului."_s;
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = u"Eroare necunoscuta la pornirea programului."_s;
+    }
+    m_ui.message(QLatin1String(store::ProgramTitle), text, platform::Button::Ok,
+                 platform::MessageKind::Error);
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "contracts/registerstatements.h"
 #include "contracts/romanianorder.h"
 #include "store/lookup.h"
+#include "store/romaniancollation.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +169,9 @@ void ContractRegister::buildFilterLists() {
             if (listable(text))
                 values.append(std::move(text));
         }
-        std::sort(values.begin(), values.end());
+        // In the order a person reads names: inline completion proposes the first item that
+        // starts with what was typed.
+        std::sort(values.begin(), values.end(), store::RomanianLess);
         values.erase(std::unique(values.begin(), values.end()), values.end());
         values.squeeze();
     }
@@ -199,7 +202,8 @@ void ContractRegister::updateFilterLists(const std::array<QString, 3>& before, i
             continue;
         QStringList& values = listOf(m_lists, which);
         if (!newText.isEmpty()) {
-            const auto at = std::lower_bound(values.begin(), values.end(), newText);
+            const auto at =
+                std::lower_bound(values.begin(), values.end(), newText, store::RomanianLess);
             if (at == values.end() || *at != newText)
                 values.insert(at, newText);
         }

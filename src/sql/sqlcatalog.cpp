@@ -4,6 +4,7 @@
 #include "sql/sqlmodule.h"
 #include "sql/sqlresults.h"
 #include "sql/sqltokens.h"
+#include "sql/tableerrortext.h"
 
 #include "dbf/table.h"
 
@@ -131,7 +132,7 @@ struct Catalog::Impl {
         try {
             r.fields = dbf::Table::readFields(path);
         } catch (const std::exception& e) {
-            s.broken[key] = e.what();
+            s.broken[key] = store::UserErrorText(e);
             return;
         }
         const std::string statement = "CREATE VIRTUAL TABLE " + quotedName(s.sqlName) + "." +
@@ -285,7 +286,7 @@ struct Catalog::Impl {
         try {
             dbf::Table::create(path, c.fields);
         } catch (const std::exception& e) {
-            fail(e.what());
+            fail(store::UserErrorText(e));
         }
         unregister(s, lower(c.table.name));
         registerTable(s, c.table.name, path);
@@ -328,7 +329,7 @@ struct Catalog::Impl {
         } catch (const DbError&) {
             throw;
         } catch (const std::exception& e) {
-            fail(e.what());
+            fail(store::UserErrorText(e));
         }
     }
 

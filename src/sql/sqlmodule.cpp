@@ -3,6 +3,7 @@
 #include "sql/sqlcursor.h"
 #include "sql/sqlindex.h"
 #include "sql/sqltable.h"
+#include "sql/tableerrortext.h"
 
 #include <cstdio>
 #include <exception>
@@ -49,7 +50,7 @@ int guarded(VirtualTable* t, F&& body) {
     } catch (const std::bad_alloc&) {
         return SQLITE_NOMEM;
     } catch (const std::exception& e) {
-        return t->fail(e.what());
+        return t->fail(store::UserErrorText(e));
     }
 }
 
@@ -76,7 +77,7 @@ int connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
         t->codePage = file.codePage();
         t->lastCount = file.recordCount();
     } catch (const std::exception& e) {
-        *error = sqlite3_mprintf("%s", e.what());
+        *error = sqlite3_mprintf("%s", store::UserErrorText(e).c_str());
         return SQLITE_ERROR;
     }
     std::string declaration = "CREATE TABLE x(";

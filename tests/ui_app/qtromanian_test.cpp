@@ -2,17 +2,24 @@
 // file dialog Qt draws itself, the standard buttons of message boxes and prompts, the edit menu of
 // text fields; and the choice between Qt's own catalogue and the one the program carries. With
 // TERRAGEST_RENDER_DIR set, the file dialogs and the calendar are also rendered there.
+#include "platform/scriptedinteraction.h"
 #include "ui/app/application.h"
+#include "ui/app/tcontor.h"
+#include "ui/app/terori.h"
+#include "ui/app/widgetinteraction.h"
+#include "ui/widgets/romanianfiledialog.h"
 
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,6 +28,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -143,6 +151,70 @@ private Q_SLOTS:
         QVERIFY(english.contains(u"Look in:"_s)); // the comparison sees Qt's own texts
         for (const QString& text : english)
             QVERIFY2(!shown.contains(text), qPrintable(text));
+    }
+
+    // The columns of the program's file dialogs are Romanian whatever the system's locale: the
+    // date of a file as "dd.MM.yyyy HH:mm", a size with a decimal comma, and neither cut.
+    void fileDialogColumnsFollowTheRomanianLocale() {
+        QTemporaryDir dir;
+        const QDateTime when(QDate(2027, 1, 4), QTime(9, 5));
+        QFile file(dir.filePath(u"Contracte.tgs"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1536, 'x'));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadWrite)); // the time set after the last write
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        file.close();
+        const QLocale before = QLocale();
+        QLocale::setDefault(QLocale::c()); // the program's own fixed formats
+
+        ui::RomanianFileDialog dialog(nullptr, u"Alegeti salvarea"_s, dir.path());
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* tree = dialog.findChild<QTreeView*>(u"treeView"_s);
+        QVERIFY(tree);
+        QModelIndex row;
+        QTRY_VERIFY_WITH_TIMEOUT((row = tree->model()->index(0, 0, tree->rootIndex())).isValid() &&
+                                     row.data().toString() == u"Contracte.tgs"_s,
+                                 5000);
+        const QString date = row.siblingAtColumn(3).data().toString();
+        const QString size = row.siblingAtColumn(1).data().toString();
+        const QString kind = row.siblingAtColumn(2).data().toString();
+        QCOMPARE(kind, u"Fisier TGS"_s);
+        QCOMPARE(date, u"04.01.2027 09:05"_s);
+        QVERIFY2(size.startsWith(u"1,5 "_s), qPrintable(size)); // a decimal comma
+        // Each column as wide as its text in the view's own font.
+        const QFontMetrics metrics(tree->font());
+        for (const auto& [column, text] :
+             {std::pair{3, date}, std::pair{1, size}, std::pair{2, kind}})
+            QVERIFY2(tree->header()->sectionSize(column) > metrics.horizontalAdvance(text),
+                     qPrintable(text));
+        QTRY_VERIFY(tree->header()->sectionViewportPosition(3) + tree->header()->sectionSize(3) <=
+                    tree->viewport()->width()); // in sight, not past the dialog's edge
+        for (int column = 1; column < tree->header()->count(); ++column)
+            QVERIFY(tree->header()->sectionSize(column) >= tree->header()->sectionSizeHint(column));
+        auto* places = dialog.findChild<QListView*>(u"sidebar"_s);
+        QVERIFY(places);
+        QVERIFY(places->viewport()->width() >= places->sizeHintForColumn(0));
+        if (const QString out = qEnvironmentVariable("TERRAGEST_RENDER_DIR"); !out.isEmpty())
+            dialog.grab().save(out + u"/filedialog-columns.png"_s);
+        dialog.close();
+        QLocale::setDefault(before);
+
+        // The program's dialogs are this one.
+        ui::TErori box;
+        ui::TContor progress;
+        ui::WidgetInteraction interaction(box, progress);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            seen =
+                QString::fromLatin1(QApplication::activeModalWidget()->metaObject()->className());
+            QApplication::activeModalWidget()->close();
+        });
+        QCOMPARE(interaction.openFileName(u"Alegeti"_s, dir.path(), {}), QString());
+        QCOMPARE(seen, u"ui::RomanianFileDialog"_s);
     }
 
     void standardButtonsSpeakRomanian_data() {

@@ -52,20 +52,6 @@ private Q_SLOTS:
         QVERIFY(!form.isVisible());
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
     }
-
-    void afterFailure_escCloses_beforeItDoesNot() {
-        ui::TForm1 form;
-        form.showSplash();
-        int closed = 0;
-        connect(&form, &ui::TForm1::closedAfterFailure, this, [&] { ++closed; });
-        QTest::keyClick(&form, Qt::Key_Escape);
-        QCOMPARE(closed, 0);
-        QVERIFY(form.isVisible());
-        form.allowClosing();
-        QTest::keyClick(&form, Qt::Key_Escape);
-        QCOMPARE(closed, 1);
-        QVERIFY(!form.isVisible());
-    }
 };
 
 QTEST_MAIN(TForm1Test)

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -111,7 +112,9 @@ private Q_SLOTS:
             QVERIFY2(w, b.name);
             QCOMPARE(w->text(), b.caption);
             QCOMPARE(w->toolTip(), b.hint);
-            QCOMPARE(w->size(), QSize(80, 60));
+            // 80 x 60, wider only where the caption needs more in the button's own font.
+            QCOMPARE(w->height(), 60);
+            QCOMPARE(w->width(), std::max(80, w->sizeHint().width()));
             QVERIFY(!w->icon().isNull());
             QVERIFY(w->x() > lastX); // left to right in this order
             lastX = w->x();

@@ -11,24 +11,34 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 
 class TForm4Test : public QObject {
     Q_OBJECT
 
-    testkit::ProgramFolder folder;
-    store::Environment& env = folder.env;
+    std::unique_ptr<testkit::ProgramFolder> folder;
+    store::Environment env;
+
+    // Every test in folders of its own: one test's saved settings are not another's.
+    void prepare() {
+        folder = std::make_unique<testkit::ProgramFolder>();
+        env = folder->env;
+    }
 
 private Q_SLOTS:
     void showsTheSettingsWithTheirDefaults() {
+        prepare();
         store::Settings settings(env);
         settings.WriteSetting(u"CONST"_s, u"CASSP"_s, u"abc"_s);
         settings.WriteSetting(u"CONST"_s, u"JUDET"_s, u"41"_s);
         settings.WriteSetting(u"CONST"_s, u"TIPLOC"_s, u"2"_s);
+        // Written by hand or by an older version: read as it would be stored.
+        settings.WriteSetting(u"CONST"_s, u"COMUNA"_s, u"  b\u00e2rse\u0219ti    \"NOUA\"  "_s);
         store::AdminSettings admin;
         platform::ScriptedInteraction ui;
         app::Administration controller(env, settings, admin, ui);
@@ -41,11 +51,18 @@ private Q_SLOTS:
         QCOMPARE(judet->count(), 42);
         QCOMPARE(judet->itemText(0), u"ALBA"_s);
         QCOMPARE(judet->currentText(), u"BUCURESTI"_s);
+        QCOMPARE(admin.commune, u"B\u00c2RSE\u015eTI NOUA"_s);
+        QCOMPARE(window.findChild<QLineEdit*>(u"ComunaE"_s)->text(), admin.commune);
         QCOMPARE(window.findChild<QComboBox*>(u"TipLocC"_s)->currentText(), u"MUNICIPIUL"_s);
         QCOMPARE(window.findChild<QLineEdit*>(u"CASSP"_s)->text(), u"5.5"_s);
         QCOMPARE(window.findChild<QLineEdit*>(u"SalarMin"_s)->text(), u"2300"_s);
         QCOMPARE(window.findChild<QLabel*>(u"CaleServer"_s)->text(), u"-"_s);
         QCOMPARE(window.findChild<QLabel*>(u"CaleSalvari"_s)->text(), u"-"_s);
+        // Where the data are: the clerk and whoever helps can find them.
+        QCOMPARE(window.findChild<QLabel*>(u"CaleDate"_s)->toolTip(),
+                 QDir::toNativeSeparators(env.localDataFolder));
+        QCOMPARE(window.findChild<QLabel*>(u"CaleDate"_s)->text().remove(QChar(0x200B)),
+                 QDir::toNativeSeparators(env.localDataFolder)); // broken only where it may wrap
 
         // The numeric fields take only their digits.
         auto* baza = window.findChild<QLineEdit*>(u"BazaC"_s);
@@ -60,6 +77,7 @@ private Q_SLOTS:
     }
 
     void memoreazaWritesAndEscDoesNot() {
+        prepare();
         store::Settings settings(env);
         store::AdminSettings admin;
         platform::ScriptedInteraction ui;
@@ -71,11 +89,12 @@ private Q_SLOTS:
         QTimer::singleShot(0, &window, [&] {
             auto* comuna = window.findChild<QLineEdit*>(u"ComunaE"_s);
             comuna->clear();
-            QTest::keyClicks(comuna, u"ciurea"_s);
+            QTest::keyClicks(comuna, u"  ciurea   \"noua\" "_s);
             QTest::keyClick(&window, Qt::Key_Escape);
         });
         window.openModal();
-        QCOMPARE(admin.commune, u"CIUREA"_s); // in effect for the rest of the run
+        // In effect for the rest of the run, as it would be stored.
+        QCOMPARE(admin.commune, u"CIUREA NOUA"_s);
         QVERIFY(settings.ReadSetting(u"CONST"_s, u"COMUNA"_s).isEmpty());
 
         QTimer::singleShot(0, &window, [&] {
@@ -83,7 +102,7 @@ private Q_SLOTS:
             window.findChild<QPushButton*>(u"MemoB"_s)->click();
         });
         window.openModal();
-        QCOMPARE(settings.ReadSetting(u"CONST"_s, u"COMUNA"_s), u"CIUREA"_s);
+        QCOMPARE(settings.ReadSetting(u"CONST"_s, u"COMUNA"_s), u"CIUREA NOUA"_s);
         QCOMPARE(settings.ReadSetting(u"CONST"_s, u"IMPOZIT"_s), u"16"_s);
         if (!qEnvironmentVariableIsEmpty("TERRAGEST_RENDER_DIR")) {
             window.show();
@@ -92,6 +111,7 @@ private Q_SLOTS:
     }
 
     void passwordFieldsReachTheirHandler() {
+        prepare();
         store::Settings settings(env);
         store::AdminSettings admin;
         platform::ScriptedInteraction ui;

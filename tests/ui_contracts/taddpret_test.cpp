@@ -113,7 +113,7 @@ void TAddPretTest::fieldTakesEightDigitsAndTwoDecimals_data() {
     QTest::newRow("eightDigits") << QStringLiteral("123456789") << QStringLiteral("12345678");
     QTest::newRow("twoDecimals") << QStringLiteral("12.345") << QStringLiteral("12.34");
     QTest::newRow("noLetters") << QStringLiteral("1a2") << QStringLiteral("12");
-    QTest::newRow("noComma") << QStringLiteral("3,5") << QStringLiteral("35");
+    QTest::newRow("commaIsThePoint") << QStringLiteral("1500,50") << QStringLiteral("1500.50");
 }
 
 void TAddPretTest::fieldTakesEightDigitsAndTwoDecimals() {

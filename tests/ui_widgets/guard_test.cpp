@@ -34,7 +34,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("std::exception") << 0 << u"disc plin"_s;
         QTest::newRow("store::DbError") << 1 << u"Tabela Contract lipseste"_s;
-        QTest::newRow("dbf::DbError names the file") << 2 << u"LOG.DBF: antet deteriorat"_s;
+        QTest::newRow("dbf::DbError names the file, in Romanian")
+            << 2 << u"Fisierul LOG.DBF: antetul tabelei este deteriorat."_s;
         QTest::newRow("reports::ReportError") << 3 << u"Modelul Plati.xls nu poate fi citit"_s;
         QTest::newRow("anything else") << 4 << u"Eroare necunoscuta."_s;
     }
@@ -50,7 +51,7 @@ private Q_SLOTS:
             case 1:
                 throw store::DbError(QStringLiteral("Tabela Contract lipseste"));
             case 2:
-                throw dbf::DbError("LOG.DBF", "antet deteriorat");
+                throw dbf::DbError("LOG.DBF", "damaged header: no field descriptors");
             case 3:
                 throw reports::ReportError(u"Modelul Plati.xls nu poate fi citit"_s);
             default:

@@ -3,6 +3,8 @@
 #include "app/mainwindowcontroller.h"
 #include "ui/widgets/guard.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -118,7 +120,8 @@ QToolButton* TForm3::makeButton(const char* name, const QString& caption, const 
     b->setIconSize(QSize(36, 36));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setFixedSize(ButtonWidth, ButtonHeight);
+    // Wider when the caption needs it, so that no caption touches the button's edges.
+    b->setFixedSize(std::max(ButtonWidth, b->sizeHint().width()), ButtonHeight);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }

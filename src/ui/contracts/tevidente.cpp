@@ -99,7 +99,7 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     , m_ui(ui) {
     setObjectName(u"TEvidente"_s);
     setWindowTitle(u"Terragest"_s);
-    resize(1200, 760);
+    resize(1260, 780); // within a 1280 x 800 screen
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(u"Splitter1"_s);
@@ -177,7 +177,6 @@ QWidget* TEvidente::buildDetailsHalf() {
 
     auto* side = new QGroupBox(u"Detalii Arendator"_s, lower);
     side->setObjectName(u"DetaliiArendator"_s);
-    side->setMinimumWidth(300);
     auto* sf = new QFormLayout(side);
     const QFont bold = boldFont(side);
     for (const auto& [label, field] : Details) {
@@ -293,6 +292,7 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
             c->setInsertPolicy(QComboBox::NoInsert);
             ui::tableText(c->lineEdit(), limit);
             ui::capitals(c);
+            ui::keepTypedText(c);
         }
         c->setMaxVisibleItems(20);
         ui::fitLongItems(c);

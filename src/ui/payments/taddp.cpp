@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,8 +68,7 @@ TAddP::TAddP(payments::PaymentChecks& checks, platform::Interaction& ui, QWidget
     }
 
     m_kind->addItems(payments::documentKinds());
-    m_year->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"\\d{0,4}"_s), this));
+    ui::numeric(m_year->lineEdit(), 4);
 
     auto* enter = new ui::EnterMovesOn(this);
     for (QWidget* w : std::initializer_list<QWidget*>{

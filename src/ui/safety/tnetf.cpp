@@ -3,6 +3,8 @@
 #include "ui/safety/teditpassf.h"
 #include "ui/widgets/fieldhelpers.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/numberfield.h"
+#include "ui/widgets/textprompt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,14 +12,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -137,8 +136,7 @@ QFrame* TNetF::buildConfirmation() {
     m_code = new QLineEdit(confirm);
     m_code->setObjectName(QStringLiteral("CodConf"));
     m_code->setMaxLength(8);
-    m_code->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_code));
+    ui::numeric(m_code, 8);
     form->addRow(QStringLiteral("Cod de verificare primit pe e-mail"), m_code);
     m_checkCode = makeButton(confirm, "CheckCodB", QStringLiteral("Verifica Codul din e-mail"));
     form->addRow(m_checkCode);
@@ -205,12 +203,10 @@ QFrame* TNetF::buildStoredList() {
 
 void TNetF::connectController() {
     m_controller.setHintTargets(m_email, m_pass, m_code);
+    // A remark travels with a save, at most 120 characters.
     m_controller.askRemark = [this]() -> std::optional<QString> {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, QStringLiteral("Transmitere salvare"),
-                                  QStringLiteral("Observatii"), QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+        return ui::askText(this, QStringLiteral("Transmitere salvare"),
+                           QStringLiteral("Observatii"), 120);
     };
     connect(&m_controller, &Controller::changed, this, [this] { showState(); });
     connect(&m_controller, &Controller::progress, this,
