@@ -5,6 +5,7 @@
 #include "store/changelog.h"
 #include "store/schema.h"
 #include "store/tables.h"
+#include "testkit/programfolder.h"
 #include "testkit/shortlockwaits.h"
 
 #include "dbf/locks.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,20 +42,15 @@ void appendIds(const QString& tableFile, const char* field, const std::vector<st
 
 class TablesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        env.dataFolder = env.localDataFolder = dir.path();
-        env.windowsFolder = dir.path();
-        env.logUser = u"STATIA-PRIMARIE - administrator"_s;
-    }
-    QString file(const QString& name) const { return dir.path() + u'/' + name; }
+    void SetUp() override { ASSERT_TRUE(folder.dir.isValid()); }
+    QString file(const QString& name) const { return folder.data(name); }
     store::Database& db() {
         if (!m_db)
-            m_db = std::make_unique<store::Database>(dir.path());
+            m_db = std::make_unique<store::Database>(env.dataFolder);
         return *m_db;
     }
-    QTemporaryDir dir;
-    store::Environment env;
+    testkit::ProgramFolder folder{testkit::Layout().forUser(u"STATIA-PRIMARIE - administrator"_s)};
+    store::Environment& env = folder.env;
     store::Settings settings{env};
     std::unique_ptr<store::Database> m_db;
 };

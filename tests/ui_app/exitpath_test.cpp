@@ -9,6 +9,7 @@
 #include "platform/scriptedinteraction.h"
 #include "store/adminsettings.h"
 #include "store/settings.h"
+#include "testkit/programfolder.h"
 #include "ui/app/application.h"
 #include "ui/app/tcontor.h"
 #include "ui/app/terori.h"
@@ -51,9 +52,8 @@ private Q_SLOTS:
     }
 
     void titleBarDoesNotCloseADisabledMainWindow() {
-        QTemporaryDir dir;
-        store::Environment env;
-        env.programFolder = env.dataFolder = env.localDataFolder = env.windowsFolder = dir.path();
+        testkit::ProgramFolder folder;
+        store::Environment& env = folder.env;
         store::Settings settings(env);
         store::AdminSettings admin;
         platform::ScriptedInteraction ui;

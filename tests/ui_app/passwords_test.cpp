@@ -2,6 +2,7 @@
 #include "app/accesscontrol.h"
 #include "modal.h"
 #include "store/settings.h"
+#include "testkit/programfolder.h"
 #include "ui/app/tcontor.h"
 #include "ui/app/terori.h"
 #include "ui/app/tform5.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -103,9 +103,8 @@ private Q_SLOTS:
 
     // Once for the error kind of the box and once more.
     void mismatchedChangeBeepsTwice() {
-        QTemporaryDir dir;
-        store::Environment env;
-        env.dataFolder = env.localDataFolder = env.windowsFolder = dir.path();
+        testkit::ProgramFolder folder;
+        store::Environment& env = folder.env;
         store::Settings settings(env);
         ui::TErori box;
         ui::TContor contor;

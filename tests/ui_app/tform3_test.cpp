@@ -6,17 +6,16 @@
 #include "platform/scriptedinteraction.h"
 #include "store/adminsettings.h"
 #include "store/settings.h"
+#include "testkit/programfolder.h"
 #include "ui/app/tform3.h"
 #include "ui/app/tform5.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,11 +30,11 @@ using platform::Answer::Da;
 using platform::Answer::Nu;
 using Answers = QList<platform::Answer>;
 
-// One main window over a temp data folder, with a scripted message box and the real password
+// One main window over a temp program folder, with a scripted message box and the real password
 // prompt.
 struct Shell {
-    QTemporaryDir dir;
-    store::Environment env;
+    testkit::ProgramFolder folder;
+    store::Environment& env = folder.env;
     std::unique_ptr<store::Settings> settings;
     store::AdminSettings admin;
     platform::ScriptedInteraction ui;
@@ -48,10 +47,9 @@ struct Shell {
     QStringList log;
 
     Shell() {
-        env.programFolder = env.dataFolder = env.localDataFolder = env.windowsFolder = dir.path();
         settings = std::make_unique<store::Settings>(env);
         admin.commune = u"BUCIUMENI"_s;
-        admin.backupFolder = dir.filePath(u"Salvari"_s);
+        admin.backupFolder = folder.path(u"Salvari"_s);
         access = std::make_unique<app::AccessControl>(env, *settings, ui);
         access->setHashIterations(1000);
         access->setPasswordPrompt([this] { return prompt.Execute(); });
@@ -213,7 +211,7 @@ private Q_SLOTS:
     void legacyPasswordThroughThePrompt() {
         Shell s;
         {
-            QFile f(QDir(s.dir.path()).filePath(u"Terragest.set"_s));
+            QFile f(s.folder.data(u"Terragest.set"_s));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("[INIT]\r\nWIN=" + QByteArray::fromHex("3b41523b4c5a82466b6e4f5041") + "\r\n");
         }
@@ -370,9 +368,9 @@ private Q_SLOTS:
         Shell s;
         s.env.adminUnlocked = unlocked;
         if (insideSave)
-            s.env.saveFile = s.dir.filePath(u"copie.tgs"_s);
+            s.env.saveFile = s.folder.path(u"copie.tgs"_s);
         if (network)
-            s.env.dataFolder = s.dir.filePath(u"server"_s);
+            s.env.dataFolder = s.folder.path(u"server"_s);
         s.admin.backupFolder = backup;
         s.form->refresh();
         for (const platform::Answer a : answers)
@@ -380,7 +378,7 @@ private Q_SLOTS:
         int saves = 0;
         s.controller->onAutomaticSave = [&] { ++saves; };
         for (const QString& name : {u"Manual.pdf"_s, u"Pop1.pdf"_s, u"Pop7.pdf"_s}) {
-            QFile f(s.dir.filePath(name));
+            QFile f(s.folder.program(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
 
@@ -394,7 +392,7 @@ private Q_SLOTS:
         QCOMPARE(saves, save ? 1 : 0);
         QCOMPARE(s.log, (QStringList{u"Pornire Terragest"_s, u"Inchidere Terragest"_s}));
         for (const QString& name : {u"Manual.pdf"_s, u"Pop1.pdf"_s, u"Pop7.pdf"_s})
-            QVERIFY2(!QFile::exists(s.dir.filePath(name)), qPrintable(name));
+            QVERIFY2(!QFile::exists(s.folder.program(name)), qPrintable(name));
     }
 
     void f12AndExitCloseTheWindow() {

@@ -12,7 +12,6 @@
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
 #include "store/schema.h"
-#include "store/tables.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
 #include "ui/contracts/tevidente.h"
@@ -238,10 +237,9 @@ private Q_SLOTS:
     void renderGeneratedCommune() {
         if (qEnvironmentVariableIsEmpty("TERRAGEST_RENDER_DIR"))
             QSKIP("set TERRAGEST_RENDER_DIR to render the register on generated data");
-        QTemporaryDir dir;
-        store::Environment big = env;
-        big.dataFolder = big.localDataFolder = dir.filePath(u"Data"_s);
-        QDir().mkpath(big.dataFolder);
+        const testkit::ProgramFolder commune;
+        store::Environment big = env; // this program over the commune's data folder
+        big.dataFolder = big.localDataFolder = commune.env.dataFolder;
         datagen::Options options;
         options.contracts = 300;
         datagen::generate(big.dataFolder, options);
@@ -275,12 +273,10 @@ private Q_SLOTS:
     // made current is still scrolled into view, though the list was scrolled to its bottom while
     // it was short.
     void deleteFromFilteredListKeepsTheCurrentRowInView() {
-        QTemporaryDir dir;
-        store::Environment e = env;
-        e.dataFolder = e.localDataFolder = dir.filePath(u"Data"_s);
-        QDir().mkpath(e.dataFolder);
+        const testkit::ProgramFolder other{testkit::Layout().withTables()};
+        store::Environment e = env; // this program over the other data folder
+        e.dataFolder = e.localDataFolder = other.env.dataFolder;
         store::Database many(e.dataFolder);
-        store::CreateMissingTables(many);
         const QDate from(2024, 1, 1), to = QDate::currentDate().addYears(5);
         for (int i = 0; i < 80; ++i) // lessors "POP.." after every other contract, by date
             many.execute(u"INSERT INTO Contract (IDCON, TIPCON, NRCON, DATACON, EXPIRA, NUME1, "

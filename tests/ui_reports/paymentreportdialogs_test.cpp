@@ -5,7 +5,7 @@
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
 #include "store/adminsettings.h"
-#include "store/tables.h"
+#include "testkit/programfolder.h"
 #include "testkit/render.h"
 #include "ui/reports/paymentreportwindows.h"
 
@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,8 +23,9 @@ using namespace Qt::Literals::StringLiterals;
 class PaymentReportDialogsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir root;
-    store::Environment env;
+    // Work files are looked for among the program folder's files, so temporary files go there too.
+    testkit::ProgramFolder folder{testkit::Layout().withTables().tempInProgramFolder()};
+    store::Environment& env = folder.env;
     store::AdminSettings admin;
     platform::ScriptedInteraction ui;
     std::unique_ptr<store::Database> db;
@@ -51,12 +51,7 @@ class PaymentReportDialogsTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
-        env.windowsFolder = env.tempFolder = root.path();
-        QDir().mkpath(env.dataFolder);
         db = std::make_unique<store::Database>(env.dataFolder);
-        store::CreateMissingTables(*db);
         const QDate day(2023, 5, 1);
         for (int i = 1; i <= 3; ++i) {
             db->execute(u"INSERT INTO Contract (IDCON, TIPCON, NRCON, DATACON, EXPIRA, NUME1, "

@@ -7,7 +7,7 @@
 #include "sql/database.h"
 #include "store/adminsettings.h"
 #include "store/settings.h"
-#include "store/tables.h"
+#include "testkit/programfolder.h"
 #include "testkit/render.h"
 #include "ui/reports/reportwindows.h"
 
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -28,8 +27,9 @@ using namespace Qt::Literals::StringLiterals;
 class ReportDialogsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir root;
-    store::Environment env;
+    // Work files are looked for among the program folder's files, so temporary files go there too.
+    testkit::ProgramFolder folder{testkit::Layout().withTables().tempInProgramFolder()};
+    store::Environment& env = folder.env;
     store::AdminSettings admin;
     platform::ScriptedInteraction ui;
     std::unique_ptr<store::Database> db;
@@ -49,12 +49,7 @@ class ReportDialogsTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
-        env.windowsFolder = env.tempFolder = root.path();
-        QDir().mkpath(env.dataFolder);
         db = std::make_unique<store::Database>(env.dataFolder);
-        store::CreateMissingTables(*db);
         const QDate day(2024, 5, 1);
         for (int i = 1; i <= 3; ++i) {
             db->execute(u"INSERT INTO Contract (IDCON, TIPCON, NRCON, DATACON, DATAINREG, EXPIRA, "

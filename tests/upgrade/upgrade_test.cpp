@@ -132,16 +132,16 @@ TEST_F(UpgradeTest, currentFolder_changesOnlyTheVersionKey_andASecondRunNothing)
     prepare();
     settings.WriteSettingNumber(u"CONST"_s, u"Versiune"_s, store::ProgramVersion);
     settings.WriteSetting(u"INDEX"_s, u"IDCON"_s, u"5"_s);
-    const auto before = legacy::snapshot(dir.path());
+    const auto before = legacy::snapshot(env.programFolder);
     EXPECT_EQ(upgrade(), QStringList{});
-    EXPECT_EQ(legacy::snapshot(dir.path()), before);
+    EXPECT_EQ(legacy::snapshot(env.programFolder), before);
 
     // An older stored version refreshes models that hold the delivered bytes already: the
     // files stay the same, and only the key is written.
     settings.WriteSettingNumber(u"CONST"_s, u"Versiune"_s, 10120);
     upgrade();
     EXPECT_EQ(storedVersion(), store::ProgramVersion);
-    EXPECT_EQ(legacy::snapshot(dir.path()), before);
+    EXPECT_EQ(legacy::snapshot(env.programFolder), before);
 }
 
 TEST_F(UpgradeTest, storedVersion_1_0120_refreshesCOfAndExpirateOnly) {
