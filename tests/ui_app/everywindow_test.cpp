@@ -3,9 +3,9 @@
 // decimal comma as a decimal point; on a 1280 x 800 screen, over a generated commune, no label,
 // button, title or column cuts its text. Widths are measured with each widget's own font and
 // size hints, so the check holds whatever fonts the machine has.
-#include "testkit/programfolder.h"
 #include "datagen/generator.h"
 #include "platform/scriptedinteraction.h"
+#include "testkit/programfolder.h"
 #include "textfit.h"
 #include "ui/app/programwindows.h"
 #include "ui/contracts/tevidente.h"
