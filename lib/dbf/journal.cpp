@@ -10,8 +10,11 @@
  *   original file size              u64
  *   entry count                     u32
  *   entries: offset u64, length u32, the bytes that stood there before the batch
- *   FNV-1a 64 of everything above   u64
+ *   checksum of everything above    u64
  *   "DBFJEND1"                      8 bytes
+ * The checksum of a "DBFJNL02" journal runs over little-endian 64-bit words (see wordSum); a
+ * "DBFJNL01" journal, as earlier versions wrote, carries the byte-wise FNV-1a 64 and is still
+ * played back.
  * The batch's header write adds one to the change counter (header bytes 16-19); undoing the batch
  * puts the old counter back with the rest of the header.
  * Entries hold the header prefix, every existing record the batch rewrites, and the bytes at the
@@ -26,22 +29,72 @@
 #include "dbf/locks.h"
 #include "dbf/tableimpl.h"
 
+#include <bit>
 #include <cstring>
 #include <map>
 
 namespace dbf {
 namespace {
 
-constexpr char kMagic[8] = {'D', 'B', 'F', 'J', 'N', 'L', '0', '1'};
+constexpr char kMagic[8] = {'D', 'B', 'F', 'J', 'N', 'L', '0', '2'};
+constexpr char kMagicBytewise[8] = {'D', 'B', 'F', 'J', 'N', 'L', '0', '1'};
 constexpr char kEnd[8] = {'D', 'B', 'F', 'J', 'E', 'N', 'D', '1'};
 
+constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
 std::uint64_t fnv1a(const char* data, std::size_t size) {
-    std::uint64_t h = 14695981039346656037ull;
+    std::uint64_t h = kFnvBasis;
     for (std::size_t i = 0; i < size; ++i) {
         h ^= static_cast<unsigned char>(data[i]);
-        h *= 1099511628211ull;
+        h *= kFnvPrime;
     }
     return h;
+}
+
+std::uint64_t loadWord(const char* p) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t le = 0;
+        for (int i = 0; i < 8; ++i) {
+            le = (le << 8) | ((w >> (8 * i)) & 0xFF);
+        }
+        w = le;
+    }
+    return w;
+}
+
+// One step of a lane: every step is a bijection of the lane for a fixed word, so a journal that
+// differs in one word always sums differently; the shift carries the product's high bits down,
+// so differences in two words do not cancel as they would under the multiplication alone.
+std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * kFnvPrime;
+    return h ^ (h >> 29);
+}
+
+// The journal's checksum: four lanes of 64-bit words side by side (the journal holds every record
+// a batch rewrites, so this runs over megabytes), the tail bytes and the length mixed in last.
+std::uint64_t wordSum(const char* data, std::size_t size) {
+    std::uint64_t lane[4] = {kFnvBasis, kFnvBasis ^ 1, kFnvBasis ^ 2, kFnvBasis ^ 3};
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            lane[k] = mixWord(lane[k], loadWord(data + i + 8 * k));
+        }
+    }
+    for (; i + 8 <= size; i += 8) {
+        lane[0] = mixWord(lane[0], loadWord(data + i));
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t k = 0; i + k < size; ++k) {
+        tail |= std::uint64_t(static_cast<unsigned char>(data[i + k])) << (8 * k);
+    }
+    std::uint64_t h = mixWord(lane[0], tail);
+    for (int k = 1; k < 4; ++k) {
+        h = mixWord(h, lane[k]);
+    }
+    return mixWord(h, size);
 }
 
 void putInt(std::string& out, std::uint64_t v, int bytes) {
@@ -72,19 +125,23 @@ std::string encodeJournal(std::uint64_t size, const std::vector<Entry>& entries)
         putInt(out, e.bytes.size(), 4);
         out += e.bytes;
     }
-    putInt(out, fnv1a(out.data(), out.size()), 8);
+    putInt(out, wordSum(out.data(), out.size()), 8);
     out.append(kEnd, sizeof kEnd);
     return out;
 }
 
 // False when the journal is incomplete or damaged.
 bool decodeJournal(const std::string& j, std::uint64_t& size, std::vector<Entry>& entries) {
-    if (j.size() < 8 + 8 + 4 + 8 + 8 || std::memcmp(j.data(), kMagic, 8) != 0 ||
-        std::memcmp(j.data() + j.size() - 8, kEnd, 8) != 0) {
+    if (j.size() < 8 + 8 + 4 + 8 + 8 || std::memcmp(j.data() + j.size() - 8, kEnd, 8) != 0) {
+        return false;
+    }
+    const bool words = std::memcmp(j.data(), kMagic, 8) == 0;
+    if (!words && std::memcmp(j.data(), kMagicBytewise, 8) != 0) {
         return false;
     }
     const std::size_t body = j.size() - 16;
-    if (getInt(j.data() + body, 8) != fnv1a(j.data(), body)) {
+    const std::uint64_t sum = words ? wordSum(j.data(), body) : fnv1a(j.data(), body);
+    if (getInt(j.data() + body, 8) != sum) {
         return false;
     }
     size = getInt(j.data() + 8, 8);
@@ -104,6 +161,30 @@ bool decodeJournal(const std::string& j, std::uint64_t& size, std::vector<Entry>
         at += length;
     }
     return at == body;
+}
+
+// Writes the rewritten records (index -> bytes; records of `length` bytes from `start`), each
+// run of neighbours with one write.
+void writeRuns(File& file, std::uint64_t start, std::uint32_t length,
+               const std::map<std::uint32_t, std::string>& records) {
+    std::string run;
+    std::uint32_t first = 0;
+    std::uint32_t next = 0;
+    const auto flush = [&] {
+        if (!run.empty()) {
+            file.writeAt(start + std::uint64_t(first) * length, run.data(), run.size());
+            run.clear();
+        }
+    };
+    for (const auto& [index, bytes] : records) {
+        if (run.empty() || index != next) {
+            flush();
+            first = index;
+        }
+        run += bytes;
+        next = index + 1;
+    }
+    flush();
 }
 
 void discardJournal(const std::string& jp) {
@@ -140,7 +221,7 @@ void rollBackJournal(const std::string& path, File& rw) {
     discardJournal(jp);
 }
 
-void Table::apply(const std::vector<Change>& changes) {
+void Table::apply(const std::vector<Change>& changes, Durability durability) {
     d->requireWritable("write changes");
     if (changes.empty()) {
         return;
@@ -206,30 +287,46 @@ void Table::apply(const std::vector<Change>& changes) {
         }
     }
 
-    std::vector<Entry> entries;
-    entries.push_back({0, prefix});
-    for (const auto& [index, old] : before) {
-        entries.push_back({d->recordOffset(index), old});
+    // A record the batch leaves byte for byte as it is (an UPDATE setting the values already
+    // there) is neither journalled nor written; a batch that changes nothing writes nothing at
+    // all: no journal, no sync, and the header (date, change counter) stays as it is.
+    for (auto it = rewritten.begin(); it != rewritten.end();) {
+        const auto old = before.find(it->first);
+        if (old->second == it->second) {
+            before.erase(old);
+            it = rewritten.erase(it);
+        } else {
+            ++it;
+        }
     }
+    if (rewritten.empty() && appended.empty()) {
+        d->count = count;
+        return;
+    }
+
+    const bool journalled = durability == Durability::Journalled;
     const std::uint64_t tail = d->recordOffset(count);
-    if (!appended.empty() && tail < size) {
-        std::string old(std::min<std::uint64_t>(size - tail, appended.size() + 1), '\0');
-        old.resize(d->file.readAt(tail, old.data(), old.size()));
-        entries.push_back({tail, old});
-    }
     const std::string jp = journalPath(d->path);
-    {
+    if (journalled) {
+        std::vector<Entry> entries;
+        entries.push_back({0, prefix});
+        for (const auto& [index, old] : before) {
+            entries.push_back({d->recordOffset(index), old});
+        }
+        if (!appended.empty() && tail < size) {
+            std::string old(std::min<std::uint64_t>(size - tail, appended.size() + 1), '\0');
+            old.resize(d->file.readAt(tail, old.data(), old.size()));
+            entries.push_back({tail, old});
+        }
         File j = File::createOrTruncate(jp);
         const std::string bytes = encodeJournal(size, entries);
         j.writeAt(0, bytes.data(), bytes.size());
         j.syncData();
+        File::syncDirectoryOf(jp);
     }
-    File::syncDirectoryOf(jp);
 
     try {
-        for (const auto& [index, bytes] : rewritten) {
-            d->file.writeAt(d->recordOffset(index), bytes.data(), bytes.size());
-        }
+        writeRuns(d->file, d->recordOffset(0), length, rewritten);
         if (!appended.empty()) {
             appended.push_back(kEndOfFile);
             d->file.writeAt(tail, appended.data(), appended.size());
@@ -238,12 +335,18 @@ void Table::apply(const std::vector<Change>& changes) {
         writeDateAndCount(head.data() + 1, today(), total);
         putChangeCounter(head.data(), changeCounter(prefix.data()) + 1);
         d->file.writeAt(1, head.data() + 1, kChangeCounterAt + 4 - 1);
-        d->file.syncData();
+        if (journalled) {
+            d->file.syncData();
+        }
     } catch (...) {
-        rollBackJournal(d->path, d->file);
+        if (journalled) {
+            rollBackJournal(d->path, d->file);
+        }
         throw;
     }
-    File::remove(jp);
+    if (journalled) {
+        File::remove(jp);
+    }
     d->count = total;
     d->dateStamped = true;
 }
