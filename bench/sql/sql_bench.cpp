@@ -8,12 +8,16 @@
 // printed at the end for each size, with the growth of each side's time from the smaller commune
 // to the larger. The UPDATEs run against the in-memory copy and against a native database file
 // (a rollback journal synced at commit, as the batch journal of the tables is).
+// The whole-table reads are also timed against python3-dbf reading the same files (pydbf_peer.py,
+// its CPU time; three runs at each size).
 //   build-x/bench/sql/sql_bench [--sizes=20000,100000] [--runs=5] [benchmark options]
 #include "datagen/generator.h"
 #include "sql/database.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -129,6 +133,29 @@ void run(benchmark::State& state, const Query& q, bool native, int contracts) {
     benchmark::DoNotOptimize(rows);
 }
 
+// python3-dbf's CPU seconds by size and statement name.
+std::map<int, std::map<std::string, double>> g_pythonDbf;
+
+void runPythonDbf(benchmark::State& state, int contracts) {
+    auto& f = fixture(contracts);
+    const QString python =
+        QFile::exists(u"/usr/bin/python3"_qs) ? u"/usr/bin/python3"_qs : u"python3"_qs;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(python, {QStringLiteral(BENCH_SOURCE_DIR "/pydbf_peer.py"), f.dir.path(),
+                         QStringLiteral("3")});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            state.SkipWithError("python3-dbf is not available");
+            return;
+        }
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 2)
+                g_pythonDbf[contracts][parts[0].toStdString()] = parts[1].toDouble();
+        }
+    }
+}
+
 std::string benchmarkName(const Query& q, bool native, int contracts) {
     return std::string(q.name) + (native ? "/native/" : "/dbf/") + std::to_string(contracts);
 }
@@ -148,6 +175,19 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios(const std::vector<int>& sizes) const {
+        for (const int size : sizes) {
+            const auto peer = g_pythonDbf.find(size);
+            if (peer == g_pythonDbf.end())
+                continue;
+            std::printf("\npython3-dbf / dbf, CPU, %d contracts (times faster)\n", size);
+            for (const auto& [name, seconds] : peer->second) {
+                const auto it = m_times.find(name + "/dbf/" + std::to_string(size));
+                if (it != m_times.end() && it->second.second > 0)
+                    std::printf("  %-38s %8.1fx (%.0f ms / %.1f ms)\n", name.c_str(),
+                                seconds * 1e3 / it->second.second, seconds * 1e3,
+                                it->second.second);
+            }
+        }
         for (const int size : sizes) {
             std::printf("\nratio dbf / native, medians, %d contracts   real time   CPU time\n",
                         size);
@@ -221,7 +261,7 @@ int main(int argc, char** argv) {
             args.push_back(argv[i]);
     }
     // Each statement's runs alternate between the two sides: dbf, native, dbf, native, ...
-    for (const int size : sizes)
+    for (const int size : sizes) {
         for (const auto& q : queries)
             for (int turn = 0; turn < runs; ++turn)
                 for (const bool native : {false, true})
@@ -230,6 +270,11 @@ int main(int argc, char** argv) {
                         [&q, native, size](benchmark::State& s) { run(s, q, native, size); })
                         ->Unit(benchmark::kMillisecond)
                         ->MinTime(0.2);
+        benchmark::RegisterBenchmark(("python3-dbf/" + std::to_string(size)).c_str(),
+                                     [size](benchmark::State& s) { runPythonDbf(s, size); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
