@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -66,6 +67,8 @@ Folder& folder(int contracts) {
 
 // CPU seconds of each run, by report, part ("report", "statements" or "single") and folder size.
 std::map<std::string, std::map<std::string, std::map<int, std::vector<double>>>> g_runs;
+// The same in wall seconds: the commits' waits for the disk show here.
+std::map<std::string, std::map<std::string, std::map<int, std::vector<double>>>> g_wall;
 
 double median(std::vector<double> v) {
     if (v.empty())
@@ -209,6 +212,7 @@ void BM_Report(benchmark::State& state, const Report& report, Part part) {
                        : part == Part::Statements ? report.statements
                                                   : report.single;
     const std::clock_t start = std::clock();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         try {
             step(run);
@@ -221,6 +225,9 @@ void BM_Report(benchmark::State& state, const Report& report, Part part) {
     }
     g_runs[report.name][PartNames[int(part)]][contracts].push_back(
         double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations()));
+    g_wall[report.name][PartNames[int(part)]][contracts].push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() /
+        double(state.iterations()));
 }
 
 } // namespace
@@ -254,11 +261,15 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("%-26s %12s %12s %8s %10s\n", "report", "CPU 20k ms", "statements", "ratio",
                 "100k/20k");
-    std::map<std::string, std::map<std::string, std::map<int, double>>> cpu; // medians
+    std::map<std::string, std::map<std::string, std::map<int, double>>> cpu, wall; // medians
     for (const auto& [name, parts] : g_runs)
         for (const auto& [part, sizes] : parts)
             for (const auto& [size, runs] : sizes)
                 cpu[name][part][size] = median(runs);
+    for (const auto& [name, parts] : g_wall)
+        for (const auto& [part, sizes] : parts)
+            for (const auto& [size, runs] : sizes)
+                wall[name][part][size] = median(runs);
     for (auto& [name, parts] : cpu) {
         auto& whole = parts["report"];
         auto& alone = parts["statements"];
@@ -272,17 +283,20 @@ int main(int argc, char** argv) {
     }
     std::printf("\n%-26s %10s %10s %8s %10s %10s %8s\n", "statements / one statement", "20k ms",
                 "single", "ratio", "100k ms", "single", "ratio");
-    for (auto& [name, parts] : cpu) {
-        auto& alone = parts["statements"];
-        auto& single = parts["single"];
-        if (!single.count(20000) || !alone.count(20000))
-            continue;
-        const auto ratio = [&](int size) {
-            return single.count(size) && single[size] > 0 ? alone[size] / single[size] : 0;
-        };
-        std::printf("%-26s %10.1f %10.1f %7.2fx %10.1f %10.1f %7.2fx (medians of 5, CPU)\n",
-                    name.c_str(), alone[20000] * 1000, single[20000] * 1000, ratio(20000),
-                    alone[100000] * 1000, single[100000] * 1000, ratio(100000));
+    for (auto* figures : {&cpu, &wall}) {
+        for (auto& [name, parts] : *figures) {
+            auto& alone = parts["statements"];
+            auto& single = parts["single"];
+            if (!single.count(20000) || !alone.count(20000))
+                continue;
+            const auto ratio = [&](int size) {
+                return single.count(size) && single[size] > 0 ? alone[size] / single[size] : 0;
+            };
+            std::printf("%-26s %10.1f %10.1f %7.2fx %10.1f %10.1f %7.2fx (medians of 5, %s)\n",
+                        name.c_str(), alone[20000] * 1000, single[20000] * 1000, ratio(20000),
+                        alone[100000] * 1000, single[100000] * 1000, ratio(100000),
+                        figures == &cpu ? "CPU" : "wall");
+        }
     }
     for (const auto& [name, sizes] : g_refused)
         for (const auto& [contracts, why] : sizes)

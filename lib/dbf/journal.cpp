@@ -29,6 +29,7 @@
 #include "dbf/locks.h"
 #include "dbf/tableimpl.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -163,10 +164,15 @@ bool decodeJournal(const std::string& j, std::uint64_t& size, std::vector<Entry>
     return at == body;
 }
 
-// Writes the rewritten records (index -> bytes; records of `length` bytes from `start`), each
-// run of neighbours with one write.
+// A record a batch rewrites: as the file holds it when the batch starts, and as it will.
+struct Rewrite {
+    std::string before, after;
+};
+
+// Writes the rewritten records (records of `length` bytes from `start`), each run of neighbours
+// with one write.
 void writeRuns(File& file, std::uint64_t start, std::uint32_t length,
-               const std::map<std::uint32_t, std::string>& records) {
+               const std::map<std::uint32_t, Rewrite>& records) {
     std::string run;
     std::uint32_t first = 0;
     std::uint32_t next = 0;
@@ -176,12 +182,12 @@ void writeRuns(File& file, std::uint64_t start, std::uint32_t length,
             run.clear();
         }
     };
-    for (const auto& [index, bytes] : records) {
+    for (const auto& [index, record] : records) {
         if (run.empty() || index != next) {
             flush();
             first = index;
         }
-        run += bytes;
+        run += record.after;
         next = index + 1;
     }
     flush();
@@ -247,8 +253,36 @@ void Table::apply(const std::vector<Change>& changes, Durability durability) {
     const std::uint32_t count = d->readCount(&prefix);
     const std::uint64_t size = d->file.size();
 
-    std::map<std::uint32_t, std::string> rewritten; // existing record -> new bytes
-    std::map<std::uint32_t, std::string> before;    // existing record -> old bytes
+    // The existing records the batch touches, read as the file holds them now: each run of
+    // neighbours with one read (a whole-table UPDATE reads the table in a few reads).
+    std::map<std::uint32_t, Rewrite> rewritten;
+    {
+        std::vector<std::uint32_t> wanted;
+        for (const Change& c : changes) {
+            if (c.kind != Change::Kind::Append && c.index < count) {
+                wanted.push_back(c.index);
+            }
+        }
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        constexpr std::size_t kMaxRun = 4096; // records per read
+        std::string run;
+        for (std::size_t i = 0; i < wanted.size();) {
+            std::size_t j = i + 1;
+            while (j < wanted.size() && j - i < kMaxRun && wanted[j] == wanted[j - 1] + 1) {
+                ++j;
+            }
+            run.resize((j - i) * length);
+            if (d->file.readAt(d->recordOffset(wanted[i]), run.data(), run.size()) != run.size()) {
+                throw DbError(d->path, "the file was truncated by another program");
+            }
+            for (std::size_t k = i; k < j; ++k) {
+                std::string bytes = run.substr((k - i) * length, length);
+                rewritten.emplace_hint(rewritten.end(), wanted[k], Rewrite{bytes, bytes});
+            }
+            i = j;
+        }
+    }
     std::string appended;
     std::uint32_t total = count;
     for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -268,16 +302,7 @@ void Table::apply(const std::vector<Change>& changes, Durability durability) {
         if (c.index >= count) {
             target = appended.data() + static_cast<std::size_t>(c.index - count) * length;
         } else {
-            auto it = rewritten.find(c.index);
-            if (it == rewritten.end()) {
-                std::string old(length, '\0');
-                if (d->file.readAt(d->recordOffset(c.index), old.data(), length) != length) {
-                    throw DbError(d->path, "the file was truncated by another program");
-                }
-                before.emplace(c.index, old);
-                it = rewritten.emplace(c.index, std::move(old)).first;
-            }
-            target = it->second.data();
+            target = rewritten.at(c.index).after.data();
         }
         if (c.kind == Change::Kind::Update) {
             // The record as the file holds it now, with the bytes of the written fields only.
@@ -290,15 +315,7 @@ void Table::apply(const std::vector<Change>& changes, Durability durability) {
     // A record the batch leaves byte for byte as it is (an UPDATE setting the values already
     // there) is neither journalled nor written; a batch that changes nothing writes nothing at
     // all: no journal, no sync, and the header (date, change counter) stays as it is.
-    for (auto it = rewritten.begin(); it != rewritten.end();) {
-        const auto old = before.find(it->first);
-        if (old->second == it->second) {
-            before.erase(old);
-            it = rewritten.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(rewritten, [](const auto& r) { return r.second.before == r.second.after; });
     if (rewritten.empty() && appended.empty()) {
         d->count = count;
         return;
@@ -310,8 +327,8 @@ void Table::apply(const std::vector<Change>& changes, Durability durability) {
     if (journalled) {
         std::vector<Entry> entries;
         entries.push_back({0, prefix});
-        for (const auto& [index, old] : before) {
-            entries.push_back({d->recordOffset(index), old});
+        for (auto& [index, record] : rewritten) {
+            entries.push_back({d->recordOffset(index), std::move(record.before)});
         }
         if (!appended.empty() && tail < size) {
             std::string old(std::min<std::uint64_t>(size - tail, appended.size() + 1), '\0');
