@@ -12,9 +12,9 @@
  *   entries: offset u64, length u32, the bytes that stood there before the batch
  *   checksum of everything above    u64
  *   "DBFJEND1"                      8 bytes
- * The checksum of a "DBFJNL02" journal runs over little-endian 64-bit words (see wordSum); a
- * "DBFJNL01" journal, as earlier versions wrote, carries the byte-wise FNV-1a 64 and is still
- * played back.
+ * The checksum of a "DBFJNL02" journal runs over little-endian 64-bit words (journalWordSum); a
+ * "DBFJNL01" journal, as earlier versions wrote, carries the byte-wise FNV-1a 64 (journalFnv1a)
+ * and is still played back.
  * The batch's header write adds one to the change counter (header bytes 16-19); undoing the batch
  * puts the old counter back with the rest of the header.
  * Entries hold the header prefix, every existing record the batch rewrites, and the bytes at the
@@ -26,11 +26,11 @@
  * Called by Table::apply and by recovery on open (table.cpp).
  */
 #include "dbf/fieldcodec.h"
+#include "dbf/journalsum.h"
 #include "dbf/locks.h"
 #include "dbf/tableimpl.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <map>
 
@@ -40,63 +40,6 @@ namespace {
 constexpr char kMagic[8] = {'D', 'B', 'F', 'J', 'N', 'L', '0', '2'};
 constexpr char kMagicBytewise[8] = {'D', 'B', 'F', 'J', 'N', 'L', '0', '1'};
 constexpr char kEnd[8] = {'D', 'B', 'F', 'J', 'E', 'N', 'D', '1'};
-
-constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
-
-std::uint64_t fnv1a(const char* data, std::size_t size) {
-    std::uint64_t h = kFnvBasis;
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= static_cast<unsigned char>(data[i]);
-        h *= kFnvPrime;
-    }
-    return h;
-}
-
-std::uint64_t loadWord(const char* p) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t le = 0;
-        for (int i = 0; i < 8; ++i) {
-            le = (le << 8) | ((w >> (8 * i)) & 0xFF);
-        }
-        w = le;
-    }
-    return w;
-}
-
-// One step of a lane: every step is a bijection of the lane for a fixed word, so a journal that
-// differs in one word always sums differently; the shift carries the product's high bits down,
-// so differences in two words do not cancel as they would under the multiplication alone.
-std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
-    h = (h ^ w) * kFnvPrime;
-    return h ^ (h >> 29);
-}
-
-// The journal's checksum: four lanes of 64-bit words side by side (the journal holds every record
-// a batch rewrites, so this runs over megabytes), the tail bytes and the length mixed in last.
-std::uint64_t wordSum(const char* data, std::size_t size) {
-    std::uint64_t lane[4] = {kFnvBasis, kFnvBasis ^ 1, kFnvBasis ^ 2, kFnvBasis ^ 3};
-    std::size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-        for (int k = 0; k < 4; ++k) {
-            lane[k] = mixWord(lane[k], loadWord(data + i + 8 * k));
-        }
-    }
-    for (; i + 8 <= size; i += 8) {
-        lane[0] = mixWord(lane[0], loadWord(data + i));
-    }
-    std::uint64_t tail = 0;
-    for (std::size_t k = 0; i + k < size; ++k) {
-        tail |= std::uint64_t(static_cast<unsigned char>(data[i + k])) << (8 * k);
-    }
-    std::uint64_t h = mixWord(lane[0], tail);
-    for (int k = 1; k < 4; ++k) {
-        h = mixWord(h, lane[k]);
-    }
-    return mixWord(h, size);
-}
 
 void putInt(std::string& out, std::uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -126,7 +69,7 @@ std::string encodeJournal(std::uint64_t size, const std::vector<Entry>& entries)
         putInt(out, e.bytes.size(), 4);
         out += e.bytes;
     }
-    putInt(out, wordSum(out.data(), out.size()), 8);
+    putInt(out, journalWordSum({out.data(), out.size()}), 8);
     out.append(kEnd, sizeof kEnd);
     return out;
 }
@@ -141,7 +84,8 @@ bool decodeJournal(const std::string& j, std::uint64_t& size, std::vector<Entry>
         return false;
     }
     const std::size_t body = j.size() - 16;
-    const std::uint64_t sum = words ? wordSum(j.data(), body) : fnv1a(j.data(), body);
+    const std::string_view summed(j.data(), body);
+    const std::uint64_t sum = words ? journalWordSum(summed) : journalFnv1a(summed);
     if (getInt(j.data() + body, 8) != sum) {
         return false;
     }
