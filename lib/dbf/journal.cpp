@@ -6,7 +6,7 @@
  * flushed itself (the next batch's journal flushes the folder), so a power cut in that moment
  * may undo the batch just written, whole, never part of it; a journal rolled back is emptied
  * and flushed before it is removed.
- *   "DBFJNL01"                      8 bytes
+ *   "DBFJNL02" ("DBFJNL01")          8 bytes
  *   original file size              u64
  *   entry count                     u32
  *   entries: offset u64, length u32, the bytes that stood there before the batch
@@ -19,6 +19,9 @@
  * puts the old counter back with the rest of the header.
  * Entries hold the header prefix, every existing record the batch rewrites, and the bytes at the
  * old end of the table that appended records overwrite (the 0x1A or whatever stood there).
+ * A record the batch leaves byte for byte as it was is neither journalled nor written; a batch
+ * that changes no byte writes nothing at all (no journal, no header, no sync). A Scratch batch
+ * (work tables) writes no journal and syncs nothing.
  * A journal that fails its checks was cut short before the table was touched and is dropped; a
  * whole one is played back, then the table is cut to its original size: the batch vanishes as
  * a whole. Opening a table (any process) and the next batch do this under the table lock.
