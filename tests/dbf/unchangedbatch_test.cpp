@@ -59,13 +59,15 @@ TEST(UnchangedBatches, ABatchThatChangesNoByteWritesNothing) {
             TempDir dir;
             const std::string path = agedTable(dir);
             const std::string before = readAll(path);
+            // As the file system keeps it (some keep coarser times than they are given).
+            const auto aged = std::filesystem::last_write_time(path);
             {
                 dbf::Table t(path, dbf::OpenMode::ReadWrite);
                 t.apply(c.batch, durability);
                 EXPECT_EQ(t.recordCount(), 3u);
             }
             EXPECT_EQ(readAll(path), before);
-            EXPECT_EQ(std::filesystem::last_write_time(path), kAged);
+            EXPECT_EQ(std::filesystem::last_write_time(path), aged);
             EXPECT_FALSE(std::filesystem::exists(path + ".jnl"));
         }
     }
@@ -100,6 +102,7 @@ TEST(UnchangedBatches, ChangedRecordsAreWrittenBesideUnchangedOnes) {
              {dbf::Table::Durability::Journalled, dbf::Table::Durability::Scratch}) {
             TempDir dir;
             const std::string path = agedTable(dir);
+            const auto aged = std::filesystem::last_write_time(path);
             const std::uint32_t counter = dbf::Table(path).changeStamp().counter();
             {
                 dbf::Table t(path, dbf::OpenMode::ReadWrite);
@@ -109,7 +112,7 @@ TEST(UnchangedBatches, ChangedRecordsAreWrittenBesideUnchangedOnes) {
             EXPECT_EQ(idNameRows(t), c.rows);
             EXPECT_EQ(t.changeStamp().counter(), counter + 1);
             EXPECT_NE(readAll(path)[1], 101); // dated today
-            EXPECT_NE(std::filesystem::last_write_time(path), kAged);
+            EXPECT_NE(std::filesystem::last_write_time(path), aged);
             EXPECT_FALSE(std::filesystem::exists(path + ".jnl"));
             EXPECT_EQ(readAll(path).back(), 0x1A);
         }

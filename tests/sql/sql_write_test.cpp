@@ -241,11 +241,13 @@ TEST(SqlWrite, updateSettingTheValuesThereLeavesTheFileUntouched) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
         ContractFolder f;
-        const auto aged = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
         std::string bytes[2];
+        std::filesystem::file_time_type aged[2];
         for (int i = 0; i < 2; ++i) {
             const std::string& file = i ? f.parcele : f.contract;
-            std::filesystem::last_write_time(file, aged);
+            std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() -
+                                                       std::chrono::hours(48));
+            aged[i] = std::filesystem::last_write_time(file); // as the file system keeps it
             bytes[i] = readFile(file);
         }
         Database db(f.dir.path());
@@ -253,11 +255,11 @@ TEST(SqlWrite, updateSettingTheValuesThereLeavesTheFileUntouched) {
         for (int i = 0; i < 2; ++i) {
             const std::string& file = i ? f.parcele : f.contract;
             EXPECT_EQ(readFile(file), bytes[i]) << file;
-            EXPECT_EQ(std::filesystem::last_write_time(file), aged) << file;
+            EXPECT_EQ(std::filesystem::last_write_time(file), aged[i]) << file;
         }
         // A value that does change is written as before.
         EXPECT_EQ(db.execute(QStringLiteral("UPDATE Contract SET NUME1 = 'X' WHERE IDCON = 2")), 1);
         EXPECT_EQ(field(records(f.contract), 1, 2), dbf::Value(std::string("X")));
-        EXPECT_NE(std::filesystem::last_write_time(f.contract), aged);
+        EXPECT_NE(std::filesystem::last_write_time(f.contract), aged[0]);
     }
 }
