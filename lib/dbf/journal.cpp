@@ -140,6 +140,43 @@ void writeRuns(File& file, std::uint64_t start, std::uint32_t length,
     flush();
 }
 
+// The existing records (below `count`) that `changes` touch, as the file holds them now (records
+// of `length` bytes from `start`), each run of neighbours read with one read: a whole-table
+// UPDATE reads the table in a few reads.
+std::map<std::uint32_t, Rewrite> readRewritten(const File& file, std::uint64_t start,
+                                               std::uint32_t length,
+                                               const std::vector<Change>& changes,
+                                               std::uint32_t count, const std::string& path) {
+    std::vector<std::uint32_t> wanted;
+    for (const Change& c : changes) {
+        if (c.kind != Change::Kind::Append && c.index < count) {
+            wanted.push_back(c.index);
+        }
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    constexpr std::size_t kMaxRun = 4096; // records per read
+    std::map<std::uint32_t, Rewrite> records;
+    std::string run;
+    for (std::size_t i = 0; i < wanted.size();) {
+        std::size_t j = i + 1;
+        while (j < wanted.size() && j - i < kMaxRun && wanted[j] == wanted[j - 1] + 1) {
+            ++j;
+        }
+        run.resize((j - i) * length);
+        if (file.readAt(start + std::uint64_t(wanted[i]) * length, run.data(), run.size()) !=
+            run.size()) {
+            throw DbError(path, "the file was truncated by another program");
+        }
+        for (std::size_t k = i; k < j; ++k) {
+            std::string bytes = run.substr((k - i) * length, length);
+            records.emplace_hint(records.end(), wanted[k], Rewrite{bytes, bytes});
+        }
+        i = j;
+    }
+    return records;
+}
+
 void discardJournal(const std::string& jp) {
     {
         File j(jp, File::Access::ReadWrite);
@@ -200,36 +237,8 @@ void Table::apply(const std::vector<Change>& changes, Durability durability) {
     const std::uint32_t count = d->readCount(&prefix);
     const std::uint64_t size = d->file.size();
 
-    // The existing records the batch touches, read as the file holds them now: each run of
-    // neighbours with one read (a whole-table UPDATE reads the table in a few reads).
-    std::map<std::uint32_t, Rewrite> rewritten;
-    {
-        std::vector<std::uint32_t> wanted;
-        for (const Change& c : changes) {
-            if (c.kind != Change::Kind::Append && c.index < count) {
-                wanted.push_back(c.index);
-            }
-        }
-        std::sort(wanted.begin(), wanted.end());
-        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-        constexpr std::size_t kMaxRun = 4096; // records per read
-        std::string run;
-        for (std::size_t i = 0; i < wanted.size();) {
-            std::size_t j = i + 1;
-            while (j < wanted.size() && j - i < kMaxRun && wanted[j] == wanted[j - 1] + 1) {
-                ++j;
-            }
-            run.resize((j - i) * length);
-            if (d->file.readAt(d->recordOffset(wanted[i]), run.data(), run.size()) != run.size()) {
-                throw DbError(d->path, "the file was truncated by another program");
-            }
-            for (std::size_t k = i; k < j; ++k) {
-                std::string bytes = run.substr((k - i) * length, length);
-                rewritten.emplace_hint(rewritten.end(), wanted[k], Rewrite{bytes, bytes});
-            }
-            i = j;
-        }
-    }
+    std::map<std::uint32_t, Rewrite> rewritten =
+        readRewritten(d->file, d->recordOffset(0), length, changes, count, d->path);
     std::string appended;
     std::uint32_t total = count;
     for (std::size_t i = 0; i < changes.size(); ++i) {

@@ -1,7 +1,8 @@
 // A batch writes only the records whose bytes it changes: a record set to the values it holds is
 // neither journalled nor written, and a batch that changes nothing leaves the file untouched
 // (no header write, so no new date, change counter or modification time, and no sync).
-// Scratch batches write the same bytes as journalled ones, without a journal.
+// Scratch batches write the same bytes as journalled ones, without a journal. Long batches read
+// and write their records in runs of neighbours.
 #include "testutil.h"
 
 #include <chrono>
@@ -116,5 +117,41 @@ TEST(UnchangedBatches, ChangedRecordsAreWrittenBesideUnchangedOnes) {
             EXPECT_FALSE(std::filesystem::exists(path + ".jnl"));
             EXPECT_EQ(readAll(path).back(), 0x1A);
         }
+    }
+}
+
+TEST(UnchangedBatches, ALongBatchReadsAndWritesInRunsAndKeepsEveryRecord) {
+    // 9,000 records: every one but record 8,000 in the batch (a run longer than one read takes),
+    // every fifth set to what it holds (so the writes come in runs between them), plus appends.
+    constexpr int kRecords = 9000;
+    const auto name = [](int i, bool changed) { return (changed ? "x" : "n") + std::to_string(i); };
+    for (const auto durability :
+         {dbf::Table::Durability::Journalled, dbf::Table::Durability::Scratch}) {
+        TempDir dir;
+        const std::string path = dir.file("T.DBF");
+        dbf::Table::create(path, {N("ID", 6, 0), C("NAME", 10)});
+        {
+            dbf::Table t(path, dbf::OpenMode::ReadWrite);
+            std::vector<Change> rows;
+            for (int i = 0; i < kRecords; ++i)
+                rows.push_back({Kind::Append, 0, {num(i), Value(name(i, false))}});
+            t.apply(rows);
+            std::vector<Change> batch;
+            for (int i = 0; i < kRecords; ++i)
+                if (i != 8000)
+                    batch.push_back(
+                        {Kind::Update, std::uint32_t(i), {num(i), Value(name(i, i % 5 != 0))}});
+            batch.push_back({Kind::Append, 0, {num(kRecords), Value(name(kRecords, true))}});
+            t.apply(batch, durability);
+        }
+        dbf::Table t(path);
+        const auto rows = scan(t);
+        ASSERT_EQ(rows.size(), std::size_t(kRecords + 1));
+        for (int i = 0; i <= kRecords; ++i) {
+            const bool changed = i == kRecords || (i != 8000 && i % 5 != 0);
+            ASSERT_EQ(rows[std::size_t(i)].values[1], Value(name(i, changed))) << i;
+            ASSERT_EQ(rows[std::size_t(i)].values[0], num(i)) << i;
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".jnl"));
     }
 }
