@@ -45,15 +45,13 @@ int saveCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
     if (const QString problem = safety::CopyFolderFiles(folder, staging.path()); !problem.isEmpty())
         return fail(err, problem);
     safety::DetachStagedTables(staging.path());
+    int entries = 0;
     try {
-        safety::PackSaveFile(staging.path(), file, {}, 0);
+        entries = safety::PackSaveFile(staging.path(), file, {}, 0);
     } catch (const safety::SaveFileError& error) {
         return fail(err, QString::fromStdString(error.what()));
     }
-    const auto listed = safety::ListSaveFile(file);
-    if (listed.failed)
-        return fail(err, listed.problem);
-    out << file << ": " << listed.entries.size() << " files\n";
+    out << file << ": " << entries << " files\n";
     return 0;
 }
 

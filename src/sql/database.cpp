@@ -156,8 +156,8 @@ QString Database::folder() const {
     return d->folder;
 }
 
-void Database::attach(const QString& alias, const QString& folder) {
-    d->catalog->attach(alias.toStdString(), folder);
+void Database::attach(const QString& alias, const QString& folder, Writes writes) {
+    d->catalog->attach(alias.toStdString(), folder, writes == Writes::Scratch);
 }
 
 void Database::detach(const QString& alias) {
