@@ -117,14 +117,14 @@ TEST_F(SaveCommandsTest, save_twiceGivesTheSameBytes) {
     for (int i = 0; rows.size() < 3 * 1024 * 1024; ++i)
         rows += QByteArray::number(i * 7919 % 100003).rightJustified(12, ' ');
     writeFile(data + QStringLiteral("/Registru.dat"), rows);
-    const QString again = dir.path() + QStringLiteral("/again.tgs");
+    const QString again = program.path(QStringLiteral("again.tgs"));
     const Outcome first = run(admin::saveCommand, {data, save});
     const Outcome second = run(admin::saveCommand, {data, again});
     ASSERT_EQ(first.code, 0) << first.err;
     ASSERT_EQ(second.code, 0) << second.err;
     EXPECT_EQ(first.out, save.toStdString() + ": 3 files\n");
     EXPECT_TRUE(readFile(save) == readFile(again));
-    const QString out = dir.path() + QStringLiteral("/new/Data");
+    const QString out = program.path(QStringLiteral("new/Data"));
     ASSERT_EQ(run(admin::restoreCommand, {again, out}).code, 0);
     EXPECT_TRUE(folderContents(out)[QStringLiteral("Registru.dat")] == rows);
 }
