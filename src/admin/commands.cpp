@@ -2,6 +2,7 @@
 
 #include "admin/balancecommand.h"
 #include "admin/checkcommand.h"
+#include "admin/expiringcommand.h"
 #include "admin/fillcommand.h"
 #include "admin/initcommand.h"
 #include "admin/remotecommand.h"
@@ -39,6 +40,8 @@ const Command commands[] = {
      initCommand},
     {"balance", "balance FOLDER [IDCON]            amounts due, paid and remaining, as CSV",
      balanceCommand},
+    {"expiring", "expiring FOLDER [--days N]        contracts expiring within N days, as CSV",
+     expiringCommand},
     {"report", "report NAME FOLDER OUTPUT [OPTION...]   a report's workbook (report --help)",
      reportCommand},
     {"words", "words AMOUNT                      the amount in words", wordsCommand},

@@ -88,6 +88,11 @@ void MainWindowController::administrationClicked() {
     case AccessControl::Step::UnlockedFull:
     case AccessControl::Step::UnlockedReadOnly:
         Q_EMIT stateChanged();
+        if (renewalHint) {
+            const QString text = renewalHint();
+            if (!text.isEmpty())
+                Q_EMIT hintAtContracts(RenewalHintTitle, text);
+        }
         break;
     case AccessControl::Step::NothingToDo:
     case AccessControl::Step::Cancelled:

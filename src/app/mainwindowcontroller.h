@@ -29,6 +29,7 @@ public:
     static inline const QString SaveItem = QStringLiteral("SaveB");
     static inline const QString CheckSurfaceItem = QStringLiteral("VerificareSuprafata");
     static inline const QString AdministrationCaption = QStringLiteral("Administrare");
+    static inline const QString RenewalHintTitle = QStringLiteral("Contracte de reinnoit");
 
     MainWindowController(store::Environment& env, const store::AdminSettings& admin,
                          platform::Interaction& ui, AccessControl& access);
@@ -40,6 +41,9 @@ public:
     std::function<bool()> onBackupWindow;
     std::function<void(const QString&)> onLogEntry; // AddLogEntry
     std::function<void()> onAutomaticSave;          // after the window has closed, when asked
+    // After the administration step has unlocked the program: the text of the hint about the
+    // contracts coming up for renewal, empty when there are none.
+    std::function<QString()> renewalHint;
     // The action of a menu item other than SaveB; also enables the item.
     void setMenuAction(const QString& item, std::function<void()> action);
 
@@ -69,6 +73,8 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void closeRequested();
+    // A hint the window shows at the "Contracte" button.
+    void hintAtContracts(const QString& title, const QString& text);
 
 private:
     store::Environment& m_env;

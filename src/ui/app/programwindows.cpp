@@ -5,6 +5,7 @@
 #include "contracts/contractdocument.h"
 #include "contracts/contractregister.h"
 #include "contracts/duplicatecontract.h"
+#include "contracts/expiringcontracts.h"
 #include "contracts/parcelchecks.h"
 #include "contracts/registerexports.h"
 #include "contracts/saleoffer.h"
@@ -159,6 +160,9 @@ void ProgramWindows::buildSession() {
     // The main window.
     m_mainController.onLogEntry = log;
     m_mainController.onAdministration = [&s] { s.administrationWindow.openModal(); };
+    m_mainController.renewalHint = [this, &s] {
+        return contracts::renewalHint(s.db, m_settings, QDate::currentDate());
+    };
     // While the register is open the main window is disabled.
     m_mainController.onContracte = [&s] {
         s.mainWindow.setEnabled(false);

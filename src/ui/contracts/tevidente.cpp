@@ -268,6 +268,10 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
     m_doarActive = new QCheckBox(u"Afiseaza doar contractele active"_s, panel);
     m_doarActive->setObjectName(u"DoarActive"_s);
     m_doarActive->setChecked(true);
+    m_expiraCurand = new QCheckBox(u"Expira curand"_s, panel);
+    m_expiraCurand->setObjectName(u"ExpiraCurand"_s);
+    m_expiraCurand->setToolTip(u"Doar contractele care expira in zilele urmatoare, cele mai "
+                               "apropiate intai."_s);
 
     g->addWidget(new QLabel(u"Arendator"_s, panel), 0, 0);
     g->addWidget(m_nume1, 0, 1, 1, 3);
@@ -286,7 +290,8 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
     cg->addWidget(new QLabel(u" / "_s, contract), 0, 6);
     cg->addWidget(m_nrIPer, 0, 7);
     g->addWidget(contract, 3, 0, 1, 4);
-    g->addWidget(m_doarActive, 4, 0, 1, 4);
+    g->addWidget(m_doarActive, 4, 0, 1, 3);
+    g->addWidget(m_expiraCurand, 4, 3);
     g->setColumnStretch(1, 1);
 
     const auto filter = [this] { run([this] { Filtru(); }); };
@@ -301,11 +306,13 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
     for (QLineEdit* e : {m_nrCon, m_nrCPer, m_nrInreg, m_nrIPer})
         connect(e, &QLineEdit::textChanged, this, filter);
     connect(m_doarActive, &QCheckBox::toggled, this, filter);
+    connect(m_expiraCurand, &QCheckBox::toggled, this, filter);
     auto* enter = new ui::EnterMovesOn(this);
     for (QWidget* w : {static_cast<QWidget*>(m_nume1), static_cast<QWidget*>(m_nume2),
                        static_cast<QWidget*>(m_tipCon), static_cast<QWidget*>(m_nrCon),
                        static_cast<QWidget*>(m_nrCPer), static_cast<QWidget*>(m_nrInreg),
-                       static_cast<QWidget*>(m_nrIPer), static_cast<QWidget*>(m_doarActive)})
+                       static_cast<QWidget*>(m_nrIPer), static_cast<QWidget*>(m_doarActive),
+                       static_cast<QWidget*>(m_expiraCurand)})
         enter->watch(w);
     enter->watch(m_nume1->lineEdit());
     enter->watch(m_nume2->lineEdit());
@@ -370,6 +377,7 @@ void TEvidente::Filtru() {
         f.nrInreg = m_nrInreg->text().toLongLong();
         f.nrCPer = m_nrCPer->text();
         f.nrIPer = m_nrIPer->text();
+        f.expiringDays = m_expiraCurand->isChecked() ? m_reg.expiringDays() : -1;
         m_reg.Filtru(f);
         runs = m_filterRuns;
         m_filterRuns = 1;

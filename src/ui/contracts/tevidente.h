@@ -75,6 +75,7 @@ private:
     QLineEdit* m_nrInreg = nullptr;
     QLineEdit* m_nrIPer = nullptr;
     QCheckBox* m_doarActive = nullptr;
+    QCheckBox* m_expiraCurand = nullptr;
     QLabel* m_totalC = nullptr;
     QLabel* m_fisAt = nullptr;
     QList<QPair<QString, QLabel*>> m_details;
