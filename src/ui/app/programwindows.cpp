@@ -14,6 +14,7 @@
 #include "contracts/tarlamove.h"
 #include "payments/paymentdocuments.h"
 #include "payments/paymentsregister.h"
+#include "reports/lessorstatement.h"
 #include "reports/rtfreplace.h"
 #include "reports/texportxlsmodel.h"
 #include "reports/texpxlsole.h"
@@ -267,6 +268,12 @@ void ProgramWindows::buildSession() {
     };
     s.registerWindow.onExport = [&s, exports] { exports().ExpConBClick(s.reg); };
     s.registerWindow.onNominalTable = [&s, exports] { exports().TabConBClick(s.reg); };
+    s.registerWindow.onLessorStatement = [this, &s] {
+        reports::FisaArendator(s.xls, s.db, m_env, m_admin.commune,
+                               s.reg.contract(store::schema::f::CNP1).toString(),
+                               QDate::currentDate());
+        s.xls.SaveAndShow();
+    };
     s.registerWindow.onExportParcels = [&s, exports] { exports().ExpParcXLSBClick(s.reg); };
     m_mainController.setMenuAction(app::MainWindowController::CheckSurfaceItem, [this, &s] {
         guarded(m_ui, [this, &s] { contracts::SurfaceCheck(s.db, m_env, m_ui).CheckSup(); });

@@ -67,6 +67,9 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     ag->addWidget(button("TabConB", u"Tabel Nominal"_s, actions), 1, 2);
     ag->addWidget(button("ExpConB", u"Export in Excel"_s, actions), 2, 0);
     ag->addWidget(button("PlatiB", u"Plati"_s, actions), 2, 1);
+    ag->addWidget(button("FisaArendB", u"Fisa arendator"_s, actions,
+                         u"Toate contractele, parcelele si sumele arendatorului selectat."_s),
+                  2, 2);
     auto* status = new QGridLayout;
     m_totalC = new QLabel(u"0"_s, actions);
     m_totalC->setObjectName(u"TotalC"_s);
@@ -203,8 +206,9 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
         {"ListConB", &TEvidente::onListContract},     {"COfB", &TEvidente::onSaleOffer},
         {"PlatiB", &TEvidente::onPayments},           {"CopyCon", &TEvidente::onDuplicate},
         {"TabConB", &TEvidente::onNominalTable},      {"ExpConB", &TEvidente::onExport},
-        {"ExpParcXLSB", &TEvidente::onExportParcels}, {"ShowAt", &TEvidente::onShowAttachment},
-        {"EditAt", &TEvidente::onLinkAttachment},     {"DelAt", &TEvidente::onUnlinkAttachment}};
+        {"ExpParcXLSB", &TEvidente::onExportParcels}, {"FisaArendB", &TEvidente::onLessorStatement},
+        {"ShowAt", &TEvidente::onShowAttachment},     {"EditAt", &TEvidente::onLinkAttachment},
+        {"DelAt", &TEvidente::onUnlinkAttachment}};
     for (const auto& [name, hook] : hooks)
         on(name, [this, hook = hook] {
             if (this->*hook)
@@ -412,6 +416,7 @@ void TEvidente::updateButtons() {
     set("TabConB", b.nominalTable && bool(onNominalTable));
     set("ExpConB", b.export_ && bool(onExport));
     set("PlatiB", b.payments && bool(onPayments));
+    set("FisaArendB", b.listContract && bool(onLessorStatement));
     set("ShowAt", b.showAttachment && bool(onShowAttachment));
     set("EditAt", b.linkAttachment && bool(onLinkAttachment));
     set("DelAt", b.unlinkAttachment && bool(onUnlinkAttachment));
