@@ -4,6 +4,7 @@
 #include "admin/checkcommand.h"
 #include "admin/expiringcommand.h"
 #include "admin/fillcommand.h"
+#include "admin/importcommand.h"
 #include "admin/initcommand.h"
 #include "admin/remotecommand.h"
 #include "admin/reportcommand.h"
@@ -42,6 +43,10 @@ const Command commands[] = {
      balanceCommand},
     {"expiring", "expiring FOLDER [--days N]        contracts expiring within N days, as CSV",
      expiringCommand},
+    {"import",
+     "import FILE FOLDER [--map FIELD=COLUMN ...] [--dry-run]   contracts from a file, verdicts as "
+     "CSV",
+     importCommand},
     {"report", "report NAME FOLDER OUTPUT [OPTION...]   a report's workbook (report --help)",
      reportCommand},
     {"words", "words AMOUNT                      the amount in words", wordsCommand},

@@ -190,6 +190,10 @@ MODELS = {
                                        "#TARLA", "#PARCELA", "#SUPRAF", "#DBF"])},
         "totals": ["H11"],
     },
+    "IMPORTREF.xls": {
+        "sheets": ["Refuzate"], "list_row": None, "no_dbf": True,
+        "cells": {"A1": "Linia", "B1": "Motivul refuzului"},
+    },
     "DETCON.xls": {
         "sheets": ["Parcele"], "list_row": 6,
         "cells": {"A1": "CONTRACT #NUME1",
