@@ -192,8 +192,20 @@ QString decodeCsv(const QByteArray& bytes) {
 
 QList<QStringList> parseCsv(const QString& text) {
     QList<QStringList> lines;
-    const qsizetype end = text.indexOf(u'\n');
-    const QChar separator = separatorOf(end < 0 ? text : text.left(end));
+    // The separator of the first line that has one (a title may stand above the header).
+    QChar separator = u',';
+    qsizetype from = 0;
+    for (int line = 0; line < HeaderSearchRows && from < text.size(); ++line) {
+        qsizetype end = text.indexOf(u'\n', from);
+        if (end < 0)
+            end = text.size();
+        const QString first = text.mid(from, end - from);
+        if (first.contains(u',') || first.contains(u';')) {
+            separator = separatorOf(first);
+            break;
+        }
+        from = end + 1;
+    }
     QStringList fields;
     QString field;
     bool quoted = false, any = false;
