@@ -33,6 +33,7 @@ const QStringList& MainWindowController::utilityItems() {
         QStringLiteral("SaveB"),
         QStringLiteral("Verificarebaza1"),
         QStringLiteral("MutaDenAct"),
+        ImportItem,
         QStringLiteral("Condicadesugestii1"),
         QStringLiteral("Istoricmodificaridate1"),
     };
@@ -74,6 +75,8 @@ bool MainWindowController::administrationUnlockedPicture() const {
 bool MainWindowController::menuItemEnabled(const QString& item) const {
     if (item == SaveItem)
         return !m_env.readOnly && bool(onBackupWindow);
+    if (item == ImportItem)
+        return !m_env.readOnly && m_actions.contains(item);
     if (item == QLatin1String("Verificarebaza1"))
         return m_actions.contains(CheckSurfaceItem);
     return m_actions.contains(item);

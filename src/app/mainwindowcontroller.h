@@ -28,6 +28,7 @@ public:
     static const QStringList& utilityItems(); // PopupMenu2 (Verificarebaza1 is the submenu)
     static inline const QString SaveItem = QStringLiteral("SaveB");
     static inline const QString CheckSurfaceItem = QStringLiteral("VerificareSuprafata");
+    static inline const QString ImportItem = QStringLiteral("ImportContracte"); // not read-only
     static inline const QString AdministrationCaption = QStringLiteral("Administrare");
     static inline const QString RenewalHintTitle = QStringLiteral("Contracte de reinnoit");
 

@@ -1,5 +1,6 @@
 #include "ui/app/programwindows.h"
 
+#include "app/importsave.h"
 #include "contracts/attachedfile.h"
 #include "contracts/contractchecks.h"
 #include "contracts/contractdocument.h"
@@ -33,6 +34,7 @@
 #include "ui/contracts/taddparc.h"
 #include "ui/contracts/taddpret.h"
 #include "ui/contracts/tevidente.h"
+#include "ui/contracts/timportcontracte.h"
 #include "ui/contracts/tlistasuprafete.h"
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"
@@ -45,6 +47,7 @@
 #include "ui/widgets/guard.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 
 namespace ui {
@@ -283,6 +286,19 @@ void ProgramWindows::buildSession() {
             contracts::TarlaMove move(s.db, m_env, m_ui);
             move.addLogEntry = log;
             move.MutaDenActClick();
+        });
+    });
+    m_mainController.setMenuAction(u"ImportContracte"_s, [this, &s] {
+        guarded(m_ui, [this, &s] {
+            // The save before an import goes where the automatic saves go, else beside the
+            // program's own files.
+            const QString saves = m_admin.automaticSaveEnabled()
+                                      ? m_admin.backupFolder
+                                      : QDir(m_env.programFolder).filePath(u"Salvari"_s);
+            TImportContracte window(s.db, m_settings, m_env, m_ui, [this, saves] {
+                return app::saveBeforeImport(m_env, m_ui, saves);
+            });
+            window.Execute();
         });
     });
     s.mainWindow.refresh();

@@ -169,6 +169,8 @@ void TForm3::buildMenus() {
     QAction* move =
         m_utilities->addAction(QStringLiteral("Muta Denumirea tarlalei la Act de proprietate"));
     move->setObjectName(QStringLiteral("MutaDenAct"));
+    QAction* import = m_utilities->addAction(QStringLiteral("Import contracte"));
+    import->setObjectName(app::MainWindowController::ImportItem);
     QAction* suggestions = m_utilities->addAction(QStringLiteral("Condica de sugestii"));
     suggestions->setObjectName(QStringLiteral("Condicadesugestii1"));
     QAction* history = m_utilities->addAction(QStringLiteral("Istoricul modificarii datelor"));
