@@ -1,10 +1,10 @@
 #include "contracts/contractimport.h"
 
 #include "contracts/contractchecks.h"
-#include "contracts/importquestions.h"
 #include "contracts/importvalues.h"
 #include "contracts/parcelchecks.h"
 #include "contracts/registerstatements.h"
+#include "platform/scriptedinteraction.h"
 #include "reports/modelcopy.h"
 #include "reports/texportxlsmodel.h"
 #include "sql/text.h"
@@ -17,6 +17,8 @@
 #include <cmath>
 
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace f = store::schema::f;
 
@@ -47,7 +49,109 @@ int widthOf(const QString& field, bool parcel) {
 struct ParcelKey {
     QString tarlaNr, tarlaDen, parcDet;
     qint64 parcNr = 0;
-    auto operator<=>(const ParcelKey&) const = default;
+    bool operator==(const ParcelKey&) const = default;
+    bool operator<(const ParcelKey& o) const {
+        return std::tie(tarlaNr, tarlaDen, parcDet, parcNr) <
+               std::tie(o.tarlaNr, o.tarlaDen, o.parcDet, o.parcNr);
+    }
+};
+
+// The contracts the lookups of the editors compare with: those of the tables, read once, and
+// those of the file accepted so far (with their line). The conditions are the editors': the same
+// number, suffix, date and lessor among active contracts; the same title deed on a contract
+// begun before this one ends; the same two codes in an overlapping period (only when both codes
+// are filled: every contract without codes would match); the same parcel under a contract of
+// an overlapping period. The editors ask about the last three; an import refuses the row.
+class KnownContracts {
+public:
+    KnownContracts(store::Database& db, const QDate& today) {
+        db.forEach(u"SELECT DATACON, NRCON, NRCPER, NUME1, EXPIRA, ACTP, CNP1, CNP2 FROM Contract"_s,
+                   {}, [&](const store::ResultSet&, const QVariantList& r) {
+                       const QDate expira = r[4].toDate();
+                       if (expira.isValid() && expira >= today)
+                           m_active.insert({r[0].toDate().toJulianDay(), r[1].toLongLong(),
+                                            r[2].toString(), r[3].toString()});
+                       add(r[0].toDate(), expira, r[1].toString(), r[3].toString(),
+                           r[5].toString(), r[6].toString(), r[7].toString(), 0);
+                       return true;
+                   });
+        db.forEach(u"SELECT P.TARLANR, P.TARLADEN, P.PARCDET, P.PARCNR, P.SUPRAF, C.DATACON, "
+                   "C.EXPIRA, C.NUME1, C.NRCON FROM Parcele P JOIN Contract C ON P.IDCON = "
+                   "C.IDCON"_s,
+                   {}, [&](const store::ResultSet&, const QVariantList& r) {
+                       m_parcels[{r[0].toString(), r[1].toString(), r[2].toString(),
+                                  r[3].toLongLong()}]
+                           .append({r[5].toDate(), r[6].toDate(), 0, r[7].toString(),
+                                    r[8].toString(), r[4].toDouble()});
+                       return true;
+                   });
+    }
+
+    QString contractClash(const FieldValues& v) const {
+        const QDate from = date(v, f::DATACON), to = date(v, f::EXPIRA);
+        if (m_active.contains({from.toJulianDay(), v.value(f::NRCON).toLongLong(),
+                               text(v, f::NRCPER), text(v, f::NUME1)}))
+            return u"Mai exista un contract activ cu acelasi numar!"_s;
+        if (const QString actp = text(v, f::ACTP); !actp.isEmpty())
+            if (const auto it = m_deeds.find(actp); it != m_deeds.end())
+                for (const Known& k : it->second)
+                    if (k.from < to)
+                        return u"Actul de proprietate %1 mai exista la Contractul nr.%2 !"_s.arg(
+                                   actp, k.number) +
+                               inFile(k);
+        const QString cnp1 = text(v, f::CNP1), cnp2 = text(v, f::CNP2);
+        if (!cnp1.isEmpty() && !cnp2.isEmpty())
+            if (const auto it = m_parties.find({cnp1, cnp2}); it != m_parties.end())
+                for (const Known& k : it->second)
+                    if (k.to > from && k.from < to)
+                        return u"Mai exista acest CNP arendas la un contract activ!"_s + inFile(k);
+        return {};
+    }
+
+    QString parcelClash(const ParcelKey& key, const QDate& from, const QDate& to) const {
+        const auto it = m_parcels.find(key);
+        if (it == m_parcels.end())
+            return {};
+        for (const Known& k : it->second)
+            if (k.from < to && k.to > from)
+                return u"Aceasta Parcela mai este arendata de %1 cu Contractul %2/%3 supraf.%4ha "
+                       "!"_s.arg(k.lessor, k.number, k.from.toString(DateFormat),
+                                 QString::number(k.surface, 'g', 10)) +
+                       inFile(k);
+        return {};
+    }
+
+    void addContract(const FieldValues& v, int line) {
+        add(date(v, f::DATACON), date(v, f::EXPIRA), text(v, f::NRCON), text(v, f::NUME1),
+            text(v, f::ACTP), text(v, f::CNP1), text(v, f::CNP2), line);
+    }
+    void addParcel(const ParcelKey& key, const FieldValues& contract, double surface, int line) {
+        m_parcels[key].append({date(contract, f::DATACON), date(contract, f::EXPIRA), line,
+                               text(contract, f::NUME1), text(contract, f::NRCON), surface});
+    }
+
+private:
+    struct Known {
+        QDate from, to;
+        int line = 0; // of the file; 0 for the tables
+        QString lessor, number;
+        double surface = 0;
+    };
+    static QString inFile(const Known& k) {
+        return k.line > 0 ? u" (linia %1 a fisierului)"_s.arg(k.line) : QString();
+    }
+    void add(const QDate& from, const QDate& to, const QString& number, const QString& lessor,
+             const QString& actp, const QString& cnp1, const QString& cnp2, int line) {
+        const Known k{from, to, line, lessor, number, 0};
+        if (!actp.isEmpty())
+            m_deeds[actp].append(k);
+        m_parties[{cnp1, cnp2}].append(k);
+    }
+
+    std::set<std::tuple<qint64, qint64, QString, QString>> m_active;
+    std::map<QString, QList<Known>> m_deeds;
+    std::map<std::pair<QString, QString>, QList<Known>> m_parties;
+    std::map<ParcelKey, QList<Known>> m_parcels;
 };
 
 } // namespace
@@ -94,17 +198,6 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
     m_refusedCells.clear();
     m_header = table.header;
 
-    // The checks of the editors, with the questions answered for an import; the remembered
-    // values of a new contract go to settings of their own, never to the data folder's.
-    QTemporaryDir scratch;
-    store::Environment scratchEnv;
-    scratchEnv.dataFolder = scratchEnv.localDataFolder = scratchEnv.windowsFolder = scratch.path();
-    const store::Settings scratchSettings(scratchEnv);
-    ImportQuestions questions;
-    ContractChecks contractChecks(m_db, scratchSettings, questions);
-    contractChecks.today = today;
-    ParcelChecks parcelChecks(m_db, questions);
-
     if (m_progress)
         m_progress->showProgress(u"Verific randurile ..."_s, int(table.rows.size()));
     const auto cellOf = [&](int row, const QString& field) {
@@ -122,8 +215,8 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
         bool hasParcel = false;
         const bool detailsOwnColumn = mapping.contains(QString(f::PARCDET));
         for (const ImportField& field : importFields()) {
-            if (field.field == f::PARCDET && !detailsOwnColumn)
-                continue; // taken from the parcel number below
+            if (!mapping.contains(field.field))
+                continue; // no column: the field stays empty (PARCDET comes with PARCNR)
             const QVariant cell = cellOf(r, field.field);
             if (field.field == f::DATACON || field.field == f::EXPIRA) {
                 const QDate d = importDate(cell);
@@ -198,20 +291,10 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
             m_progress->stepProgress(256);
     }
 
-    // Contract by contract, in the file's order: the editors' checks, then the other rows.
-    struct Taken {
-        ParcelKey key;
-        QDate from, to;
-        int line;
-        QString lessor, number;
-    };
-    QList<Taken> takenParcels;
-    struct Parties {
-        QString cnp1, cnp2;
-        QDate from, to;
-        int line;
-    };
-    QList<Parties> takenParties;
+    // Contract by contract, in the file's order: the editors' checks of the fields, then their
+    // lookups against the tables (read once) and against the contracts of the file accepted
+    // before, held alike.
+    KnownContracts known(m_db, today());
     for (Group& g : m_groups) {
         const auto refuse = [&](int row, const QString& reason) {
             if (g.refusal.isEmpty()) {
@@ -224,51 +307,37 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
                 refuse(row, rowProblem[row]);
         FieldValues contract = g.contract;
         if (g.refusal.isEmpty()) {
-            questions.setBothCodes(!store::CleanText(text(contract, f::CNP1)).isEmpty() &&
-                                   !store::CleanText(text(contract, f::CNP2)).isEmpty());
-            const SaveResult checked =
-                contractChecks.save(contract, store::schema::NewRecordId, ImportQuestions::Heading);
-            if (checked.outcome == SaveResult::Outcome::Refused)
+            const SaveResult checked = ContractChecks::checkFields(contract);
+            if (!checked.isSaved())
                 refuse(g.rows.first(), checked.message);
-            else if (checked.outcome == SaveResult::Outcome::Declined)
-                refuse(g.rows.first(), questions.declined());
         }
+        if (g.refusal.isEmpty())
+            if (const QString clash = known.contractClash(contract); !clash.isEmpty())
+                refuse(g.rows.first(), clash);
         const QDate from = date(contract, f::DATACON), to = date(contract, f::EXPIRA);
-        if (g.refusal.isEmpty() && !text(contract, f::CNP1).isEmpty() &&
-            !text(contract, f::CNP2).isEmpty())
-            for (const Parties& p : takenParties)
-                if (p.cnp1 == text(contract, f::CNP1) && p.cnp2 == text(contract, f::CNP2) &&
-                    p.to > from && p.from < to) {
-                    refuse(g.rows.first(), u"Mai exista acest CNP arendas la un contract activ! "
-                                           "(linia %1 a fisierului)"_s.arg(p.line));
-                    break;
-                }
-        QList<Taken> mine;
+        QList<std::pair<ParcelKey, double>> mine;
         for (qsizetype i = 0; i < g.rows.size() && g.refusal.isEmpty(); ++i) {
             FieldValues& parcel = g.parcels[i];
             if (parcel.isEmpty())
                 continue;
-            const SaveResult checked =
-                parcelChecks.save(parcel, store::schema::NewRecordId, from, to);
-            if (checked.outcome == SaveResult::Outcome::Refused) {
+            if (const SaveResult checked = ParcelChecks::checkFields(parcel); !checked.isSaved()) {
                 refuse(g.rows[i], checked.message);
                 break;
             }
-            if (checked.outcome == SaveResult::Outcome::Declined) {
-                refuse(g.rows[i], questions.declined());
-                break;
-            }
+            // A parcel without a number is stored, as the editor lets the clerk store it.
+            ParcelChecks::normaliseNumber(parcel);
             const ParcelKey key{text(parcel, f::TARLANR), text(parcel, f::TARLADEN),
                                 text(parcel, f::PARCDET), parcel.value(f::PARCNR).toLongLong()};
-            for (const QList<Taken>* list : {&takenParcels, &mine})
-                for (const Taken& t : *list)
-                    if (t.key == key && t.from < to && t.to > from && g.refusal.isEmpty())
-                        refuse(g.rows[i],
-                               u"Aceasta Parcela mai este arendata de %1 cu Contractul %2 (linia "
-                               "%3 a fisierului)."_s.arg(t.lessor, t.number)
-                                   .arg(t.line));
-            mine.append({key, from, to, m_verdicts[g.rows[i]].line, text(contract, f::NUME1),
-                         m_verdicts[g.rows[i]].number});
+            QString clash = known.parcelClash(key, from, to);
+            for (const auto& [other, surface] : mine)
+                if (clash.isEmpty() && other == key)
+                    clash = u"Aceasta Parcela apare de doua ori in acelasi contract."_s;
+            if (!clash.isEmpty()) {
+                refuse(g.rows[i], clash);
+                break;
+            }
+            ParcelChecks::storedValues(parcel);
+            mine.append({key, parcel.value(f::SUPRAF).toDouble()});
         }
         if (!g.refusal.isEmpty()) {
             const int line = m_verdicts[g.refusedRow].line;
@@ -282,12 +351,16 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
             }
             continue;
         }
+        ContractChecks::storedNumbers(contract);
         g.contract = contract;
-        takenParcels += mine;
-        takenParties.append({text(contract, f::CNP1), text(contract, f::CNP2), from, to,
-                             m_verdicts[g.rows.first()].line});
+        const int line = m_verdicts[g.rows.first()].line;
+        known.addContract(contract, line);
+        for (const auto& [key, surface] : mine)
+            known.addParcel(key, contract, surface, line);
         for (const int row : g.rows)
             m_verdicts[row].accepted = true;
+        if (m_progress)
+            m_progress->processEvents();
     }
     for (int r = 0; r < m_verdicts.size(); ++r)
         if (!m_verdicts[r].accepted)
@@ -362,9 +435,9 @@ ImportSummary ContractImport::importAccepted(const std::function<QString()>& sav
 }
 
 void ContractImport::saveRefused(const QString& path) const {
-    platform::Interaction* ui = m_progress;
-    ImportQuestions quiet(ui);
-    reports::TExportXLSModel engine(quiet, m_env.programFolder);
+    // The engine only lets the window breathe through it; without one nothing is shown.
+    platform::ScriptedInteraction quiet;
+    reports::TExportXLSModel engine(m_progress ? *m_progress : quiet, m_env.programFolder);
     const reports::ModelCopy copy(m_env, u"IMPORTREF.xls"_s, u"ImportRef"_s);
     if (!engine.OpenModel(copy.path()))
         reports::modelNotOpened(u"IMPORTREF"_s);

@@ -42,11 +42,4 @@ inline constexpr int MaxImportRows = 200000;
 // and an unknown extension.
 ImportTable readImportFile(const QString& path);
 
-// The rows of a CSV text already decoded (tests and the reader): separator found from the
-// header line, quotes as in RFC 4180.
-QList<QStringList> parseCsv(const QString& text);
-// The text of CSV bytes: UTF-8 when they are valid UTF-8 (with or without a byte-order mark),
-// otherwise Windows-1250.
-QString decodeCsv(const QByteArray& bytes);
-
 } // namespace contracts

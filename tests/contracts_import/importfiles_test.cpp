@@ -4,6 +4,8 @@
 // nothing written.
 #include "importfixture.h"
 
+#include "contracts/csvtext.h"
+
 #include "dbf/codepage.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -134,8 +134,8 @@ TEST_F(Rules, rowsAreCheckedAgainstEachOther) {
     EXPECT_EQ(verdicts(writeFile(u"rows.csv"_s, file.toUtf8())),
               (QStringList{
                   u"2:ok"_s, u"3:ok"_s,
-                  u"4:Aceasta Parcela mai este arendata de POPESCU ION cu Contractul 1 (linia 2 a "
-                  "fisierului)."_s,
+                  u"4:Aceasta Parcela mai este arendata de POPESCU ION cu Contractul 1/01.01.2025 "
+                  "supraf.1.5ha ! (linia 2 a fisierului)"_s,
                   u"5:Mai exista acest CNP arendas la un contract activ! (linia 2 a fisierului)"_s,
                   u"6:Alt rand al aceluiasi contract (linia 7) a fost refuzat."_s,
                   u"7:Mai trebuie o valoare aici!"_s}));
@@ -144,8 +144,7 @@ TEST_F(Rules, rowsAreCheckedAgainstEachOther) {
                                  (Header + first.line() + secondParcel.line() + twice.line())
                                      .toUtf8()))
                   .last(),
-              u"4:Aceasta Parcela mai este arendata de POPESCU ION cu Contractul 1 (linia 3 a "
-              "fisierului)."_s);
+              u"4:Aceasta Parcela apare de doua ori in acelasi contract."_s);
 }
 
 TEST_F(Rules, acceptedContractsAreWrittenWholeAfterASave) {
