@@ -16,7 +16,7 @@ using Files = ImportFixture;
 
 struct FileCase {
     const char* name;
-    QString file;   // name in the scratch folder, or "fixture:NAME" for a committed workbook
+    QString file; // name in the scratch folder, or "fixture:NAME" for a committed workbook
     QByteArray bytes;
     QStringList expected; // verdicts, "line:ok" or "line:reason"
 };
@@ -47,9 +47,10 @@ TEST_F(Files, everyFormReadsToTheSameContracts) {
         {"semicolon, Windows-1250", u"b.csv"_s, cp1250(semicolonPlain), threeAccepted},
         {"comma, UTF-8 with BOM and diacritics, CRLF, quotes", u"c.csv"_s,
          "\xEF\xBB\xBF" + commaDiacritics.toUtf8(), threeAccepted},
-        {"comma, Windows-1250 with diacritics", u"d.csv"_s, cp1250(commaDiacritics),
-         threeAccepted},
-        {"a title above the header", u"e.csv"_s, titledAbove.toUtf8(),
+        {"comma, Windows-1250 with diacritics", u"d.csv"_s, cp1250(commaDiacritics), threeAccepted},
+        {"a title above the header",
+         u"e.csv"_s,
+         titledAbove.toUtf8(),
          {u"4:ok"_s, u"5:ok"_s, u"6:ok"_s}},
     };
     for (const FileCase& c : cases) {
@@ -58,8 +59,8 @@ TEST_F(Files, everyFormReadsToTheSameContracts) {
         EXPECT_EQ(verdicts(path), c.expected);
         const contracts::ImportTable table = contracts::readImportFile(path);
         const contracts::ImportMapping m = contracts::guessMapping(table);
-        for (const char* field :
-             {"NRCON", "DATACON", "EXPIRA", "NUME1", "CNP1", "NUME2", "TARLANR", "PARCNR", "SUPRAF"})
+        for (const char* field : {"NRCON", "DATACON", "EXPIRA", "NUME1", "CNP1", "NUME2", "TARLANR",
+                                  "PARCNR", "SUPRAF"})
             EXPECT_TRUE(m.contains(QLatin1String(field))) << field;
     }
 }
@@ -94,9 +95,9 @@ TEST_F(Files, aDbaseTableOfAnotherProgram) {
     ASSERT_TRUE(QFile::copy(QDir(other.path()).filePath(u"Contract.DBF"_s), path));
     EXPECT_EQ(verdicts(path), QStringList{u"1:ok"_s});
     const contracts::ImportTable table = contracts::readImportFile(path);
-    EXPECT_EQ(contracts::importText(
-                  table.cell(0, contracts::guessMapping(table).value(u"NUME1"_s))),
-              u"STOICA ŞTEFAN"_s);
+    EXPECT_EQ(
+        contracts::importText(table.cell(0, contracts::guessMapping(table).value(u"NUME1"_s))),
+        u"STOICA ŞTEFAN"_s);
 }
 
 TEST_F(Files, badInputIsToldAndWritesNothing) {
@@ -130,7 +131,8 @@ TEST_F(Files, badInputIsToldAndWritesNothing) {
             verdicts(path);
             ADD_FAILURE() << "read without a message";
         } catch (const contracts::ImportError& e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.message)))
+                << e.message().toStdString();
         }
     }
     // A damaged .dbf: its header promises more than it holds.
@@ -153,7 +155,9 @@ TEST_F(Files, badInputIsToldAndWritesNothing) {
 
 TEST_F(Files, csvTextAndCodePages) {
     EXPECT_EQ(contracts::decodeCsv(cp1250(u"Suprafaţa;Arendaş"_s)), u"Suprafaţa;Arendaş"_s);
-    EXPECT_EQ(contracts::decodeCsv("\xEF\xBB\xBFSuprafa\xC8\x9B" "a"), u"Suprafața"_s);
+    EXPECT_EQ(contracts::decodeCsv("\xEF\xBB\xBFSuprafa\xC8\x9B"
+                                   "a"),
+              u"Suprafața"_s);
     const QList<QStringList> rows =
         contracts::parseCsv(u"a;b;c\n\"x;y\";\"say \"\"hi\"\"\";\n\"two\nlines\";2;3"_s);
     ASSERT_EQ(rows.size(), 3);

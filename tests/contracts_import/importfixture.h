@@ -36,9 +36,8 @@ struct ImportFixture : ::testing::Test {
         env.tempFolder = root.filePath(QStringLiteral("Temp"));
         env.windowsFolder = root.filePath(QStringLiteral("Win"));
         env.logUser = QStringLiteral("TEST - import");
-        for (const QString& f :
-             {env.programFolder, env.dataFolder, env.tempFolder, env.windowsFolder,
-              root.filePath(QStringLiteral("Files"))})
+        for (const QString& f : {env.programFolder, env.dataFolder, env.tempFolder,
+                                 env.windowsFolder, root.filePath(QStringLiteral("Files"))})
             QDir().mkpath(f);
         db = std::make_unique<store::Database>(env.dataFolder);
         store::CreateMissingTables(*db);

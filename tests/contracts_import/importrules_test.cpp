@@ -21,11 +21,11 @@ const QString Header = u"Nr. contract;Nr per;Data;Data expirarii;Nume si prenume
 
 struct Row {
     QString nr = u"1"_s, per, from = u"01.01.2025"_s, to = u"01.01.2030"_s,
-            lessor = u"POPESCU ION"_s, code, lessee = u"AGRO VEST SRL"_s, lesseeCode, kind,
-            value, email, tarla = u"20"_s, parcel = u"7"_s, surface = u"1.5"_s;
+            lessor = u"POPESCU ION"_s, code, lessee = u"AGRO VEST SRL"_s, lesseeCode, kind, value,
+            email, tarla = u"20"_s, parcel = u"7"_s, surface = u"1.5"_s;
     QString line() const {
-        return QStringList{nr,    per,        from, to,    lessor, code,  lessee, lesseeCode,
-                           kind,  value,      email, tarla, parcel, surface}
+        return QStringList{nr,         per,  from,  to,    lessor, code,   lessee,
+                           lesseeCode, kind, value, email, tarla,  parcel, surface}
                    .join(u';') +
                u'\n';
     }
@@ -50,7 +50,8 @@ TEST_F(Rules, everyRefusalGivesTheEditorsReason) {
     } cases[] = {
         {"valid", row([](Row&) {}), nullptr},
         {"number 0", row([](Row& r) { r.nr = u"0"_s; }), "Numar de contract incorect!"},
-        {"number not a number", row([](Row& r) { r.nr = u"abc"_s; }), "Numar de contract incorect!"},
+        {"number not a number", row([](Row& r) { r.nr = u"abc"_s; }),
+         "Numar de contract incorect!"},
         {"expiry not after the date", row([](Row& r) { r.to = r.from; }),
          "Data Expirarii incorecta!"},
         {"date unreadable", row([](Row& r) { r.from = u"31.02.2025"_s; }),
@@ -99,13 +100,13 @@ TEST_F(Rules, everyRefusalGivesTheEditorsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList got =
-            verdicts(writeFile(u"one.csv"_s, (Header + c.row.line()).toUtf8()));
+        const QStringList got = verdicts(writeFile(u"one.csv"_s, (Header + c.row.line()).toUtf8()));
         ASSERT_EQ(got.size(), 1);
         if (!c.reason)
             EXPECT_EQ(got[0], u"2:ok"_s);
         else
-            EXPECT_TRUE(got[0].startsWith(u"2:"_s + QLatin1String(c.reason))) << got[0].toStdString();
+            EXPECT_TRUE(got[0].startsWith(u"2:"_s + QLatin1String(c.reason)))
+                << got[0].toStdString();
     }
 }
 
@@ -116,13 +117,13 @@ TEST_F(Rules, rowsAreCheckedAgainstEachOther) {
     first.lesseeCode = b;
     Row secondParcel = first; // same contract, another parcel
     secondParcel.parcel = u"8"_s;
-    Row sameParcel;            // another contract, overlapping, on parcel 20/7
+    Row sameParcel; // another contract, overlapping, on parcel 20/7
     sameParcel.nr = u"2"_s;
     sameParcel.lessor = u"IONESCU ANA"_s;
-    Row sameParties = first;   // another contract of the same parties, overlapping
+    Row sameParties = first; // another contract of the same parties, overlapping
     sameParties.nr = u"3"_s;
     sameParties.tarla = u"40"_s;
-    Row badParcelOfGroup;      // contract 4: its second parcel is refused, so is the first
+    Row badParcelOfGroup; // contract 4: its second parcel is refused, so is the first
     badParcelOfGroup.nr = u"4"_s;
     badParcelOfGroup.tarla = u"50"_s;
     Row badParcel = badParcelOfGroup;
@@ -140,11 +141,11 @@ TEST_F(Rules, rowsAreCheckedAgainstEachOther) {
                   u"6:Alt rand al aceluiasi contract (linia 7) a fost refuzat."_s,
                   u"7:Mai trebuie o valoare aici!"_s}));
     twice.parcel = u"8"_s;
-    EXPECT_EQ(verdicts(writeFile(u"twice.csv"_s,
-                                 (Header + first.line() + secondParcel.line() + twice.line())
-                                     .toUtf8()))
-                  .last(),
-              u"4:Aceasta Parcela apare de doua ori in acelasi contract."_s);
+    EXPECT_EQ(
+        verdicts(writeFile(u"twice.csv"_s,
+                           (Header + first.line() + secondParcel.line() + twice.line()).toUtf8()))
+            .last(),
+        u"4:Aceasta Parcela apare de doua ori in acelasi contract."_s);
 }
 
 TEST_F(Rules, acceptedContractsAreWrittenWholeAfterASave) {
@@ -158,52 +159,54 @@ TEST_F(Rules, acceptedContractsAreWrittenWholeAfterASave) {
     other.tarla = u"21"_s;
     Row refused;
     refused.nr = u"0"_s;
-    const QString path = writeFile(
-        u"ok.csv"_s, (Header + one.line() + oneMore.line() + other.line() + refused.line()).toUtf8());
+    const QString path =
+        writeFile(u"ok.csv"_s,
+                  (Header + one.line() + oneMore.line() + other.line() + refused.line()).toUtf8());
     const contracts::ImportTable table = contracts::readImportFile(path);
     contracts::ContractImport import(*db, *settings, env);
-    import.today = [this] { return today; };
-    import.preview(table, contracts::guessMapping(table));
-    int saves = 0;
-    const contracts::ImportSummary s = import.importAccepted([&] {
-        ++saves;
-        // The save sees the tables before anything is written.
-        EXPECT_EQ(db->scalar(u"SELECT COUNT(*) FROM Contract"_s).toLongLong(), 0);
-        return u"/salvari/InainteDeImport_x.tgs"_s;
-    });
-    EXPECT_EQ(saves, 1);
-    EXPECT_EQ(s.contracts, 2);
-    EXPECT_EQ(s.parcels, 3);
-    EXPECT_EQ(s.rowsImported, 3);
-    EXPECT_EQ(s.rowsRefused, 1);
-    const store::ResultSet rows = db->query(
-        u"SELECT C.NRCON, C.NRCPER, C.NUME1, C.CNP1, C.SUPRAFT, COUNT(P.IDPARC), SUM(P.SUPRAF), "
-        "C.TIPCON, C.TIPPLATA FROM Contract C LEFT JOIN Parcele P ON P.IDCON = C.IDCON "
-        "GROUP BY C.IDCON ORDER BY C.NRCON"_s);
-    ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_EQ(rows.rows[0][0].toLongLong(), 1);
-    EXPECT_EQ(rows.rows[0][3].toString(), one.code);
-    EXPECT_DOUBLE_EQ(rows.rows[0][4].toDouble(), 3.75); // the total surface of its parcels
-    EXPECT_EQ(rows.rows[0][5].toLongLong(), 2);
-    EXPECT_EQ(rows.rows[1][1].toString(), u"A"_s);      // typed in capitals, as the editor does
-    EXPECT_EQ(rows.rows[1][7].toString(), u"ARENDA"_s); // the type when the file has none
-    EXPECT_EQ(rows.rows[1][8].toString(), u"LEI"_s);
-    const store::ResultSet log = db->query(u"SELECT ACTIUNE FROM Log ORDER BY IDLOG"_s);
-    ASSERT_EQ(log.rowCount(), 2);
-    EXPECT_EQ(log.rows[0][0].toString(), u"Import Contract Nr.1 / 01.01.2025, POPESCU ION."_s);
-    EXPECT_TRUE(s.text().contains(u"InainteDeImport_x.tgs"_s));
+    import.today = [this] { return today;
+};
+import.preview(table, contracts::guessMapping(table));
+int saves = 0;
+const contracts::ImportSummary s = import.importAccepted([&] {
+    ++saves;
+    // The save sees the tables before anything is written.
+    EXPECT_EQ(db->scalar(u"SELECT COUNT(*) FROM Contract"_s).toLongLong(), 0);
+    return u"/salvari/InainteDeImport_x.tgs"_s;
+});
+EXPECT_EQ(saves, 1);
+EXPECT_EQ(s.contracts, 2);
+EXPECT_EQ(s.parcels, 3);
+EXPECT_EQ(s.rowsImported, 3);
+EXPECT_EQ(s.rowsRefused, 1);
+const store::ResultSet rows = db->query(
+    u"SELECT C.NRCON, C.NRCPER, C.NUME1, C.CNP1, C.SUPRAFT, COUNT(P.IDPARC), SUM(P.SUPRAF), "
+    "C.TIPCON, C.TIPPLATA FROM Contract C LEFT JOIN Parcele P ON P.IDCON = C.IDCON "
+    "GROUP BY C.IDCON ORDER BY C.NRCON"_s);
+ASSERT_EQ(rows.rowCount(), 2);
+EXPECT_EQ(rows.rows[0][0].toLongLong(), 1);
+EXPECT_EQ(rows.rows[0][3].toString(), one.code);
+EXPECT_DOUBLE_EQ(rows.rows[0][4].toDouble(), 3.75); // the total surface of its parcels
+EXPECT_EQ(rows.rows[0][5].toLongLong(), 2);
+EXPECT_EQ(rows.rows[1][1].toString(), u"A"_s);      // typed in capitals, as the editor does
+EXPECT_EQ(rows.rows[1][7].toString(), u"ARENDA"_s); // the type when the file has none
+EXPECT_EQ(rows.rows[1][8].toString(), u"LEI"_s);
+const store::ResultSet log = db->query(u"SELECT ACTIUNE FROM Log ORDER BY IDLOG"_s);
+ASSERT_EQ(log.rowCount(), 2);
+EXPECT_EQ(log.rows[0][0].toString(), u"Import Contract Nr.1 / 01.01.2025, POPESCU ION."_s);
+EXPECT_TRUE(s.text().contains(u"InainteDeImport_x.tgs"_s));
 
-    // A second import of the same file: the contracts are there now.
-    const QByteArray before = tablesFingerprint();
-    contracts::ContractImport again(*db, *settings, env);
-    again.today = [this] { return today; };
-    for (const contracts::ImportVerdict& v : again.preview(table, contracts::guessMapping(table)))
-        EXPECT_FALSE(v.accepted) << v.line;
-    int savedAgain = 0;
-    EXPECT_EQ(again.importAccepted([&] { return ++savedAgain, u"x"_s; }).contracts, 0);
-    EXPECT_EQ(savedAgain, 0); // nothing to import: no save either
-    EXPECT_EQ(tablesFingerprint(), before);
-}
+// A second import of the same file: the contracts are there now.
+const QByteArray before = tablesFingerprint();
+contracts::ContractImport again(*db, *settings, env);
+again.today = [this] { return today; };
+for (const contracts::ImportVerdict& v : again.preview(table, contracts::guessMapping(table)))
+    EXPECT_FALSE(v.accepted) << v.line;
+int savedAgain = 0;
+EXPECT_EQ(again.importAccepted([&] { return ++savedAgain, u"x"_s; }).contracts, 0);
+EXPECT_EQ(savedAgain, 0); // nothing to import: no save either
+EXPECT_EQ(tablesFingerprint(), before);
+} // namespace
 
 TEST_F(Rules, aFailureMidwayOrAFailedSaveLeavesTheTablesAsTheyWere) {
     db->execute(u"INSERT INTO Contract (IDCON, NRCON, DATACON, EXPIRA, NUME1) VALUES "
@@ -222,22 +225,24 @@ TEST_F(Rules, aFailureMidwayOrAFailedSaveLeavesTheTablesAsTheyWere) {
         SCOPED_TRACE(failAt);
         const QByteArray before = tablesFingerprint();
         contracts::ContractImport import(*db, *settings, env);
-        import.today = [this] { return today; };
-        import.preview(table, contracts::guessMapping(table));
-        import.afterContract = [failAt](int index) {
-            if (index == failAt)
-                throw store::UserError(u"discul s-a umplut"_s);
-        };
-        try {
-            import.importAccepted([failAt]() -> QString { return failAt < 0 ? QString() : u"s.tgs"_s; });
-            ADD_FAILURE() << "no failure";
-        } catch (const contracts::ImportError& e) {
-            EXPECT_TRUE(e.message().contains(failAt < 0 ? u"Salvarea datelor dinaintea importului"_s
-                                                        : u"discul s-a umplut"_s))
-                << e.message().toStdString();
-        }
-        EXPECT_EQ(tablesFingerprint(), before);
-    }
+        import.today = [this] { return today;
+    };
+    import.preview(table, contracts::guessMapping(table));
+    import.afterContract = [failAt](int index) {
+        if (index == failAt) throw store::UserError(u"discul s-a umplut"_s);
+};
+try {
+            import.importAccepted([failAt]() -> QString { return failAt < 0 ? QString() : u"s.tgs"_s;
+});
+ADD_FAILURE() << "no failure";
+}
+catch (const contracts::ImportError& e) {
+    EXPECT_TRUE(e.message().contains(failAt < 0 ? u"Salvarea datelor dinaintea importului"_s
+                                                : u"discul s-a umplut"_s))
+        << e.message().toStdString();
+}
+EXPECT_EQ(tablesFingerprint(), before);
+}
 }
 
 TEST_F(Rules, theCommandPrintsEveryVerdictAndADryRunWritesNothing) {
@@ -268,7 +273,8 @@ TEST_F(Rules, theCommandPrintsEveryVerdictAndADryRunWritesNothing) {
     EXPECT_EQ(run({u"--dry-run"_s}, 0, err), expected);
     EXPECT_EQ(tablesFingerprint(), before);
     // A column chosen by --map: the surfaces read from the parcel column now.
-    EXPECT_NE(run({u"--dry-run"_s, u"--map"_s, u"SUPRAF=Parcela"_s}, 0, err).find("4,3,POPESCU ION,valid"),
+    EXPECT_NE(run({u"--dry-run"_s, u"--map"_s, u"SUPRAF=Parcela"_s}, 0, err)
+                  .find("4,3,POPESCU ION,valid"),
               std::string::npos);
     run({u"--dry-run"_s, u"--map"_s, u"NUME9=Parcela"_s}, 1, err);
     EXPECT_NE(err.find("nu se importa"), std::string::npos) << err;
@@ -293,21 +299,28 @@ TEST(ImportValues, datesNumbersAndHeaders) {
     const struct {
         QVariant cell;
         QDate date;
-    } dates[] = {{45323.0, {2024, 2, 1}},        {u"45323"_s, {2024, 2, 1}},
-                 {u"01.02.2024"_s, {2024, 2, 1}}, {u"1.2.2024"_s, {2024, 2, 1}},
-                 {u"01/02/2024"_s, {2024, 2, 1}}, {u"2024-02-01"_s, {2024, 2, 1}},
-                 {u"2024-02-01 00:00:00"_s, {2024, 2, 1}}, {QDate(2024, 2, 1), {2024, 2, 1}},
-                 {u"2024"_s, {}},                 {u"31.02.2024"_s, {}},
-                 {u"ieri"_s, {}},                 {0.0, {}},
-                 {-5.0, {}},                      {QVariant(), {}}};
+    } dates[] = {{45323.0, {2024, 2, 1}},
+                 {u"45323"_s, {2024, 2, 1}},
+                 {u"01.02.2024"_s, {2024, 2, 1}},
+                 {u"1.2.2024"_s, {2024, 2, 1}},
+                 {u"01/02/2024"_s, {2024, 2, 1}},
+                 {u"2024-02-01"_s, {2024, 2, 1}},
+                 {u"2024-02-01 00:00:00"_s, {2024, 2, 1}},
+                 {QDate(2024, 2, 1), {2024, 2, 1}},
+                 {u"2024"_s, {}},
+                 {u"31.02.2024"_s, {}},
+                 {u"ieri"_s, {}},
+                 {0.0, {}},
+                 {-5.0, {}},
+                 {QVariant(), {}}};
     for (const auto& d : dates)
         EXPECT_EQ(contracts::importDate(d.cell), d.date) << d.cell.toString().toStdString();
     const struct {
         QString text;
         std::optional<double> value;
-    } numbers[] = {{u"2.5"_s, 2.5},      {u"2,5"_s, 2.5},     {u"1.234,50"_s, 1234.5},
-                   {u"1,234.50"_s, 1234.5}, {u" 3 "_s, 3.0},   {u"-0,25"_s, -0.25},
-                   {u""_s, std::nullopt},  {u"2 ha"_s, std::nullopt}, {u"1e5"_s, std::nullopt}};
+    } numbers[] = {{u"2.5"_s, 2.5},         {u"2,5"_s, 2.5},           {u"1.234,50"_s, 1234.5},
+                   {u"1,234.50"_s, 1234.5}, {u" 3 "_s, 3.0},           {u"-0,25"_s, -0.25},
+                   {u""_s, std::nullopt},   {u"2 ha"_s, std::nullopt}, {u"1e5"_s, std::nullopt}};
     for (const auto& n : numbers)
         EXPECT_EQ(contracts::importNumber(n.text), n.value) << n.text.toStdString();
     EXPECT_EQ(contracts::importText(12.0), u"12"_s);
@@ -316,20 +329,29 @@ TEST(ImportValues, datesNumbersAndHeaders) {
     const struct {
         const char* header;
         const char* field; // "" when no field
-    } headers[] = {{"Nume si prenume", "NUME1"},  {"NUME ŞI PRENUME", "NUME1"},
-                   {"Nume și prenume", "NUME1"},  {"CNP", "CNP1"},
-                   {"Nr. contract", "NRCON"},     {"nr.contract", "NRCON"},
-                   {"Data", "DATACON"},           {"Tarla", "TARLANR"},
-                   {"Parcela", "PARCNR"},         {"Suprafaţa (ha)", "SUPRAF"},
-                   {"SUPRAFATA - HA -", "SUPRAF"}, {"Bloc fizic", "BLOCF"},
-                   {"Data expirării", "EXPIRA"},  {"Arendaş", "NUME2"},
-                   {"Nr. crt.", ""},              {"Observatii", ""}};
+    } headers[] = {{"Nume si prenume", "NUME1"},
+                   {"NUME ŞI PRENUME", "NUME1"},
+                   {"Nume și prenume", "NUME1"},
+                   {"CNP", "CNP1"},
+                   {"Nr. contract", "NRCON"},
+                   {"nr.contract", "NRCON"},
+                   {"Data", "DATACON"},
+                   {"Tarla", "TARLANR"},
+                   {"Parcela", "PARCNR"},
+                   {"Suprafaţa (ha)", "SUPRAF"},
+                   {"SUPRAFATA - HA -", "SUPRAF"},
+                   {"Bloc fizic", "BLOCF"},
+                   {"Data expirării", "EXPIRA"},
+                   {"Arendaş", "NUME2"},
+                   {"Nr. crt.", ""},
+                   {"Observatii", ""}};
     for (const auto& h : headers) {
         contracts::ImportTable t;
         t.header = {QString::fromUtf8(h.header)};
         t.rows = {{QVariant()}};
         const contracts::ImportMapping m = contracts::guessMapping(t);
-        EXPECT_EQ(m.isEmpty() ? std::string() : m.keys().first().toStdString(), h.field) << h.header;
+        EXPECT_EQ(m.isEmpty() ? std::string() : m.keys().first().toStdString(), h.field)
+            << h.header;
     }
 }
 
