@@ -39,6 +39,17 @@ const QStringList& capitalFields() {
     return fields;
 }
 
+// The values without their empty texts: a field left out is written blank all the same, and a
+// file of 200,000 rows keeps only what it holds.
+FieldValues withoutEmptyTexts(const FieldValues& values) {
+    FieldValues kept;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (it.value().isValid() &&
+            (it.value().typeId() != QMetaType::QString || !it.value().toString().isEmpty()))
+            kept.insert(it.key(), it.value());
+    return kept;
+}
+
 int widthOf(const QString& field, bool parcel) {
     for (const dbf::FieldDescriptor& d :
          parcel ? store::schema::parceleFields() : store::schema::contractFields())
@@ -242,10 +253,15 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
                         ? g.refusal
                         : u"Alt rand al aceluiasi contract (linia %1) a fost refuzat."_s.arg(line);
             }
+            // A refused contract is never written: its values go.
+            g.contract.clear();
+            g.parcels.clear();
             continue;
         }
         ContractChecks::storedNumbers(contract);
-        g.contract = contract;
+        g.contract = withoutEmptyTexts(contract);
+        for (FieldValues& parcel : g.parcels)
+            parcel = withoutEmptyTexts(parcel);
         const int line = m_verdicts[g.rows.first()].line;
         known.addContract(contract, line);
         for (const auto& [key, surface] : mine)
