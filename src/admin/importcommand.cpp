@@ -97,7 +97,8 @@ int importCommand(const QStringList& arguments, std::ostream& out, std::ostream&
             err << "randuri valide: " << accepted << ", refuzate: " << refused
                 << " (nimic scris)\n";
         else
-            err << summary.text().replace(u'\n', u"; "_s).toStdString() << '\n';
+            err << summary.text().replace(u"\n\n"_s, u"\n"_s).replace(u'\n', u"; "_s).toStdString()
+                << '\n';
     } catch (const store::UserError& e) {
         err << "terragest-admin import: " << e.message().toStdString() << '\n';
         return 1;
