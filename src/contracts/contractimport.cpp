@@ -141,11 +141,11 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
                 value = n ? QString::number(*n, 'g', 15) : QString();
             } else if (field.field == f::PARCNR && !detailsOwnColumn) {
                 // "12/1" or "12A": the number and, beside it, the details.
+                static const QRegularExpression separator(u"^[/ -]+"_s);
                 qsizetype digits = 0;
                 while (digits < value.size() && value.at(digits).isDigit())
                     ++digits;
-                parcel.insert(QString(f::PARCDET),
-                              value.mid(digits).remove(QRegularExpression(u"^[/ -]+"_s)));
+                parcel.insert(QString(f::PARCDET), value.mid(digits).remove(separator));
                 value = value.left(digits);
             } else if (field.field == f::NRCON) {
                 const std::optional<double> n = importNumber(cell);

@@ -152,7 +152,7 @@ TEST_F(Rules, acceptedContractsAreWrittenWholeAfterASave) {
     Row one, other;
     one.code = cnp(3);
     Row oneMore = one;
-    oneMore.parcel = u"8"_s;
+    oneMore.parcel = u"8/b"_s; // the number and its details in one cell
     oneMore.surface = u"2,25"_s;
     other.nr = u"2"_s;
     other.per = u"a"_s;
