@@ -13,10 +13,9 @@
 #include "store/schema.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
-
 #include <map>
 #include <set>
 #include <tuple>

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace contracts {
 
 using namespace Qt::Literals::StringLiterals;
