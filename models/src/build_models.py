@@ -18,7 +18,7 @@ import calc_writer  # noqa: E402
 
 MODULES = ["cen1", "tabnom", "expirate", "filtrare", "filtrare1", "filtrare2", "lista", "bordplc",
            "aviz", "apia", "borderou", "bordplati", "cenarend", "cenbloc", "cenplati", "checksup",
-           "d112", "detcon", "sitplati", "statistica"]
+           "d112", "detcon", "fisaarend", "importref", "sitplati", "statistica"]
 
 
 def load_models(names=None):

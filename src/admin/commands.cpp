@@ -2,7 +2,9 @@
 
 #include "admin/balancecommand.h"
 #include "admin/checkcommand.h"
+#include "admin/expiringcommand.h"
 #include "admin/fillcommand.h"
+#include "admin/importcommand.h"
 #include "admin/initcommand.h"
 #include "admin/language.h"
 #include "admin/remotecommand.h"
@@ -44,6 +46,14 @@ const Command commands[] = {
      initCommand},
     {"balance", "balance FOLDER [IDCON]            amounts due, paid and remaining, as CSV",
      "balance FOLDER [IDCON]            sume de plata, platite si ramase, CSV", balanceCommand},
+    {"expiring", "expiring FOLDER [--days N]        contracts expiring within N days, as CSV",
+     "expiring FOLDER [--days N]        contractele care expira in N zile, CSV", expiringCommand},
+    {"import",
+     "import FILE FOLDER [--map FIELD=COLUMN ...] [--dry-run]   contracts from a file, verdicts as "
+     "CSV",
+     "import FILE FOLDER [--map CAMP=COLOANA ...] [--dry-run]   contracte dintr-un fisier, "
+     "verdicte CSV",
+     importCommand},
     {"report", "report NAME FOLDER OUTPUT [OPTION...]   a report's workbook (report --help)",
      "report NAME FOLDER OUTPUT [OPTION...]   registrul unui raport (report --help)",
      reportCommand},

@@ -8,6 +8,7 @@
 #include "reports/blockslip.h"
 #include "reports/declaration112.h"
 #include "reports/filteredlist.h"
+#include "reports/lessorstatement.h"
 #include "reports/lessorsummary.h"
 #include "reports/parcelsummary.h"
 #include "reports/paymentsummary.h"
@@ -298,6 +299,16 @@ void makeLessorSummary(ReportRun& run) {
     });
 }
 
+void makeLessorStatement(ReportRun& run) {
+    const QString cnp = single(run, u"cnp"_s).trimmed();
+    if (cnp.isEmpty())
+        throw UsageError{u"fisa-arendator needs --cnp (the lessor's CNP or fiscal code)"_s};
+    saveModelReport(run, [&](reports::TExportXLSModel& e) {
+        reports::FisaArendator(e, run.db, run.env, run.admin.commune, cnp,
+                               dateOption(run, u"date"_s, QDate::currentDate()));
+    });
+}
+
 // The reports, one row each.
 const QList<Report>& reportTable() {
     static const QList<Report> table{
@@ -373,6 +384,11 @@ const QList<Report>& reportTable() {
          "surface and value per lessor of the contracts in force (Centralizator pe Arendatori)",
          {{"date", "D", "the day the contracts must be in force (today)"}},
          makeLessorSummary},
+        {"fisa-arendator",
+         "one lessor's contracts, parcels and amounts per year (Fisa arendator)",
+         {{"cnp", "CNP", "the lessor's CNP or fiscal code (required)"},
+          {"date", "D", "the date in the heading (today)"}},
+         makeLessorStatement},
     };
     return table;
 }

@@ -41,6 +41,8 @@ const std::array Entries = {
               "Verificare Suprafata din contract cu Suma parcelelor", &H::surfaceCheck},
     MenuEntry{Menu::Utilities, Kind::Hook, "MutaDenAct",
               "Muta Denumirea tarlalei la Act de proprietate", &H::tarlaMove},
+    MenuEntry{Menu::Utilities, Kind::Hook, "ImportContracte", "Import contracte",
+              &H::importContracts, true},
     MenuEntry{Menu::Utilities, Kind::Hook, "Condicadesugestii1", "Condica de sugestii",
               &H::suggestions},
     MenuEntry{Menu::Utilities, Kind::Hook, "Istoricmodificaridate1",

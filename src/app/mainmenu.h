@@ -29,6 +29,7 @@ struct MenuHooks {
     std::function<void()> declaration112;     // "Declaratia 112"
     std::function<void()> surfaceCheck;       // the one check of "Verificare baza de date"
     std::function<void()> tarlaMove;          // "Muta Denumirea tarlalei la Act de proprietate"
+    std::function<void()> importContracts;    // "Import contracte"
     std::function<void()> suggestions;        // "Condica de sugestii"
     std::function<void()> changeLog;          // "Istoricul modificarii datelor"
 };
@@ -45,6 +46,7 @@ struct MenuEntry {
     const char* objectName;
     const char* caption;
     std::function<void()> MenuHooks::*hook = nullptr; // for Kind::Hook
+    bool writesData = false; // disabled while the data folder is open read-only
 
     QString name() const { return QLatin1String(objectName); }
     QString text() const { return QLatin1String(caption); }

@@ -50,7 +50,7 @@ bool MainWindowController::menuItemEnabled(const QString& item) const {
         });
     }
     case MenuEntry::Kind::Hook:
-        return bool(menu.*entry->hook);
+        return bool(menu.*entry->hook) && !(entry->writesData && m_env.readOnly);
     }
     return false;
 }
@@ -64,6 +64,11 @@ void MainWindowController::administrationClicked() {
     case AccessControl::Step::UnlockedFull:
     case AccessControl::Step::UnlockedReadOnly:
         Q_EMIT stateChanged();
+        if (renewalHint) {
+            const QString text = renewalHint();
+            if (!text.isEmpty())
+                Q_EMIT hintAtContracts(RenewalHintTitle, text);
+        }
         break;
     case AccessControl::Step::NothingToDo:
     case AccessControl::Step::Cancelled:

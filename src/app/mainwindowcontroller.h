@@ -24,6 +24,7 @@ class MainWindowController : public QObject {
     Q_OBJECT
 public:
     static inline const QString AdministrationCaption = QStringLiteral("Administrare");
+    static inline const QString RenewalHintTitle = QStringLiteral("Contracte de reinnoit");
 
     MainWindowController(store::Environment& env, const store::AdminSettings& admin,
                          platform::Interaction& ui, AccessControl& access);
@@ -37,6 +38,9 @@ public:
     std::function<void()> onAutomaticSave;          // after the window has closed, when asked
     // What the menu entries of kind Hook run; refresh the window after filling them.
     MenuHooks menu;
+    // After the administration step has unlocked the program: the text of the hint about the
+    // contracts coming up for renewal, empty when there are none.
+    std::function<QString()> renewalHint;
 
     // What the window shows.
     bool contractsVisible() const;
@@ -65,6 +69,8 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void closeRequested();
+    // A hint the window shows at the "Contracte" button.
+    void hintAtContracts(const QString& title, const QString& text);
 
 private:
     store::Environment& m_env;

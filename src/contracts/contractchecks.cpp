@@ -61,7 +61,7 @@ std::optional<QString> ContractChecks::codeOfLessee(const QString& name) const {
     return std::nullopt;
 }
 
-SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString& header) {
+SaveResult ContractChecks::checkFields(FieldValues& v) {
     if (v.value(f::NRCON).toString().trimmed().toLongLong() < 1)
         return SaveResult::refused(f::NRCON, u"Numar de contract incorect!"_s);
     v.insert(f::NRCON, v.value(f::NRCON).toString().trimmed().toLongLong());
@@ -92,7 +92,18 @@ SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString
     if (!email.isEmpty() && !store::CheckEmailAddress(email))
         return SaveResult::refused(f::EMAIL, u"E-mail incorect!"_s);
     cleaned(v, f::OBS);
+    return SaveResult::saved();
+}
 
+void ContractChecks::storedNumbers(FieldValues& v) {
+    v.insert(f::NRINREG, v.value(f::NRINREG).toString().toLongLong());
+    v.insert(f::VALOARE, v.value(f::VALOARE).toString().toDouble());
+}
+
+SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString& header) {
+    if (const SaveResult fields = checkFields(v); !fields.isSaved())
+        return fields;
+    const QDate dataCon = date(v, f::DATACON), expira = date(v, f::EXPIRA);
     const qint64 self = id.toLongLong();
     const QVariant duplicate = m_db.scalar(
         u"SELECT COUNT(*) FROM Contract WHERE IDCON <> ? AND EXPIRA >= ? AND DATACON = ? "
@@ -133,8 +144,7 @@ SaveResult ContractChecks::save(FieldValues& v, const QString& id, const QString
             m_settings.WriteSetting(Temp, QLatin1String(key), text(v, QLatin1String(key)));
     }
     // The register writes numbers as numbers.
-    v.insert(f::NRINREG, v.value(f::NRINREG).toString().toLongLong());
-    v.insert(f::VALOARE, value);
+    storedNumbers(v);
     return SaveResult::saved();
 }
 

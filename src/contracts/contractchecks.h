@@ -41,6 +41,12 @@ public:
     // "Modificare Contract". A new contract that is saved becomes the remembered one.
     SaveResult save(FieldValues& values, const QString& id, const QString& header);
 
+    // The checks of the save that need no table (number, dates, cleaning, type, names, codes,
+    // value, e-mail), in its order, cleaning and normalising `values` as it does.
+    static SaveResult checkFields(FieldValues& values);
+    // NRINREG and VALOARE of checked values as the numbers the register writes.
+    static void storedNumbers(FieldValues& values);
+
 private:
     store::Database& m_db;
     const store::Settings& m_settings;

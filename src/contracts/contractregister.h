@@ -10,6 +10,7 @@
 // never shows rows older than the change. RefreshRegister and ShowRegister read them whole. QtCore
 // only; the window shows its models and forwards the user's actions.
 
+#include "contracts/expiringcontracts.h"
 #include "contracts/fieldvalues.h"
 #include "contracts/registerfilter.h"
 #include "contracts/romanianorder.h"
@@ -85,6 +86,8 @@ public:
     // Applies the filter to the loaded contracts.
     void Filtru(const RegisterFilter& filter);
     const RegisterFilter& currentFilter() const { return m_filter; }
+    // The days ahead of "Expira curand", from the settings.
+    int expiringDays() const { return contracts::expiringDays(m_settings); }
 
     // Sorting by a column title (field of the clicked column), names in Romanian order.
     void sortContractsBy(const QString& field);

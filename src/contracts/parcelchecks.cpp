@@ -14,8 +14,7 @@ const QStringList& ParcelChecks::categories() {
     return store::schema::landCategories();
 }
 
-SaveResult ParcelChecks::save(FieldValues& v, const QString& id, const QDate& contractDate,
-                              const QDate& expiryDate) {
+SaveResult ParcelChecks::checkFields(FieldValues& v) {
     for (const QLatin1StringView field : {f::BLOCF, f::APARCNR})
         v.insert(field, normalisedNumber(v.value(field).toString(), 0));
     v.insert(f::SUPU, normalisedNumber(v.value(f::SUPU).toString(), 4));
@@ -29,14 +28,34 @@ SaveResult ParcelChecks::save(FieldValues& v, const QString& id, const QDate& co
         return SaveResult::refused(f::SUPRAF, u"Mai trebuie o valoare aici!"_s);
     if (v.value(f::SUPU).toString().toDouble() < 0)
         return SaveResult::refused(f::SUPU, u"Suprafata utila nu poate fi negativa!"_s);
+    return SaveResult::saved();
+}
+
+void ParcelChecks::normaliseNumber(FieldValues& v) {
+    v.insert(f::PARCNR, v.value(f::PARCNR).toString().trimmed().toLongLong());
+    v.insert(f::PARCDET, store::CleanText(v.value(f::PARCDET).toString()));
+}
+
+void ParcelChecks::storedValues(FieldValues& v) {
+    v.insert(f::SUPRAF, v.value(f::SUPRAF).toString().trimmed().toDouble());
+    v.insert(f::SUPU, v.value(f::SUPU).toString().toDouble());
+    v.insert(f::BLOCF, v.value(f::BLOCF).toString().toLongLong());
+    v.insert(f::APARCNR, v.value(f::APARCNR).toString().toLongLong());
+    const QString siruta = text(v, f::SIRUTA);
+    v.insert(f::SIRUTA, siruta.isEmpty() ? QVariant() : QVariant(siruta.toLongLong()));
+}
+
+SaveResult ParcelChecks::save(FieldValues& v, const QString& id, const QDate& contractDate,
+                              const QDate& expiryDate) {
+    if (const SaveResult fields = checkFields(v); !fields.isSaved())
+        return fields;
     if (v.value(f::PARCNR).toString().trimmed().toLongLong() <= 0 &&
         !platform::askYesNo(m_ui, u"Adaugare parcela"_s,
                             u"Nu ati scris numarul parcelei!\nContinuam asa?"_s,
                             platform::MessageKind::Warning))
         return SaveResult::declined();
-    const qint64 parcnr = v.value(f::PARCNR).toString().trimmed().toLongLong();
-    v.insert(f::PARCNR, parcnr);
-    v.insert(f::PARCDET, store::CleanText(v.value(f::PARCDET).toString()));
+    normaliseNumber(v);
+    const qint64 parcnr = v.value(f::PARCNR).toLongLong();
 
     const store::ResultSet other = m_db.query(
         u"SELECT P.IDPARC, P.SUPRAF, C.NRCON, C.NRCPER, C.DATACON, C.NUME1 FROM Parcele P "
@@ -56,12 +75,7 @@ SaveResult ParcelChecks::save(FieldValues& v, const QString& id, const QDate& co
             return SaveResult::declined();
     }
 
-    v.insert(f::SUPRAF, surface);
-    v.insert(f::SUPU, v.value(f::SUPU).toString().toDouble());
-    v.insert(f::BLOCF, v.value(f::BLOCF).toString().toLongLong());
-    v.insert(f::APARCNR, v.value(f::APARCNR).toString().toLongLong());
-    const QString siruta = text(v, f::SIRUTA);
-    v.insert(f::SIRUTA, siruta.isEmpty() ? QVariant() : QVariant(siruta.toLongLong()));
+    storedValues(v);
     return SaveResult::saved();
 }
 

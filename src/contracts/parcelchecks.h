@@ -26,6 +26,13 @@ public:
     SaveResult save(FieldValues& values, const QString& id, const QDate& contractDate,
                     const QDate& expiryDate);
 
+    // The save's checks that need no table: numbers normalised, texts cleaned, a surface.
+    static SaveResult checkFields(FieldValues& values);
+    // PARCNR as its number and PARCDET cleaned, as the save does after the parcel-number question.
+    static void normaliseNumber(FieldValues& values);
+    // The numbers of checked values as the register writes them.
+    static void storedValues(FieldValues& values);
+
 private:
     store::Database& m_db;
     platform::Interaction& m_ui;

@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 bool RegisterFilter::any() const {
     return !nume1.trimmed().isEmpty() || !nume2.trimmed().isEmpty() || !tipCon.isEmpty() ||
            onlyActive || nrCon >= 1 || nrInreg >= 1 || !nrCPer.trimmed().isEmpty() ||
-           !nrIPer.trimmed().isEmpty();
+           !nrIPer.trimmed().isEmpty() || expiringDays >= 0;
 }
 
 void ContractIndex::build(const store::CompactRows& contracts) {
@@ -108,6 +108,9 @@ QList<int> ContractIndex::filter(const RegisterFilter& f, const QDate& today,
         const Numbers& n = m_numbers[size_t(i)];
         if (f.onlyActive && (n.expira == NoDay || n.expira < day))
             continue;
+        if (f.expiringDays >= 0 &&
+            (n.expira == NoDay || n.expira < day || n.expira > day + f.expiringDays))
+            continue;
         if (f.nrCon >= 1 && n.nrCon != f.nrCon)
             continue;
         if (f.nrInreg >= 1 && n.nrInreg != f.nrInreg)
@@ -118,6 +121,11 @@ QList<int> ContractIndex::filter(const RegisterFilter& f, const QDate& today,
         if (passes)
             result.append(i);
     }
+    // Soonest first; contracts expiring the same day keep the list's order.
+    if (f.expiringDays >= 0)
+        std::stable_sort(result.begin(), result.end(), [&](int a, int b) {
+            return m_numbers[size_t(a)].expira < m_numbers[size_t(b)].expira;
+        });
     return result;
 }
 

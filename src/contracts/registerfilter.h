@@ -27,6 +27,9 @@ struct RegisterFilter {
     qint64 nrInreg = 0;     // equals, when at least 1
     QString nrCPer;         // suffix begins with
     QString nrIPer;         // registration suffix begins with
+    // "Expira curand": only contracts expiring within this many days from today, soonest first;
+    // off when negative.
+    int expiringDays = -1;
 
     bool any() const;
 };

@@ -79,6 +79,8 @@ const std::vector<ModelCase> cases = {
     {"CHECKSUP.xls", {"Raport"}, 1, 5, true, {"H6", "I6", "J6"}},
     {"D112.xls", {"Sheet1"}, 1, 2, true, {}},
     {"DETCON.xls", {"Parcele"}, 1, 6, true, {"I7"}},
+    {"FISAAREND.xls", {"Contracte", "Sume"}, 1, 10, true, {"H11"}},
+    {"IMPORTREF.xls", {"Refuzate"}, 1, 0, false, {}},
     {"SITPLATI.xls", {"Raport"}, 1, 8, true, {"J9", "K9", "L9"}},
     {"STATISTICA.xlsx", {"Cap1-Pret teren agricol", "Cap2-Arenda"}, 2, 7, true, {}},
 };

@@ -182,6 +182,18 @@ MODELS = {
                                       "#BAZA", "#CASS", "#IMPOZIT", "#DBF"])},
         "totals": [], "titles": False,  # a flat sheet for the declaration's import
     },
+    "FISAAREND.xls": {
+        "sheets": ["Contracte", "Sume"], "list_row": 10,
+        "cells": {"A2": "FISA ARENDATOR", "C4": "[ARENDATOR]", "C5": "[CNP]", "C6": "[ADRESA]",
+                  "C7": "[AZI]", "G11": "TOTAL",
+                  **marker_row("A10", ["%NRCRT", "#NRCON", "#DATACON", "#EXPIRA", "#NUME2",
+                                       "#TARLA", "#PARCELA", "#SUPRAF", "#DBF"])},
+        "totals": ["H11"],
+    },
+    "IMPORTREF.xls": {
+        "sheets": ["Refuzate"], "list_row": None, "no_dbf": True,
+        "cells": {"A1": "Linia", "B1": "Motivul refuzului"},
+    },
     "DETCON.xls": {
         "sheets": ["Parcele"], "list_row": 6,
         "cells": {"A1": "CONTRACT #NUME1",

@@ -108,6 +108,7 @@ private Q_SLOTS:
             {u"Verificarebaza1"_s, u"Verificare baza de date"_s},
             {u"VerificareSuprafata"_s, u"Verificare Suprafata din contract cu Suma parcelelor"_s},
             {u"MutaDenAct"_s, u"Muta Denumirea tarlalei la Act de proprietate"_s},
+            {u"ImportContracte"_s, u"Import contracte"_s},
             {u"Condicadesugestii1"_s, u"Condica de sugestii"_s},
             {u"Istoricmodificaridate1"_s, u"Istoricul modificarii datelor"_s},
         };

@@ -277,7 +277,7 @@ private Q_SLOTS:
                          u"Statistica - Raport"_s, u"Declaratia 112"_s}));
         QCOMPARE(captions(s.form->utilitiesMenu()),
                  (QStringList{u"Salvare / Incarcare baza de date"_s, u"Verificare baza de date"_s,
-                              u"Muta Denumirea tarlalei la Act de proprietate"_s,
+                              u"Muta Denumirea tarlalei la Act de proprietate"_s, u"Import contracte"_s,
                               u"Condica de sugestii"_s, u"Istoricul modificarii datelor"_s}));
         for (const app::MenuEntry& e : app::MainMenu())
             QVERIFY2(s.item(e.name()) && !s.item(e.name())->isEnabled(), e.objectName);

@@ -1,10 +1,12 @@
 #include "ui/app/programwindows.h"
 
+#include "app/importsave.h"
 #include "contracts/attachedfile.h"
 #include "contracts/contractchecks.h"
 #include "contracts/contractdocument.h"
 #include "contracts/contractregister.h"
 #include "contracts/duplicatecontract.h"
+#include "contracts/expiringcontracts.h"
 #include "contracts/parcelchecks.h"
 #include "contracts/registerexports.h"
 #include "contracts/saleoffer.h"
@@ -13,6 +15,7 @@
 #include "contracts/tarlamove.h"
 #include "payments/paymentdocuments.h"
 #include "payments/paymentsregister.h"
+#include "reports/lessorstatement.h"
 #include "reports/rtfreplace.h"
 #include "reports/texportxlsmodel.h"
 #include "reports/texpxlsole.h"
@@ -30,6 +33,7 @@
 #include "ui/contracts/taddparc.h"
 #include "ui/contracts/taddpret.h"
 #include "ui/contracts/tevidente.h"
+#include "ui/contracts/timportcontracte.h"
 #include "ui/contracts/tlistasuprafete.h"
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"
@@ -42,6 +46,7 @@
 #include "ui/widgets/guard.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 
 namespace ui {
@@ -165,6 +170,9 @@ void ProgramWindows::wireAdministration(Session& s) {
 void ProgramWindows::wireMainWindow(Session& s) {
     m_mainController.onLogEntry = [this](const QString& text) { addLogEntry(text); };
     m_mainController.onAdministration = [&s] { s.administrationWindow.openModal(); };
+    m_mainController.renewalHint = [this, &s] {
+        return contracts::renewalHint(s.db, m_settings, QDate::currentDate());
+    };
     // While the register is open the main window is disabled.
     m_mainController.onContracte = [&s] {
         s.mainWindow.setEnabled(false);
@@ -207,6 +215,19 @@ void ProgramWindows::wireMenu(Session& s) {
             contracts::TarlaMove move(s.db, m_env, m_ui);
             move.addLogEntry = log;
             move.MutaDenActClick();
+        });
+    };
+    menu.importContracts = [this, &s] {
+        guarded(m_ui, [this, &s] {
+            // The save before an import goes where the automatic saves go, else beside the
+            // program's own files.
+            const QString saves = m_admin.automaticSaveEnabled()
+                                      ? m_admin.backupFolder
+                                      : QDir(m_env.programFolder).filePath(u"Salvari"_s);
+            TImportContracte window(s.db, m_settings, m_env, m_ui, [this, saves] {
+                return app::saveBeforeImport(m_env, m_ui, saves);
+            });
+            window.Execute();
         });
     };
     menu.suggestions = [&s] { s.suggestionsWindow.Execute(); };
@@ -259,6 +280,12 @@ void ProgramWindows::wireRegister(Session& s) {
     };
     s.registerWindow.onExport = [&s, exports] { exports().ExpConBClick(s.reg); };
     s.registerWindow.onNominalTable = [&s, exports] { exports().TabConBClick(s.reg); };
+    s.registerWindow.onLessorStatement = [this, &s] {
+        reports::FisaArendator(s.xls, s.db, m_env, m_admin.commune,
+                               s.reg.contract(store::schema::f::CNP1).toString(),
+                               QDate::currentDate());
+        s.xls.SaveAndShow();
+    };
     s.registerWindow.onExportParcels = [&s, exports] { exports().ExpParcXLSBClick(s.reg); };
 }
 

@@ -1,7 +1,9 @@
 #include "ui/app/tform3.h"
 
 #include "app/mainwindowcontroller.h"
+#include "ui/widgets/balloonhint.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/messageicons.h"
 
 #include <algorithm>
 
@@ -95,6 +97,8 @@ TForm3::TForm3(app::MainWindowController& controller, platform::Interaction& ui,
     connect(m_iesire, &QToolButton::clicked, this, &QWidget::close);
     connect(&m_controller, &app::MainWindowController::stateChanged, this, &TForm3::refresh);
     connect(&m_controller, &app::MainWindowController::closeRequested, this, &QWidget::close);
+    connect(&m_controller, &app::MainWindowController::hintAtContracts, this,
+            &TForm3::showContractsHint);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
         if (s == Qt::ApplicationActive && isVisible())
             fitToScreenWidth();
@@ -179,6 +183,17 @@ void TForm3::refresh() {
             }
         }
     }
+}
+
+void TForm3::showContractsHint(const QString& title, const QString& text) {
+    if (m_hint)
+        m_hint->close();
+    auto* hint = new BalloonHint(drawMessageIcon(MessageIcon::Information, 24), title, text,
+                                 ContractsHintWidth, this);
+    hint->setObjectName(QStringLiteral("RenewalHint"));
+    m_hint = hint;
+    hint->popUp(m_contracte->mapToGlobal(QPoint(m_contracte->width() / 2, m_contracte->height())),
+                ContractsHintMilliseconds);
 }
 
 void TForm3::setLocationText(const QString& text) {

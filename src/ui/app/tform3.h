@@ -5,6 +5,7 @@
 // decides nothing itself. Shown modally once by the start-up sequence (Show).
 
 #include <QDialog>
+#include <QPointer>
 
 class QEventLoop;
 class QLabel;
@@ -34,6 +35,13 @@ public:
     void setLocationText(const QString& text);
     // Applies the controller's visible and enabled states.
     void refresh();
+
+    // A balloon at the "Contracte" button (the contracts coming up for renewal), and the one now
+    // shown, or null.
+    void showContractsHint(const QString& title, const QString& text);
+    QWidget* contractsHint() const { return m_hint.data(); }
+    static constexpr int ContractsHintMilliseconds = 10000;
+    static constexpr int ContractsHintWidth = 300;
 
     QMenu* reportsMenu() const { return m_reports; }
     QMenu* utilitiesMenu() const { return m_utilities; }
@@ -65,6 +73,7 @@ private:
     QMenu* m_utilities = nullptr;
     QLabel* m_keysPanel = nullptr;
     QLabel* m_locationPanel = nullptr;
+    QPointer<QWidget> m_hint;
     QEventLoop* m_loop = nullptr; // while Show() waits for the window to close
 };
 

@@ -49,6 +49,8 @@ const ButtonEntry ContractButtons[] = {
     {"TabConB", "Tabel Nominal", nullptr, 1, 2},
     {"ExpConB", "Export in Excel", nullptr, 2, 0},
     {"PlatiB", "Plati", nullptr, 2, 1},
+    {"FisaArendB", "Fisa arendator",
+     "Toate contractele, parcelele si sumele arendatorului selectat.", 2, 2},
 };
 const ButtonEntry AttachmentButtons[] = {
     {"ShowAt", "Arata", "Deschide fisierul atasat.", 1, 2},
@@ -75,7 +77,8 @@ const std::pair<const char*, std::function<void()> TEvidente::*> Hooks[] = {
     {"ListConB", &TEvidente::onListContract},     {"COfB", &TEvidente::onSaleOffer},
     {"PlatiB", &TEvidente::onPayments},           {"CopyCon", &TEvidente::onDuplicate},
     {"TabConB", &TEvidente::onNominalTable},      {"ExpConB", &TEvidente::onExport},
-    {"ExpParcXLSB", &TEvidente::onExportParcels}, {"ShowAt", &TEvidente::onShowAttachment},
+    {"ExpParcXLSB", &TEvidente::onExportParcels}, {"FisaArendB", &TEvidente::onLessorStatement},
+    {"ShowAt", &TEvidente::onShowAttachment},
     {"EditAt", &TEvidente::onLinkAttachment},     {"DelAt", &TEvidente::onUnlinkAttachment}};
 
 QString hintOf(const ButtonEntry& e) {
@@ -318,6 +321,10 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
     m_doarActive = new QCheckBox(u"Afiseaza doar contractele active"_s, panel);
     m_doarActive->setObjectName(u"DoarActive"_s);
     m_doarActive->setChecked(true);
+    m_expiraCurand = new QCheckBox(u"Expira curand"_s, panel);
+    m_expiraCurand->setObjectName(u"ExpiraCurand"_s);
+    m_expiraCurand->setToolTip(u"Doar contractele care expira in zilele urmatoare, cele mai "
+                               "apropiate intai."_s);
 
     g->addWidget(new QLabel(u"Arendator"_s, panel), 0, 0);
     g->addWidget(m_nume1, 0, 1, 1, 3);
@@ -336,7 +343,8 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
     cg->addWidget(new QLabel(u" / "_s, contract), 0, 6);
     cg->addWidget(m_nrIPer, 0, 7);
     g->addWidget(contract, 3, 0, 1, 4);
-    g->addWidget(m_doarActive, 4, 0, 1, 4);
+    g->addWidget(m_doarActive, 4, 0, 1, 3);
+    g->addWidget(m_expiraCurand, 4, 3);
     g->setColumnStretch(1, 1);
 
     const auto filter = [this] { run([this] { Filtru(); }); };
@@ -351,11 +359,13 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
     for (QLineEdit* e : {m_nrCon, m_nrCPer, m_nrInreg, m_nrIPer})
         connect(e, &QLineEdit::textChanged, this, filter);
     connect(m_doarActive, &QCheckBox::toggled, this, filter);
+    connect(m_expiraCurand, &QCheckBox::toggled, this, filter);
     auto* enter = new ui::EnterMovesOn(this);
     for (QWidget* w : {static_cast<QWidget*>(m_nume1), static_cast<QWidget*>(m_nume2),
                        static_cast<QWidget*>(m_tipCon), static_cast<QWidget*>(m_nrCon),
                        static_cast<QWidget*>(m_nrCPer), static_cast<QWidget*>(m_nrInreg),
-                       static_cast<QWidget*>(m_nrIPer), static_cast<QWidget*>(m_doarActive)})
+                       static_cast<QWidget*>(m_nrIPer), static_cast<QWidget*>(m_doarActive),
+                       static_cast<QWidget*>(m_expiraCurand)})
         enter->watch(w);
     enter->watch(m_nume1->lineEdit());
     enter->watch(m_nume2->lineEdit());
@@ -420,6 +430,7 @@ void TEvidente::Filtru() {
         f.nrInreg = m_nrInreg->text().toLongLong();
         f.nrCPer = m_nrCPer->text();
         f.nrIPer = m_nrIPer->text();
+        f.expiringDays = m_expiraCurand->isChecked() ? m_reg.expiringDays() : -1;
         m_reg.Filtru(f);
         runs = m_filterRuns;
         m_filterRuns = 1;
@@ -454,6 +465,7 @@ void TEvidente::updateButtons() {
     set("TabConB", b.nominalTable && bool(onNominalTable));
     set("ExpConB", b.export_ && bool(onExport));
     set("PlatiB", b.payments && bool(onPayments));
+    set("FisaArendB", b.listContract && bool(onLessorStatement));
     set("ShowAt", b.showAttachment && bool(onShowAttachment));
     set("EditAt", b.linkAttachment && bool(onLinkAttachment));
     set("DelAt", b.unlinkAttachment && bool(onUnlinkAttachment));

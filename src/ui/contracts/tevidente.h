@@ -28,13 +28,14 @@ public:
     ~TEvidente() override;
 
     // Actions that other windows carry out; a button stays disabled while its action is unset.
-    std::function<void()> onListContract;  // "Listeaza Contract"
-    std::function<void()> onSaleOffer;     // "Cerere si oferta pentru vanzare"
-    std::function<void()> onPayments;      // "Plati"
-    std::function<void()> onDuplicate;     // "Fa o dublura"
-    std::function<void()> onNominalTable;  // "Tabel Nominal"
-    std::function<void()> onExport;        // "Export in Excel"
-    std::function<void()> onExportParcels; // "Export parcele in Excel"
+    std::function<void()> onListContract;    // "Listeaza Contract"
+    std::function<void()> onSaleOffer;       // "Cerere si oferta pentru vanzare"
+    std::function<void()> onPayments;        // "Plati"
+    std::function<void()> onDuplicate;       // "Fa o dublura"
+    std::function<void()> onNominalTable;    // "Tabel Nominal"
+    std::function<void()> onExport;          // "Export in Excel"
+    std::function<void()> onExportParcels;   // "Export parcele in Excel"
+    std::function<void()> onLessorStatement; // "Fisa arendator"
     std::function<void()> onShowAttachment, onLinkAttachment, onUnlinkAttachment;
     std::function<void()> onClosed; // the main window is enabled again
 
@@ -79,6 +80,7 @@ private:
     QLineEdit* m_nrInreg = nullptr;
     QLineEdit* m_nrIPer = nullptr;
     QCheckBox* m_doarActive = nullptr;
+    QCheckBox* m_expiraCurand = nullptr;
     QLabel* m_totalC = nullptr;
     QLabel* m_fisAt = nullptr;
     QList<QPair<QString, QLabel*>> m_details;
