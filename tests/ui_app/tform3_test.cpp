@@ -275,10 +275,11 @@ private Q_SLOTS:
                          u"Borderou Plati Arenda"_s, u"Borderou Plati pe produse"_s,
                          u"Centralizator Plati efectuate"_s, u"A.P.I.A. - Tabel Centralizator"_s,
                          u"Statistica - Raport"_s, u"Declaratia 112"_s}));
-        QCOMPARE(captions(s.form->utilitiesMenu()),
-                 (QStringList{u"Salvare / Incarcare baza de date"_s, u"Verificare baza de date"_s,
-                              u"Muta Denumirea tarlalei la Act de proprietate"_s, u"Import contracte"_s,
-                              u"Condica de sugestii"_s, u"Istoricul modificarii datelor"_s}));
+        QCOMPARE(
+            captions(s.form->utilitiesMenu()),
+            (QStringList{u"Salvare / Incarcare baza de date"_s, u"Verificare baza de date"_s,
+                         u"Muta Denumirea tarlalei la Act de proprietate"_s, u"Import contracte"_s,
+                         u"Condica de sugestii"_s, u"Istoricul modificarii datelor"_s}));
         for (const app::MenuEntry& e : app::MainMenu())
             QVERIFY2(s.item(e.name()) && !s.item(e.name())->isEnabled(), e.objectName);
 
