@@ -541,6 +541,18 @@ UnpackResult UnpackSaveFile(const QString& saveFile, const QString& folder,
                             const Progress& progress, const UnpackBounds& bounds) {
     DiscardSink discard;
     UnpackResult listed = readSaveFile(saveFile, discard, progress, bounds.limit);
+    for (const SaveFileEntry& entry : listed.entries) {
+        if (IsEngineWorkFile(entry.name)) {
+            UnpackResult refused;
+            refused.failed = true;
+            refused.refusal = Refusal::WorkFile;
+            refused.workFile = entry.name;
+            refused.problem = QStringLiteral("salvarea contine fisierul de lucru %1 al tabelelor, "
+                                             "care nu se restaureaza")
+                                  .arg(quoted(entry.name));
+            return refused;
+        }
+    }
     if (listed.refusal != Refusal::None) {
         listed.entries.clear();
         return listed;
