@@ -62,7 +62,7 @@ class Interaction;
 namespace safety {
 
 // A failure while writing a save file (a file that cannot be read, a full disk, a name code page
-// 1250 cannot hold). The text names the file.
+// 1250 cannot hold). The text names the file; a full disk is said to be full, in Romanian.
 class SaveFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
