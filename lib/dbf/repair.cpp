@@ -24,21 +24,27 @@ namespace {
 
 constexpr std::size_t kChunk = 1u << 20;
 
-// Why the record `raw` fails the checks; empty when it passes.
-std::string recordProblem(const TableImpl& d, const char* raw) {
+// Why the record `raw` fails the checks (raw and number left to the caller); false when it passes.
+bool recordProblem(const TableImpl& d, const char* raw, DroppedRecord& problem) {
+    using Why = DroppedRecord::Why;
     if (raw[0] != ' ' && raw[0] != '*') {
-        return raw[0] == kEndOfFile ? "it starts with the end-of-file mark 0x1A"
-                                    : "it does not start with a deletion flag";
+        problem.why = raw[0] == kEndOfFile ? Why::EndOfFileMark : Why::NoFlag;
+        problem.reason = raw[0] == kEndOfFile ? "it starts with the end-of-file mark 0x1A"
+                                              : "it does not start with a deletion flag";
+        return true;
     }
     Value v;
     for (std::size_t f = 0; f < d.layout.fields.size(); ++f) {
         const FieldDescriptor& field = d.layout.fields[f];
         if (!codec::decode(field, raw + d.layout.offsets[f], v, d.codePage)) {
-            return "field " + field.name + " holds \"" +
-                   codec::shown(field, raw + d.layout.offsets[f]) + "\"";
+            problem.why = Why::BadValue;
+            problem.field = field.name;
+            problem.reason = "field " + field.name + " holds \"" +
+                             codec::shown(field, raw + d.layout.offsets[f]) + "\"";
+            return true;
         }
     }
-    return {};
+    return false;
 }
 
 // Caller holds the table lock (shared or exclusive).
@@ -70,15 +76,16 @@ TableDamage inspect(TableImpl& d, std::vector<bool>* keep) {
         }
         for (std::uint32_t i = 0; i < n; ++i) {
             const char* raw = buffer.data() + static_cast<std::size_t>(i) * length;
-            std::string problem = recordProblem(d, raw);
-            if (problem.empty()) {
+            DroppedRecord problem;
+            if (recordProblem(d, raw, problem)) {
+                problem.number = std::uint64_t{first} + i + 1;
+                problem.raw.assign(raw, length);
+                damage.dropped.push_back(std::move(problem));
+            } else {
                 ++damage.kept;
                 if (keep != nullptr) {
                     (*keep)[first + i] = true;
                 }
-            } else {
-                damage.dropped.push_back(
-                    {std::uint64_t{first} + i + 1, std::string(raw, length), std::move(problem)});
             }
         }
     }
@@ -87,10 +94,13 @@ TableDamage inspect(TableImpl& d, std::vector<bool>* keep) {
         std::string rest(static_cast<std::size_t>(size - tail), '\0');
         rest.resize(d.file.readAt(tail, rest.data(), rest.size()));
         if (rest != std::string(1, kEndOfFile)) {
-            damage.dropped.push_back({std::uint64_t{damage.slots} + 1, rest,
-                                      "the file ends inside this record (" +
-                                          std::to_string(rest.size()) + " of " +
-                                          std::to_string(length) + " bytes)"});
+            DroppedRecord torn;
+            torn.number = std::uint64_t{damage.slots} + 1;
+            torn.why = DroppedRecord::Why::Torn;
+            torn.reason = "the file ends inside this record (" + std::to_string(rest.size()) +
+                          " of " + std::to_string(length) + " bytes)";
+            torn.raw = std::move(rest);
+            damage.dropped.push_back(std::move(torn));
         }
     }
     return damage;

@@ -14,9 +14,17 @@ namespace dbf {
 // A record a repair leaves out: its number in the damaged file (1-based, counted from the header
 // length in steps of the record length), its bytes as the file held them, and why.
 struct DroppedRecord {
+    enum class Why {
+        EndOfFileMark, // it starts with 0x1A, the mark after the last record
+        NoFlag,        // its first byte is neither ' ' nor '*'
+        BadValue,      // field `field` holds what no reader can decode
+        Torn           // the file ends inside it
+    };
     std::uint64_t number = 0;
     std::string raw;
-    std::string reason;
+    Why why = Why::NoFlag;
+    std::string field;  // BadValue: the field's name
+    std::string reason; // the same in words, naming the value
 };
 
 struct TableDamage {

@@ -35,6 +35,7 @@ struct DamageCase {
     std::function<std::string()> file;
     std::vector<int> keptIds;           // in file order
     std::vector<std::uint64_t> dropped; // record numbers listed
+    std::vector<dbf::DroppedRecord::Why> why;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -49,7 +50,8 @@ const DamageCase kCases[] = {
          return b;
      },
      {1, 2, 4, 5},
-     {3}},
+     {3},
+     {dbf::DroppedRecord::Why::EndOfFileMark}},
     {"holeStartingWith0x1A",
      [] {
          std::string b = fiveRecords().bytes();
@@ -57,7 +59,8 @@ const DamageCase kCases[] = {
          return b;
      },
      {1, 3, 4, 5},
-     {2}},
+     {2},
+     {dbf::DroppedRecord::Why::EndOfFileMark}},
     {"countAboveTheRecords",
      [] {
          RawTable t = fiveRecords();
@@ -65,6 +68,7 @@ const DamageCase kCases[] = {
          return t.bytes();
      },
      {1, 2, 3, 4, 5},
+     {},
      {}},
     {"countBelowTheRecords",
      [] {
@@ -73,6 +77,7 @@ const DamageCase kCases[] = {
          return t.bytes();
      },
      {1, 2, 3, 4, 5},
+     {},
      {}},
     {"tornTail",
      [] {
@@ -81,7 +86,8 @@ const DamageCase kCases[] = {
          return t.bytes() + (" " + recordOf(6)).substr(0, 9);
      },
      {1, 2, 3, 4, 5},
-     {6}},
+     {6},
+     {dbf::DroppedRecord::Why::Torn}},
     {"garbageRecords",
      [] {
          std::string b = fiveRecords().bytes();
@@ -90,7 +96,8 @@ const DamageCase kCases[] = {
          return b;
      },
      {1, 3, 5},
-     {2, 4}},
+     {2, 4},
+     {dbf::DroppedRecord::Why::NoFlag, dbf::DroppedRecord::Why::BadValue}},
 };
 
 class RepairTest : public ::testing::TestWithParam<DamageCase> {
@@ -112,13 +119,16 @@ TEST_P(RepairTest, keepsTheSoundRecordsAndListsTheDroppedOnes) {
     const dbf::TableDamage done = dbf::repairTable(path, copy);
     EXPECT_EQ(done.kept, c.keptIds.size());
     std::vector<std::uint64_t> numbers;
+    std::vector<dbf::DroppedRecord::Why> why;
     for (const dbf::DroppedRecord& r : done.dropped) {
         numbers.push_back(r.number);
+        why.push_back(r.why);
         EXPECT_FALSE(r.reason.empty());
         const std::size_t at = kHeader + (r.number - 1) * kRecord;
         EXPECT_EQ(r.raw, damaged.substr(at, std::min(kRecord, damaged.size() - at)));
     }
     EXPECT_EQ(numbers, c.dropped);
+    EXPECT_EQ(why, c.why);
     EXPECT_EQ(readAll(copy), damaged) << "the damaged file is kept as it was";
     EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
 
