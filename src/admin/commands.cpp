@@ -5,6 +5,7 @@
 #include "admin/fillcommand.h"
 #include "admin/initcommand.h"
 #include "admin/remotecommand.h"
+#include "admin/repaircommand.h"
 #include "admin/reportcommand.h"
 #include "admin/savecommands.h"
 #include "admin/sqlcommand.h"
@@ -37,6 +38,9 @@ const Command commands[] = {
     {"init",
      "init FOLDER                       create missing tables, upgrade, weekly pack, resync ids",
      initCommand},
+    {"repair",
+     "repair FOLDER [TABLE]             repair damaged tables, listing the records dropped",
+     repairCommand},
     {"balance", "balance FOLDER [IDCON]            amounts due, paid and remaining, as CSV",
      balanceCommand},
     {"report", "report NAME FOLDER OUTPUT [OPTION...]   a report's workbook (report --help)",

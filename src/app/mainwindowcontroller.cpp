@@ -35,6 +35,7 @@ const QStringList& MainWindowController::utilityItems() {
         QStringLiteral("MutaDenAct"),
         QStringLiteral("Condicadesugestii1"),
         QStringLiteral("Istoricmodificaridate1"),
+        RepairTablesItem,
     };
     return items;
 }
@@ -76,6 +77,8 @@ bool MainWindowController::menuItemEnabled(const QString& item) const {
         return !m_env.readOnly && bool(onBackupWindow);
     if (item == QLatin1String("Verificarebaza1"))
         return m_actions.contains(CheckSurfaceItem);
+    if (item == RepairTablesItem)
+        return !m_env.readOnly && m_actions.contains(item);
     return m_actions.contains(item);
 }
 

@@ -28,6 +28,8 @@ public:
     static const QStringList& utilityItems(); // PopupMenu2 (Verificarebaza1 is the submenu)
     static inline const QString SaveItem = QStringLiteral("SaveB");
     static inline const QString CheckSurfaceItem = QStringLiteral("VerificareSuprafata");
+    // "Reparare tabele": writes the tables, so read-only mode disables it.
+    static inline const QString RepairTablesItem = QStringLiteral("Repararetabele1");
     static inline const QString AdministrationCaption = QStringLiteral("Administrare");
 
     MainWindowController(store::Environment& env, const store::AdminSettings& admin,

@@ -1,6 +1,7 @@
 #include "app/startupsequence.h"
 
 #include "app/startuptexts.h"
+#include "app/tablerepair.h"
 #include "platform/filetype.h"
 #include "platform/folders.h"
 #include "platform/system.h"
@@ -258,6 +259,19 @@ void StartupSequence::connectServer() {
 }
 
 void StartupSequence::prepareTables() {
+    try {
+        prepareTablesOnce();
+    } catch (const std::exception&) {
+        // A damaged table stops these steps: once the user had it repaired they run again;
+        // otherwise the start-up fails with the error as it always did.
+        m_db.reset();
+        if (FindDamagedTables(m_env.dataFolder).isEmpty() || !OfferRepairAtStartup(m_env, m_ui))
+            throw;
+        prepareTablesOnce();
+    }
+}
+
+void StartupSequence::prepareTablesOnce() {
     step([this] {
         if (m_observer) {
             m_observer->setStatusText(QString(startup::StatusChecking));

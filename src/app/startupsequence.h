@@ -85,6 +85,7 @@ private:
     void openSaveFile();
     void connectServer();
     void prepareTables();
+    void prepareTablesOnce();
     void startUpdater();
     void report(const std::exception& e);
 

@@ -189,6 +189,13 @@ private Q_SLOTS:
         QVERIFY(s.shows("MBut1"));
         QVERIFY(!s.shows("MButAdm"));
         QVERIFY(!s.item(u"SaveB"_s)->isEnabled());
+        // The repair writes the tables: read-only mode keeps it off even when it is wired.
+        int repaired = 0;
+        s.controller->setMenuAction(app::MainWindowController::RepairTablesItem,
+                                    [&] { ++repaired; });
+        QVERIFY(!s.item(app::MainWindowController::RepairTablesItem)->isEnabled());
+        s.controller->menuItemTriggered(app::MainWindowController::RepairTablesItem);
+        QCOMPARE(repaired, 0);
         QVERIFY(s.controller->administrationUnlockedPicture());
     }
 
@@ -235,7 +242,8 @@ private Q_SLOTS:
         QCOMPARE(captions(s.form->utilitiesMenu()),
                  (QStringList{u"Salvare / Incarcare baza de date"_s, u"Verificare baza de date"_s,
                               u"Muta Denumirea tarlalei la Act de proprietate"_s,
-                              u"Condica de sugestii"_s, u"Istoricul modificarii datelor"_s}));
+                              u"Condica de sugestii"_s, u"Istoricul modificarii datelor"_s,
+                              u"Reparare tabele"_s}));
         QCOMPARE(app::MainWindowController::reportItems().size(),
                  s.form->reportsMenu()->actions().size());
         for (const QString& name : app::MainWindowController::reportItems())

@@ -1,5 +1,6 @@
 #include "ui/app/programwindows.h"
 
+#include "app/tablerepair.h"
 #include "contracts/attachedfile.h"
 #include "contracts/contractchecks.h"
 #include "contracts/contractdocument.h"
@@ -178,6 +179,8 @@ void ProgramWindows::buildSession() {
     };
     m_mainController.setMenuAction(u"ListaSup"_s, [&s] { s.surfacesWindow.ListaSupClick(); });
     m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
+    m_mainController.setMenuAction(app::MainWindowController::RepairTablesItem,
+                                   [this] { app::RunTableRepair(m_env, m_ui); });
     m_mainController.setMenuAction(u"Condicadesugestii1"_s,
                                    [&s] { s.suggestionsWindow.Execute(); });
     m_mainController.setMenuAction(u"Listediverse1"_s,

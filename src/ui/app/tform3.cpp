@@ -169,6 +169,8 @@ void TForm3::buildMenus() {
     suggestions->setObjectName(QStringLiteral("Condicadesugestii1"));
     QAction* history = m_utilities->addAction(QStringLiteral("Istoricul modificarii datelor"));
     history->setObjectName(QStringLiteral("Istoricmodificaridate1"));
+    QAction* repair = m_utilities->addAction(QStringLiteral("Reparare tabele"));
+    repair->setObjectName(app::MainWindowController::RepairTablesItem);
 
     for (QMenu* menu : {m_reports, m_utilities, check}) {
         const QList<QAction*> actions = menu->actions();
