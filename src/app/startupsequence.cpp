@@ -10,6 +10,7 @@
 #include "store/fileerror.h"
 #include "store/files.h"
 #include "store/schemaupgrade.h"
+#include "store/sharedfolder.h"
 #include "store/supportfiles.h"
 #include "store/tables.h"
 
@@ -131,6 +132,7 @@ StartupSequence::Outcome StartupSequence::run() {
                 m_statusPanel = startup::PanelNetwork + m_env.dataFolder;
             }
         });
+        step([this] { checkSharedFolder(); });
         prepareTables();
         step([this] {
             m_caption = QLatin1String(store::ProgramTitle) + u"  ver."_s +
@@ -271,6 +273,16 @@ void StartupSequence::prepareTables() {
     }
 }
 
+void StartupSequence::checkSharedFolder() {
+    m_sharedFolder = std::make_unique<store::SharedFolderGuard>(m_env.dataFolder, m_env.logUser);
+    if (m_sharedFolder->writable())
+        return;
+    m_env.writesRefused = m_sharedFolder->refusal();
+    m_env.readOnly = true;
+    m_ui.message(QLatin1String(store::ProgramTitle), m_env.writesRefused, platform::Button::Ok,
+                 platform::MessageKind::Warning);
+}
+
 void StartupSequence::prepareTablesOnce() {
     step([this] {
         if (m_observer) {
@@ -278,6 +290,14 @@ void StartupSequence::prepareTablesOnce() {
             m_observer->setProgressPosition(0);
         }
     });
+    if (!m_env.writesRefused.isEmpty()) {
+        // Nothing may be written: the tables are read as they are.
+        step([this] {
+            m_db = std::make_unique<store::Database>(m_env.dataFolder);
+            m_db->refuseWrites(m_env.writesRefused);
+        });
+        return;
+    }
     step([this] {
         m_db = std::make_unique<store::Database>(m_env.dataFolder);
         store::CreateMissingTables(*m_db);

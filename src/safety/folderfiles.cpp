@@ -51,9 +51,8 @@ QStringList ListFolderFiles(const QString& folder) {
 QString CopyFolderFiles(const QString& source, const QString& staging,
                         std::chrono::milliseconds patience) {
     QStringList files = ListFolderFiles(source);
-    files.removeIf([](const QString& file) {
-        return dbf::isTableWorkFile(QFile::encodeName(QFileInfo(file).fileName()).toStdString());
-    });
+    files.removeIf(
+        [](const QString& file) { return IsEngineWorkFile(QFileInfo(file).fileName()); });
     if (files.isEmpty())
         return QStringLiteral("%1 holds no file to save").arg(source);
     // Sizes first: a file no save can hold, or more bytes than the staging folder has free, is

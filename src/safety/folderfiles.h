@@ -28,11 +28,11 @@ QStringList ListFolderFiles(const QString& folder);
 // Copies every file that ListFolderFiles lists in `source` into the existing folder `staging`
 // under its own name, replacing what is there. Tables (".dbf", any letter case) are copied under
 // their read lock, each as one committed state, waiting up to `patience` for their writers
-// (dbf/tablecopy.h); the engine's work files beside them (a batch's journal, the copy of a
-// restructure) are left out. Returns why the copy failed, naming the file: no file to copy, a
-// table that could not be locked in time, a file that cannot be read or written. Before copying
-// anything it refuses a file above MaxSavedFileSize and files that add up to more than `staging`
-// has free. Empty when every file was copied.
+// (dbf/tablecopy.h); the engine's work files beside them (IsEngineWorkFile) are left out. Returns
+// why the copy failed, naming the file: no file to copy, a table that could not be locked in time,
+// a file that cannot be read or written. Before copying anything it refuses a file above
+// MaxSavedFileSize and files that add up to more than `staging` has free. Empty when every file was
+// copied.
 QString CopyFolderFiles(const QString& source, const QString& staging,
                         std::chrono::milliseconds patience = dbf::locks::kOpenWait);
 
