@@ -23,7 +23,7 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
 test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt libreoffice-calc-nogui
     libreoffice-writer-nogui libreoffice-base-drivers python3-uno poppler-utils fonts-dejavu-core
     clang-format clang libclang-rt-14-dev desktop-file-utils shared-mime-info file openssl pigz
-    sqlite3 time)
+    sqlite3 time libfuse3-dev fuse3)
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 install_missing() {
