@@ -11,13 +11,13 @@
  * would keep others from reading them on Windows). A holder keeps its lock exclusive for as long
  * as it runs; the heartbeat goes to the slot's bytes every beat.
  *
- * Joining: every slot's lock is tried without waiting. A slot locked by another holder is alive
- * and proves nothing either way. A slot whose lock was taken is free, unless its heartbeat is
- * fresh: then its holder may have died a moment ago (its lock went with it) or may be alive on a
+ * Joining: all slots are read at once. The lock of each slot with a fresh heartbeat is tried
+ * without waiting: held by another holder, it is alive and proves nothing either way; taken, its
+ * holder may have died a moment ago (its lock went with it) or may be alive on a
  * client whose locks this one does not see. Its beats counter tells: moving means alive, so the
- * locks do not reach; still once the last beat is no longer fresh means it died. The first free
- * slot is kept; the others are let go at once. A time read across machines may be skewed: a skew
- * beyond the fresh window only costs the wait.
+ * locks do not reach; still once the last beat is no longer fresh means it died. This one keeps
+ * the first slot without a fresh heartbeat whose lock it gets. A time read across machines may be
+ * skewed: a skew beyond the fresh window only costs the wait.
  */
 #include "dbf/presence.h"
 
@@ -63,12 +63,9 @@ struct SlotState {
     std::string who;
 };
 
-SlotState readSlot(const File& file, int slot) {
-    char bytes[Presence::kSlotSize] = {};
+SlotState parseSlot(const char* bytes) {
     SlotState s;
-    if (file.readAt(static_cast<std::uint64_t>(slot) * Presence::kSlotSize, bytes, sizeof bytes) !=
-            sizeof bytes ||
-        std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
+    if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
         return s;
     }
     s.used = true;
@@ -77,6 +74,15 @@ SlotState readSlot(const File& file, int slot) {
     s.who.assign(bytes + kWhoAt, kWhoSize);
     s.who.resize(std::strlen(s.who.c_str()));
     return s;
+}
+
+SlotState readSlot(const File& file, int slot) {
+    char bytes[Presence::kSlotSize] = {};
+    if (file.readAt(static_cast<std::uint64_t>(slot) * Presence::kSlotSize, bytes, sizeof bytes) !=
+        sizeof bytes) {
+        return {};
+    }
+    return parseSlot(bytes);
 }
 
 File openOrCreate(const std::string& path) {
@@ -103,22 +109,25 @@ Presence::Presence(const std::string& path, const std::string& who, PresenceTimi
         SlotState seen;
     };
     std::vector<Suspect> suspects;
+    // One read for every slot: on a share each request is a round trip, so only the slots with
+    // a fresh heartbeat (live installations, or one that just died) and the slot taken cost a
+    // lock request each.
+    std::vector<char> all(kSlots * kSlotSize, '\0');
+    m_file->readAt(0, all.data(), all.size());
     const std::int64_t now = nowMs();
+    const auto lockOf = [](int slot) { return kLockBase + static_cast<std::uint64_t>(slot); };
     for (int i = 0; i < kSlots; ++i) {
-        if (!m_file->lock(kLockBase + static_cast<std::uint64_t>(i), 1, LockKind::Exclusive,
-                          false)) {
-            continue; // held by a live installation whose lock this one sees
-        }
-        const SlotState s = readSlot(*m_file, i);
+        const SlotState s = parseSlot(all.data() + static_cast<std::size_t>(i) * kSlotSize);
         const bool fresh = s.used && s.time > now - m_timing.fresh.count() &&
                            s.time < now + m_timing.fresh.count();
         if (fresh) {
-            suspects.push_back({i, s});
-        } else if (m_slot < 0) {
-            m_slot = i;
-            continue; // kept
+            if (m_file->lock(lockOf(i), 1, LockKind::Exclusive, false)) {
+                suspects.push_back({i, s});
+                m_file->unlock(lockOf(i), 1);
+            } // otherwise held by a live installation whose lock this one sees
+        } else if (m_slot < 0 && m_file->lock(lockOf(i), 1, LockKind::Exclusive, false)) {
+            m_slot = i; // kept
         }
-        m_file->unlock(kLockBase + static_cast<std::uint64_t>(i), 1);
     }
     // A suspect is alive when its beats move; it is dead once its last beat is no longer fresh.
     std::int64_t until = 0;

@@ -4,7 +4,8 @@
 // presence file in the folder and writes a heartbeat into that slot while it runs. An installation
 // that can take the lock of a slot whose heartbeat still moves knows that the file system keeps
 // locks per client (some network mounts do): its locks would not keep anyone out, so it must not
-// write. Joining costs a lock attempt and a read per slot; nothing is done per statement.
+// write. Joining costs one read of the file and a lock attempt per live installation; nothing is
+// done per statement.
 // It decides nothing else: what to tell the user and how to open is the caller's.
 
 #include <chrono>
