@@ -1,6 +1,7 @@
 // Backup and restore of the data folder: what a save of a real data folder holds, that a restore
 // keeps the previous files in DataBAK, and that a broken save file changes nothing at all.
 #include "safety/backup.h"
+#include "safety/folderfiles.h"
 
 #include "platform/scriptedinteraction.h"
 #include "safety/savefile.h"
@@ -333,4 +334,30 @@ TEST(BackupWorkFiles, aSaveLeavesTheWorkFilesOutAndRestores) {
     ASSERT_EQ(listed.entries.size(), 1);
     EXPECT_EQ(listed.entries[0].name, QStringLiteral("LOG.DBF"));
     EXPECT_TRUE(backup.RestoreFromSaveFile(save));
+}
+
+// A file no save can hold (a table grown past 2 GiB, here a sparse one) is refused before anything
+// is copied into the staging folder, and the save says it cannot write.
+TEST(SaveSizes, aFileNoSaveCanHoldIsRefusedBeforeCopying) {
+    ProgramFolder program;
+    writeFile(program.data(QStringLiteral("Contract.DBF")), tinyTable());
+    QFile big(program.data(QStringLiteral("LOG.DBF")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    if (!big.resize(safety::MaxSavedFileSize + 1))
+        GTEST_SKIP() << "this file system cannot hold a sparse file of 2 GiB";
+    big.close();
+    const QString staging = program.path(QStringLiteral("staging"));
+    QDir().mkpath(staging);
+    const QString problem = safety::CopyFolderFiles(program.env.dataFolder, staging);
+    EXPECT_TRUE(problem.contains(QStringLiteral("LOG.DBF"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("nu am copiat nimic"))) << problem.toStdString();
+    EXPECT_TRUE(QDir(staging).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    platform::ScriptedInteraction ui;
+    safety::Backup backup{program.env, ui};
+    const QString save = program.path(QStringLiteral("a.tgs"));
+    EXPECT_FALSE(backup.SaveDataToFile(save));
+    EXPECT_FALSE(QFileInfo::exists(save));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Nu pot scrie pe harddisk!!"));
 }
