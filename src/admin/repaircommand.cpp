@@ -1,7 +1,10 @@
 #include "admin/repaircommand.h"
 
+#include "admin/sqlcommand.h"
 #include "app/tablerepair.h"
+#include "platform/system.h"
 #include "store/environment.h"
+#include "store/sharedfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +22,11 @@ int repairCommand(const QStringList& arguments, std::ostream& out, std::ostream&
     if (!QFileInfo(folder).isDir()) {
         err << "terragest-admin: " << folder.toStdString() << " nu este un folder\n";
         return 1;
+    }
+    const store::SharedFolderGuard guard(folder, platform::LogUser());
+    if (!guard.writable()) {
+        err << "terragest-admin repair: " << guard.refusal().toStdString() << '\n';
+        return RefusedExitCode;
     }
     store::Environment env;
     env.dataFolder = env.localDataFolder = folder;

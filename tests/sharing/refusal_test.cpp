@@ -160,6 +160,9 @@ TEST(AdminBehindAnotherClient, writingStatementsAreRefusedWithExitCode3) {
     EXPECT_TRUE(refused.err.contains(b.path())) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(u"PC-SERVER - ana"_s)) << refused.err.toStdString();
     EXPECT_EQ(count(), before) << "nothing was written";
+    const AdminRun repair = admin({u"repair"_s, b.path()});
+    EXPECT_EQ(repair.code, 3) << repair.err.toStdString();
+    EXPECT_TRUE(repair.err.contains(u"PC-SERVER - ana"_s)) << repair.err.toStdString();
     // Reading needs no proof.
     const AdminRun read = admin({u"sql"_s, b.path(), u"SELECT COUNT(*) FROM Log"_s});
     EXPECT_EQ(read.code, 0) << read.err.toStdString();
@@ -168,6 +171,50 @@ TEST(AdminBehindAnotherClient, writingStatementsAreRefusedWithExitCode3) {
     const AdminRun written = admin({u"sql"_s, a.path(), insert});
     EXPECT_EQ(written.code, 0) << written.err.toStdString();
     EXPECT_EQ(count().toInt(), before.toInt() + 1);
+}
+
+// terragest-admin repair on a folder of its own: the damaged table repaired and said so, a table
+// that is not there and a wrong command line told apart by the exit code.
+TEST(AdminRepair, repairsTheDamagedTableAndSaysWhatItDid) {
+    QTemporaryDir dir;
+    const QString data = dir.path() + u"/Data"_s;
+    ASSERT_EQ(admin({u"init"_s, data}).code, 0);
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_EQ(
+            admin({u"sql"_s, data, u"INSERT INTO Log (IDLOG, ACTIUNE) VALUES (%1, 'a')"_s.arg(id)})
+                .code,
+            0);
+    {
+        QFile log(data + u"/LOG.DBF"_s);
+        ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+        const QByteArray head = log.read(12);
+        const int headerLength =
+            static_cast<unsigned char>(head[8]) | static_cast<unsigned char>(head[9]) << 8;
+        ASSERT_TRUE(log.seek(headerLength));
+        log.write("\x1A\x1A\x1A");
+    }
+    EXPECT_EQ(admin({u"sql"_s, data, u"SELECT COUNT(*) FROM Log"_s}).code, 1);
+
+    const struct {
+        QStringList arguments;
+        int code;
+        QString says; // in what the command prints
+    } cases[] = {
+        {{u"repair"_s, data, u"log.dbf"_s},
+         0,
+         u"LOG.DBF: reparata, 2 inregistrari pastrate, 1 eliminate"_s},
+        {{u"repair"_s, data}, 0, u"Tabelele sunt in regula"_s},
+        {{u"repair"_s, data, u"Nimic.DBF"_s}, 1, u"Nimic.DBF"_s},
+        {{u"repair"_s}, 2, u"usage"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const AdminRun r = admin(c.arguments);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE((r.out + r.err).contains(c.says)) << (r.out + r.err).toStdString();
+    }
+    const AdminRun after = admin({u"sql"_s, data, u"SELECT COUNT(*) FROM Log"_s});
+    EXPECT_EQ(after.code, 0) << after.err.toStdString();
 }
 
 } // namespace
