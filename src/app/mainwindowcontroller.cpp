@@ -149,12 +149,12 @@ MainWindowController::Key MainWindowController::keyAction(int qtKey) const {
 
 void MainWindowController::opened() {
     m_saveRequested = false;
-    if (onLogEntry && m_env.writesRefused.isEmpty())
+    if (onLogEntry)
         onLogEntry(QLatin1String(store::logtext::Start));
 }
 
 void MainWindowController::closed() {
-    if (onLogEntry && m_env.writesRefused.isEmpty())
+    if (onLogEntry)
         onLogEntry(QLatin1String(store::logtext::End));
     if (m_saveRequested && onAutomaticSave)
         onAutomaticSave();

@@ -10,6 +10,7 @@
 #include "dbf/table.h"
 #include "platform/scriptedinteraction.h"
 #include "sql/dberror.h"
+#include "store/changelog.h"
 #include "store/settings.h"
 
 #include <QCryptographicHash>
@@ -83,8 +84,12 @@ TEST(StartupBehindAnotherClient, opensReadOnlyAndWritesNothing) {
     ASSERT_NE(s.database(), nullptr);
     EXPECT_THROW(s.database()->execute(u"UPDATE Contract SET IDCON = 1"_s), store::DbError);
 
-    // The administrator's full unlock keeps read-only mode on.
+    // The change log of the run writes nothing either.
     const store::Settings settings(env);
+    EXPECT_NO_THROW(store::AddLogEntry(*s.database(), settings, env, u"Pornire Terragest"_s));
+    EXPECT_EQ(snapshot(root), before);
+
+    // The administrator's full unlock keeps read-only mode on.
     app::AccessControl access(env, settings, ui);
     ui.messages.clear();
     access.administrationStep(); // no password: unlocks "with full rights"

@@ -142,6 +142,8 @@ void ProgramWindows::addLogEntry(const QString& text) {
 
 void ProgramWindows::buildSession() {
     m_session = std::make_unique<Session>(*this);
+    if (!m_env.writesRefused.isEmpty())
+        m_session->db.refuseWrites(m_env.writesRefused);
     Session& s = *m_session;
     const auto log = [this](const QString& text) { addLogEntry(text); };
 
