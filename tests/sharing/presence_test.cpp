@@ -5,6 +5,7 @@
 #include "mounts.h"
 
 #include "dbf/presence.h"
+#include "dbf/table.h"
 #include "store/sharedfolder.h"
 
 #include <QTemporaryDir>
@@ -103,6 +104,42 @@ TEST_F(TwoClients, theGuardSaysWhatToChange_andTheMountIsNotRefusedUpFront) {
     EXPECT_TRUE(guard.refusal().contains(u"PC-SERVER - ana"_s));
     EXPECT_TRUE(guard.refusal().contains(u"doar pentru citire"_s));
     EXPECT_TRUE(guard.refusal().contains(u"Ce trebuie schimbat: "_s));
+}
+
+// Installations whose locks reach each other (two processes through the one mount) lose no
+// update of a shared counter: the locks hold there as on a local disk.
+TEST_F(TwoClients, writersThroughOneMountLoseNoUpdate) {
+    const std::string table = QFile::encodeName(a->path() + u"/CONTOR.DBF"_s).toStdString();
+    dbf::Table::create(table, {{"N", dbf::FieldType::Numeric, 10, 0}});
+    dbf::Table(table, dbf::OpenMode::ReadWrite).append({std::int64_t{0}});
+    constexpr int Increments = 40;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const dbf::Presence here(presenceIn(a->path()), "PC-SCRIITOR", Quick);
+            bool ok = here.locksReachOthers();
+            for (int i = 0; ok && i < Increments; ++i) {
+                try {
+                    dbf::Table t(table, dbf::OpenMode::ReadWrite);
+                    t.reserveForWriting(std::chrono::milliseconds(60000));
+                    const auto n = std::get<std::int64_t>(t.read(0).values[0]);
+                    t.update(0, {n + 1});
+                } catch (...) {
+                    ok = false;
+                }
+            }
+            _exit(ok ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    dbf::Table t(table);
+    EXPECT_EQ(std::get<std::int64_t>(t.read(0).values[0]), 2 * Increments);
 }
 
 } // namespace
