@@ -1,5 +1,8 @@
 #include "admin/initcommand.h"
+#include "admin/sqlcommand.h"
+#include "platform/system.h"
 #include "store/schema.h"
+#include "store/sharedfolder.h"
 
 #include "sql/database.h"
 #include "store/environment.h"
@@ -29,6 +32,11 @@ int initCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
     if (!QDir().mkpath(folder)) {
         err << "cannot create " << folder.toStdString() << '\n';
         return 1;
+    }
+    const store::SharedFolderGuard guard(folder, platform::LogUser());
+    if (!guard.writable()) {
+        err << "terragest-admin init: " << guard.refusal().toStdString() << '\n';
+        return RefusedExitCode;
     }
     try {
         store::Environment env;

@@ -160,9 +160,12 @@ TEST(AdminBehindAnotherClient, writingStatementsAreRefusedWithExitCode3) {
     EXPECT_TRUE(refused.err.contains(b.path())) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(u"PC-SERVER - ana"_s)) << refused.err.toStdString();
     EXPECT_EQ(count(), before) << "nothing was written";
-    const AdminRun repair = admin({u"repair"_s, b.path()});
-    EXPECT_EQ(repair.code, 3) << repair.err.toStdString();
-    EXPECT_TRUE(repair.err.contains(u"PC-SERVER - ana"_s)) << repair.err.toStdString();
+    for (const QString& command : {u"repair"_s, u"init"_s}) {
+        const AdminRun other = admin({command, b.path()});
+        EXPECT_EQ(other.code, 3) << command.toStdString() << ": " << other.err.toStdString();
+        EXPECT_TRUE(other.err.contains(u"PC-SERVER - ana"_s)) << other.err.toStdString();
+    }
+    EXPECT_EQ(count(), before);
     // Reading needs no proof.
     const AdminRun read = admin({u"sql"_s, b.path(), u"SELECT COUNT(*) FROM Log"_s});
     EXPECT_EQ(read.code, 0) << read.err.toStdString();
