@@ -125,6 +125,7 @@ TEST(SshfsFolder, isRefusedUpFront) {
     init.start(QStringLiteral(ADMIN_FRONT), {u"init"_s, folder.share});
     ASSERT_TRUE(init.waitForFinished(60000));
     ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    QFile::remove(folder.share + u"/PREZENTA.LCK"_s); // init's own, on the folder itself
     QFile log(folder.share + u"/LOG.DBF"_s);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray before = log.readAll();
