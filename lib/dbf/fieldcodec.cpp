@@ -322,6 +322,10 @@ std::string encode(const FieldDescriptor& f, const Value& value, char* out, Code
         if (s == nullptr) {
             return "field " + f.name + " holds text";
         }
+        if (s->find('\0') != std::string::npos) {
+            return "the text for field " + f.name +
+                   " holds a NUL character (code 0), which the field cannot keep";
+        }
         const auto bytes = codepage::encode(page, *s);
         if (!bytes) {
             return "the text for field " + f.name + " holds a character that code page " +

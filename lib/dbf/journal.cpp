@@ -24,11 +24,16 @@
  * (work tables) writes no journal and syncs nothing.
  * A journal that fails its checks was cut short before the table was touched and is dropped; a
  * whole one is played back, then the table is cut to its original size: the batch vanishes as
- * a whole. Opening a table (any process) and the next batch do this under the table lock.
+ * a whole. A whole journal that does not fit the table (an original size above the table's, an
+ * entry outside the records, a header with other lengths, more bytes than any batch writes: one
+ * brought in from elsewhere) is not played back: the table stays as it is and the journal is
+ * kept aside (rejectedJournalPath). Opening a table (any process) and the next batch do this under
+ * the table lock.
  *
  * Called by Table::apply and by recovery on open (table.cpp).
  */
 #include "dbf/fieldcodec.h"
+#include "dbf/journalfile.h"
 #include "dbf/journalsum.h"
 #include "dbf/locks.h"
 #include "dbf/tableimpl.h"
@@ -188,6 +193,80 @@ void discardJournal(const std::string& jp) {
 
 } // namespace
 
+namespace {
+
+// The most a journal of this engine can weigh for a table of `tableSize` bytes: its entries hold
+// bytes of the table before the batch (each at most once, and the table only grew since), each
+// behind a 12-byte head, and records are at least 2 bytes long.
+std::uint64_t largestJournalFor(std::uint64_t tableSize) {
+    return 64 + 7 * tableSize;
+}
+
+// Why a sound journal cannot be the undo of a batch on the table as it stands now; empty when it
+// fits. A batch only grows its table and never changes the header or record length, so every
+// entry lies inside the original size, which is not above the table's size now; the first entry
+// is the 32-byte header prefix with the same lengths, the others start on a record.
+std::string journalMisfit(const File& rw, std::uint64_t originalSize,
+                          const std::vector<Entry>& entries) {
+    const std::uint64_t now = rw.size();
+    char head[kHeaderPrefix];
+    if (rw.readAt(0, head, sizeof head) != sizeof head) {
+        return "the table is shorter than its header";
+    }
+    if (originalSize > now) {
+        return "its original size " + std::to_string(originalSize) + " is above the table's " +
+               std::to_string(now);
+    }
+    if (entries.empty() || entries.front().offset != 0 ||
+        entries.front().bytes.size() != kHeaderPrefix) {
+        return "it does not start with the table's header";
+    }
+    if (std::memcmp(entries.front().bytes.data() + 8, head + 8, 4) != 0) {
+        return "it would change the header or record length";
+    }
+    const std::uint64_t headerLength = getInt(head + 8, 2);
+    const std::uint64_t recordLength = getInt(head + 10, 2);
+    if (recordLength == 0 || originalSize < headerLength) {
+        return "its original size " + std::to_string(originalSize) +
+               " does not hold the table's header";
+    }
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (e.offset < headerLength || (e.offset - headerLength) % recordLength != 0 ||
+            e.bytes.size() > originalSize || e.offset > originalSize - e.bytes.size()) {
+            return "entry " + std::to_string(i + 1) + " (" + std::to_string(e.bytes.size()) +
+                   " bytes at " + std::to_string(e.offset) + ") lies outside the table's records";
+        }
+    }
+    return {};
+}
+
+// Keeps a journal that playback refused beside the table and removes it from its place.
+void setJournalAside(const std::string& path, const std::string& bytes) {
+    {
+        File aside = File::createOrTruncate(rejectedJournalPath(path));
+        aside.writeAt(0, bytes.data(), bytes.size());
+        aside.syncData();
+    }
+    discardJournal(journalPath(path));
+}
+
+} // namespace
+
+std::string rejectedJournalPath(const std::string& tablePath) {
+    return journalPath(tablePath) + ".rejected";
+}
+
+std::string encodeJournalFile(std::uint64_t originalSize,
+                              const std::vector<JournalEntry>& entries) {
+    std::vector<Entry> sealed;
+    sealed.reserve(entries.size());
+    for (const JournalEntry& e : entries) {
+        sealed.push_back({e.offset, e.bytes});
+    }
+    return encodeJournal(originalSize, sealed);
+}
+
 void rollBackJournal(const std::string& path, File& rw) {
     const std::string jp = journalPath(path);
     if (!File::exists(jp)) {
@@ -196,12 +275,23 @@ void rollBackJournal(const std::string& path, File& rw) {
     std::string bytes;
     {
         const File j(jp, File::Access::Read);
+        if (j.size() > largestJournalFor(rw.size())) {
+            // Never read into memory: no batch on this table writes such a journal.
+            bytes.resize(std::min<std::uint64_t>(j.size(), 1u << 16));
+            bytes.resize(j.readAt(0, bytes.data(), bytes.size()));
+            setJournalAside(path, bytes);
+            return;
+        }
         bytes.resize(j.size());
         bytes.resize(j.readAt(0, bytes.data(), bytes.size()));
     }
     std::uint64_t size = 0;
     std::vector<Entry> entries;
     if (decodeJournal(bytes, size, entries)) {
+        if (!journalMisfit(rw, size, entries).empty()) {
+            setJournalAside(path, bytes);
+            return;
+        }
         for (const Entry& e : entries) {
             rw.writeAt(e.offset, e.bytes.data(), e.bytes.size());
         }

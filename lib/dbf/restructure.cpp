@@ -252,6 +252,11 @@ std::string convertField(std::uint32_t index, int, const FieldDescriptor& from,
 
 } // namespace
 
+void rewriteTable(TableImpl& d, const Layout& target, std::string header,
+                  const RecordTransform& transform) {
+    rewrite(d, target, std::move(header), transform, false);
+}
+
 void restoreBackup(const std::string& path, File& rw) {
     const std::string bp = backupPath(path);
     if (!File::exists(bp)) {

@@ -80,7 +80,7 @@ void recover(TableImpl& d) {
             }
             rw.close();
             if (!locks::lockWithin(d.file, locks::kUse, 1, LockKind::Shared, locks::kOpenWait)) {
-                throw DbError(d.path, "the table is in exclusive use by another program");
+                throw DbError(d.path, "the table is in exclusive use by another program", 0, true);
             }
         }
     }
@@ -266,7 +266,7 @@ Table::Table(const std::string& path, OpenMode mode)
                                 "exclusively");
         }
     } else if (!locks::lockWithin(d->file, locks::kUse, 1, LockKind::Shared, locks::kOpenWait)) {
-        throw DbError(path, "the table is in exclusive use by another program");
+        throw DbError(path, "the table is in exclusive use by another program", 0, true);
     }
     recover(*d);
 

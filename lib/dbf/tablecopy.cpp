@@ -14,6 +14,7 @@
  */
 #include "dbf/tablecopy.h"
 
+#include "dbf/journalfile.h"
 #include "dbf/tableimpl.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ void copyCommittedTable(const std::string& source, const std::string& target,
 }
 
 bool isTableWorkFile(std::string_view fileName) {
-    for (const std::string& suffix : {journalPath({}), backupPath({})}) {
+    for (const std::string& suffix : {journalPath({}), backupPath({}), rejectedJournalPath({})}) {
         if (fileName.size() > suffix.size() && fileName.ends_with(suffix) &&
             endsWithNoCase(fileName.substr(0, fileName.size() - suffix.size()), ".dbf")) {
             return true;

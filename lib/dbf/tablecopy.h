@@ -20,7 +20,8 @@ void copyCommittedTable(const std::string& source, const std::string& target,
                         std::chrono::milliseconds patience = locks::kOpenWait);
 
 // True for the files the engine keeps beside a ".dbf" table while it writes one (the journal of
-// a batch, the copy a pack or restructure keeps): they are part of no committed state.
+// a batch, the copy a pack or restructure keeps, a journal playback refused): they are part of no
+// committed state.
 bool isTableWorkFile(std::string_view fileName);
 
 } // namespace dbf

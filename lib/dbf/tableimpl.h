@@ -8,6 +8,7 @@
 #include "dbf/locks.h"
 #include "dbf/table.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,5 +97,12 @@ private:
 void rollBackJournal(const std::string& path, File& rw);
 // Puts back the copy a pack or restructure left behind; caller holds the table exclusively.
 void restoreBackup(const std::string& path, File& rw);
+
+// Converts one record into one record of `target`; false drops it. Throws DbError.
+using RecordTransform = std::function<bool(std::uint32_t index, const char* from, char* to)>;
+// Rewrites the table in place, crash-safe (restructure.cpp): `header` (target.headerLength bytes)
+// then every record of the served count the transform keeps. Caller holds the table exclusively.
+void rewriteTable(TableImpl& d, const Layout& target, std::string header,
+                  const RecordTransform& transform);
 
 } // namespace dbf

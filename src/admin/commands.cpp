@@ -8,6 +8,7 @@
 #include "admin/initcommand.h"
 #include "admin/language.h"
 #include "admin/remotecommand.h"
+#include "admin/repaircommand.h"
 #include "admin/reportcommand.h"
 #include "admin/savecommands.h"
 #include "admin/sqlcommand.h"
@@ -44,6 +45,10 @@ const Command commands[] = {
      "init FOLDER                       create missing tables, upgrade, weekly pack, resync ids",
      "init FOLDER                       tabele lipsa, actualizare, compactare, contoare",
      initCommand},
+    {"repair",
+     "repair FOLDER [TABLE]             repair damaged tables, listing the records dropped",
+     "repair FOLDER [TABLE]             repara tabelele avariate, cu lista inregistrarilor scoase",
+     repairCommand},
     {"balance", "balance FOLDER [IDCON]            amounts due, paid and remaining, as CSV",
      "balance FOLDER [IDCON]            sume de plata, platite si ramase, CSV", balanceCommand},
     {"expiring", "expiring FOLDER [--days N]        contracts expiring within N days, as CSV",

@@ -1,6 +1,9 @@
 #include "admin/initcommand.h"
 #include "admin/language.h"
+#include "admin/sqlcommand.h"
+#include "platform/system.h"
 #include "store/schema.h"
+#include "store/sharedfolder.h"
 
 #include "sql/database.h"
 #include "store/environment.h"
@@ -30,6 +33,11 @@ int initCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
     if (!QDir().mkpath(folder)) {
         err << say("cannot create ", "nu pot crea dosarul ") << folder.toStdString() << '\n';
         return 1;
+    }
+    const store::SharedFolderGuard guard(folder, platform::LogUser());
+    if (!guard.writable()) {
+        err << "terragest-admin init: " << guard.refusal().toStdString() << '\n';
+        return RefusedExitCode;
     }
     try {
         store::Environment env;

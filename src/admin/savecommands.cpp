@@ -71,6 +71,11 @@ int restoreCommand(const QStringList& arguments, std::ostream& out, std::ostream
     if (made && !QDir().mkpath(folder))
         return fail(err, sayText("cannot create %1", "nu pot crea dosarul %1").arg(folder));
     const auto result = safety::UnpackSaveFile(file, folder);
+    if (result.refusal == safety::Refusal::WorkFile) {
+        if (made)
+            QDir(folder).removeRecursively();
+        return fail(err, QStringLiteral("%1: %2; nu am restaurat nimic").arg(file, result.problem));
+    }
     if (result.failed) {
         // The folder was empty: whatever is in it now came from this save file.
         if (made)

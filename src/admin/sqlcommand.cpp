@@ -1,9 +1,11 @@
 #include "admin/sqlcommand.h"
 
 #include "admin/language.h"
+#include "platform/system.h"
 
 #include "sql/database.h"
 #include "sql/dberror.h"
+#include "store/sharedfolder.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 #include <string>
 
 namespace admin {
@@ -189,6 +192,17 @@ int sqlCommand(const QStringList& arguments, std::ostream& out, std::ostream& er
         values.append(commandLineValue(arguments[i]));
     try {
         store::Database db(folder);
+        // A statement that may write first proves that this machine's locks reach the other
+        // installations of the folder; a read needs no proof.
+        std::unique_ptr<store::SharedFolderGuard> guard;
+        if (!db.returnsRows(statement) ||
+            statement.contains(QLatin1String("RETURNING"), Qt::CaseInsensitive)) {
+            guard = std::make_unique<store::SharedFolderGuard>(folder, platform::LogUser());
+            if (!guard->writable()) {
+                err << "terragest-admin sql: " << utf8(guard->refusal()) << '\n';
+                return RefusedExitCode;
+            }
+        }
         if (db.returnsRows(statement)) {
             CsvWriter csv(out);
             bool header = false;

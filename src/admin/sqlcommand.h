@@ -15,8 +15,12 @@
 
 namespace admin {
 
+// A statement that may write is refused, with the reason on `err`, when this machine's locks are
+// not proven to reach the other installations of the folder (store/sharedfolder.h).
+inline constexpr int RefusedExitCode = 3;
+
 // `arguments` are the words after "sql". Returns the exit code: 0, 1 on a failed statement,
-// 2 on a wrong command line.
+// 2 on a wrong command line, RefusedExitCode on a refused write.
 int sqlCommand(const QStringList& arguments, std::ostream& out, std::ostream& err);
 
 QVariant commandLineValue(const QString& text);

@@ -46,7 +46,7 @@ bool AccessControl::checkPassword(const QString& typed) {
 
 void AccessControl::unlock(bool readOnly) {
     m_env.adminUnlocked = true;
-    m_env.readOnly = readOnly;
+    m_env.readOnly = readOnly || !m_env.writesRefused.isEmpty();
 }
 
 AccessControl::Step AccessControl::administrationStep() {

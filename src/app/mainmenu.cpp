@@ -47,6 +47,8 @@ const std::array Entries = {
               &H::suggestions},
     MenuEntry{Menu::Utilities, Kind::Hook, "Istoricmodificaridate1",
               "Istoricul modificarii datelor", &H::changeLog},
+    MenuEntry{Menu::Utilities, Kind::Hook, "Repararetabele1", "Reparare tabele", &H::repairTables,
+              true},
 };
 
 } // namespace

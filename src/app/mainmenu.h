@@ -32,6 +32,7 @@ struct MenuHooks {
     std::function<void()> importContracts;    // "Import contracte"
     std::function<void()> suggestions;        // "Condica de sugestii"
     std::function<void()> changeLog;          // "Istoricul modificarii datelor"
+    std::function<void()> repairTables;       // "Reparare tabele"
 };
 
 struct MenuEntry {

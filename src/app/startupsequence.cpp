@@ -1,6 +1,7 @@
 #include "app/startupsequence.h"
 
 #include "app/startuptexts.h"
+#include "app/tablerepair.h"
 #include "dbf/error.h"
 #include "platform/filetype.h"
 #include "platform/folders.h"
@@ -12,6 +13,7 @@
 #include "store/fileerror.h"
 #include "store/files.h"
 #include "store/schemaupgrade.h"
+#include "store/sharedfolder.h"
 #include "store/supportfiles.h"
 #include "store/tables.h"
 
@@ -143,6 +145,8 @@ StartupSequence::Outcome StartupSequence::run() {
                 m_statusPanel = startup::PanelNetwork + m_env.dataFolder;
             }
         });
+        // Step 13, last: the data folder's locks proven to reach the other installations.
+        step([this] { checkSharedFolder(); });
         // Steps 14 to 21.
         prepareTables();
         // Step 22.
@@ -276,6 +280,29 @@ void StartupSequence::connectServer() {
 }
 
 void StartupSequence::prepareTables() {
+    try {
+        prepareTablesOnce();
+    } catch (const std::exception&) {
+        // A damaged table stops these steps: once the user had it repaired they run again;
+        // otherwise the start-up fails with the error as it always did.
+        m_db.reset();
+        if (FindDamagedTables(m_env.dataFolder).isEmpty() || !OfferRepairAtStartup(m_env, m_ui))
+            throw;
+        prepareTablesOnce();
+    }
+}
+
+void StartupSequence::checkSharedFolder() {
+    m_sharedFolder = std::make_unique<store::SharedFolderGuard>(m_env.dataFolder, m_env.logUser);
+    if (m_sharedFolder->writable())
+        return;
+    m_env.writesRefused = m_sharedFolder->refusal();
+    m_env.readOnly = true;
+    m_ui.message(QLatin1String(store::ProgramTitle), m_env.writesRefused, platform::Button::Ok,
+                 platform::MessageKind::Warning);
+}
+
+void StartupSequence::prepareTablesOnce() {
     // Step 14.
     step([this] {
         if (m_observer) {
@@ -283,6 +310,14 @@ void StartupSequence::prepareTables() {
             m_observer->setProgressPosition(0);
         }
     });
+    if (!m_env.writesRefused.isEmpty()) {
+        // Nothing may be written: the tables are read as they are.
+        step([this] {
+            m_db = std::make_unique<store::Database>(m_env.dataFolder);
+            m_db->refuseWrites(m_env.writesRefused);
+        });
+        return;
+    }
     // Step 15.
     step([this] {
         m_db = std::make_unique<store::Database>(m_env.dataFolder);

@@ -14,6 +14,7 @@
 #include "sql/database.h"
 #include "store/environment.h"
 #include "store/settings.h"
+#include "store/sharedfolder.h"
 
 #include <QDateTime>
 #include <QString>
@@ -83,7 +84,9 @@ private:
     void takeCommandLine();
     void openSaveFile();
     void connectServer();
+    void checkSharedFolder();
     void prepareTables();
+    void prepareTablesOnce();
     void startUpdater();
     // Shows the exception being handled, in Romanian.
     void report();
@@ -92,6 +95,7 @@ private:
     platform::Interaction& m_ui;
     StartupObserver* m_observer;
     store::Settings m_settings;
+    std::unique_ptr<store::SharedFolderGuard> m_sharedFolder; // this run's presence slot
     std::unique_ptr<store::Database> m_db;
     QString m_caption;
     QString m_statusPanel;

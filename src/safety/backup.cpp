@@ -95,6 +95,16 @@ UnpackBounds Backup::unpackBounds() const {
 
 void Backup::reportRefusal(const QString& caption, const UnpackResult& refused,
                            const UnpackBounds& bounds) {
+    if (refused.refusal == Refusal::WorkFile) {
+        m_ui.message(caption,
+                     CarriageReturn +
+                         QStringLiteral("Salvarea contine fisierul de lucru \"%1\" al tabelelor!\n"
+                                        "Un astfel de fisier nu se aduce din alta parte: ar "
+                                        "rescrie tabelele.\nNu o pot desface.")
+                             .arg(refused.workFile),
+                     platform::Button::Ok, platform::MessageKind::Error);
+        return;
+    }
     const QString text =
         refused.refusal == Refusal::OverLimit
             ? QStringLiteral("Salvarea depaseste limita de %1 MB a unei restaurari!\n"

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -25,6 +26,16 @@ bool hasSuffix(const QString& name, QLatin1String suffix) {
 
 } // namespace
 
+bool IsEngineWorkFile(const QString& fileName) {
+    if (dbf::isTableWorkFile(QFile::encodeName(fileName).toStdString()))
+        return true;
+    for (const QLatin1String suffix :
+         {QLatin1String(".jnl"), QLatin1String(".bak"), QLatin1String(".lck")})
+        if (hasSuffix(fileName, suffix))
+            return true;
+    return false;
+}
+
 QStringList ListFolderFiles(const QString& folder) {
     QFileInfoList entries = folderEntries(folder);
     std::sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
@@ -41,11 +52,29 @@ QStringList ListFolderFiles(const QString& folder) {
 QString CopyFolderFiles(const QString& source, const QString& staging,
                         std::chrono::milliseconds patience) {
     QStringList files = ListFolderFiles(source);
-    files.removeIf([](const QString& file) {
-        return dbf::isTableWorkFile(QFile::encodeName(QFileInfo(file).fileName()).toStdString());
-    });
+    files.removeIf(
+        [](const QString& file) { return IsEngineWorkFile(QFileInfo(file).fileName()); });
     if (files.isEmpty())
         return QStringLiteral("%1 holds no file to save").arg(source);
+    // Sizes first: a file no save can hold, or more bytes than the staging folder has free, is
+    // refused before the first byte is copied.
+    qint64 total = 0;
+    for (const QString& file : files) {
+        const qint64 size = QFileInfo(file).size();
+        if (size > MaxSavedFileSize)
+            return QStringLiteral("Fisierul %1 are %2 MB, mai mult decat poate tine o salvare "
+                                  "(2048 MB); nu am copiat nimic")
+                .arg(file)
+                .arg(size >> 20);
+        total += size;
+    }
+    if (const QStorageInfo storage(staging);
+        storage.isValid() && storage.isReady() && total > storage.bytesAvailable())
+        return QStringLiteral("Discul este plin: datele au %1 MB, in %2 sunt liberi doar %3 MB; "
+                              "nu am copiat nimic")
+            .arg((total + (qint64{1} << 20) - 1) >> 20)
+            .arg(staging)
+            .arg(storage.bytesAvailable() >> 20);
     for (const QString& file : files) {
         const QString name = QFileInfo(file).fileName();
         const QString target = staging + QLatin1Char('/') + name;

@@ -12,6 +12,15 @@
 
 namespace safety {
 
+// The largest file a save file can hold (its sizes are 32-bit signed).
+inline constexpr qint64 MaxSavedFileSize = 0x7FFFFFFF;
+
+// True for the files the table engine keeps beside the tables of a folder while it works (a
+// batch's journal, the copy of a pack or restructure, a journal set aside, the presence file and
+// other lock files; ".jnl", ".bak" and ".lck" in any letter case): they belong to the folder
+// they were made in and are never carried into another.
+bool IsEngineWorkFile(const QString& fileName);
+
 // Full paths of the files directly inside `folder` (hidden ones too) whose size is above 0,
 // sorted by name with letter case ignored, then by the exact name. Empty when there is none.
 QStringList ListFolderFiles(const QString& folder);
@@ -19,10 +28,11 @@ QStringList ListFolderFiles(const QString& folder);
 // Copies every file that ListFolderFiles lists in `source` into the existing folder `staging`
 // under its own name, replacing what is there. Tables (".dbf", any letter case) are copied under
 // their read lock, each as one committed state, waiting up to `patience` for their writers
-// (dbf/tablecopy.h); the engine's work files beside them (a batch's journal, the copy of a
-// restructure) are left out. Returns why the copy failed, naming the file: no file to copy, a
-// table that could not be locked in time, a file that cannot be read or written. Empty when every
-// file was copied.
+// (dbf/tablecopy.h); the engine's work files beside them (IsEngineWorkFile) are left out. Returns
+// why the copy failed, naming the file: no file to copy, a table that could not be locked in time,
+// a file that cannot be read or written. Before copying anything it refuses a file above
+// MaxSavedFileSize and files that add up to more than `staging` has free. Empty when every file was
+// copied.
 QString CopyFolderFiles(const QString& source, const QString& staging,
                         std::chrono::milliseconds patience = dbf::locks::kOpenWait);
 

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <future>
@@ -28,6 +29,30 @@ constexpr qint64 MaxEntrySize = std::numeric_limits<qint32>::max();
 
 QString quoted(const QString& name) {
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// Below this much free space a failed write is taken for a full disk (the file layer of some
+// systems reports no cause: the write of a buffered file fails when it is flushed).
+constexpr qint64 FullDiskMargin = qint64{1} << 20;
+
+// Why writing `target` failed, in words the user acts on: a full disk is named as such (the
+// system's own text is often only "Unknown error" then).
+SaveFileError writeFailure(const QString& target, const QString& systemText, int systemError) {
+    const QStorageInfo storage(QFileInfo(target).absolutePath());
+    const bool full =
+        systemError == ENOSPC
+#ifdef EDQUOT
+        || systemError == EDQUOT
+#endif
+        || (storage.isValid() && storage.isReady() && storage.bytesAvailable() < FullDiskMargin);
+    if (full)
+        return SaveFileError(
+            QStringLiteral("Discul este plin: nu am putut scrie salvarea %1. Eliberati loc pe disc "
+                           "sau alegeti alt loc pentru salvare.")
+                .arg(target)
+                .toStdString());
+    return SaveFileError(
+        QStringLiteral("cannot write %1: %2").arg(target, systemText).toStdString());
 }
 
 // Shows the progress window for the length of one operation, also when it throws.
@@ -479,9 +504,9 @@ int PackSaveFile(const QString& folder, const QString& target, const Progress& p
         throw SaveFileError(
             QStringLiteral("cannot create %1: %2").arg(target, out.errorString()).toStdString());
     const auto write = [&out, &target](const QByteArray& bytes) {
+        errno = 0;
         if (out.write(bytes) != bytes.size())
-            throw SaveFileError(
-                QStringLiteral("cannot write %1: %2").arg(target, out.errorString()).toStdString());
+            throw writeFailure(target, out.errorString(), errno);
     };
     QByteArray count;
     appendInt(count, static_cast<qint32>(jobs.size()));
@@ -529,9 +554,9 @@ int PackSaveFile(const QString& folder, const QString& target, const Progress& p
     }
     while (!pending.empty())
         writeFront();
+    errno = 0;
     if (!out.commit())
-        throw SaveFileError(
-            QStringLiteral("cannot write %1: %2").arg(target, out.errorString()).toStdString());
+        throw writeFailure(target, out.errorString(), errno);
     return static_cast<int>(jobs.size());
 }
 
@@ -544,6 +569,18 @@ UnpackResult UnpackSaveFile(const QString& saveFile, const QString& folder,
                             const Progress& progress, const UnpackBounds& bounds) {
     DiscardSink discard;
     UnpackResult listed = readSaveFile(saveFile, discard, progress, bounds.limit);
+    for (const SaveFileEntry& entry : listed.entries) {
+        if (IsEngineWorkFile(entry.name)) {
+            UnpackResult refused;
+            refused.failed = true;
+            refused.refusal = Refusal::WorkFile;
+            refused.workFile = entry.name;
+            refused.problem = QStringLiteral("salvarea contine fisierul de lucru %1 al tabelelor, "
+                                             "care nu se restaureaza")
+                                  .arg(quoted(entry.name));
+            return refused;
+        }
+    }
     if (listed.refusal != Refusal::None) {
         listed.entries.clear();
         return listed;

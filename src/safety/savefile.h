@@ -34,7 +34,10 @@
 ** length is stored), so unpacking reads it twice: first writing nothing, to add up the sizes the
 ** entries declare, then writing. It refuses the file before writing anything when the declared
 ** sizes add up to more than the limit (the first pass stops at the entry that crosses it) or to
-** more than the free space of the target folder. Each entry inflates to at most its declared
+** more than the free space of the target folder, and when any entry is a work file of the table
+** engine (a batch's journal, a restructure's copy, a lock file: IsEngineWorkFile): played back
+** or trusted in another folder they would rewrite its tables. Each entry inflates to at most its
+*declared
 ** size, so what is written never exceeds what was checked.
 **
 ** Writing. Each file is compressed in blocks of 128 KiB, each primed with the 32 KiB before it
@@ -59,7 +62,7 @@ class Interaction;
 namespace safety {
 
 // A failure while writing a save file (a file that cannot be read, a full disk, a name code page
-// 1250 cannot hold). The text names the file.
+// 1250 cannot hold). The text names the file; a full disk is said to be full, in Romanian.
 class SaveFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -74,7 +77,8 @@ struct SaveFileEntry {
 enum class Refusal {
     None,
     OverLimit, // its entries declare more bytes in all than the limit allows
-    NoRoom     // they declare more than the target folder has free
+    NoRoom,    // they declare more than the target folder has free
+    WorkFile   // it carries a work file of the table engine (IsEngineWorkFile)
 };
 
 struct UnpackResult {
@@ -84,6 +88,7 @@ struct UnpackResult {
     Refusal refusal = Refusal::None;
     qint64 declared = 0;   // the sizes the entries read declare, added up
     qint64 available = -1; // free bytes of the target folder when it was checked; -1 unknown
+    QString workFile;      // the work file that made it refused (Refusal::WorkFile)
 };
 
 // What a restore may write: the declared sizes of all entries together stay at or below

@@ -48,6 +48,24 @@ struct Database::Impl {
     sqlite3* db = nullptr;
     QString folder;
     std::unique_ptr<sql::Catalog> catalog;
+    QString writesRefused;    // why statements may not change a table file; empty: they may
+    bool writeDenied = false; // the authorizer turned the statement being prepared down
+
+    // Turns down, while writes are refused, any statement that inserts, updates or deletes rows
+    // of a table file (temporary tables of the connection stay writable).
+    static int authorize(void* self, int action, const char* table, const char*, const char* schema,
+                         const char*) {
+        auto* impl = static_cast<Impl*>(self);
+        if (impl->writesRefused.isEmpty() || table == nullptr ||
+            (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
+            return SQLITE_OK;
+        const std::string alias =
+            schema == nullptr || std::string_view(schema) == "main" ? std::string() : schema;
+        if (alias == "temp" || impl->catalog->tablePath(alias, table).empty())
+            return SQLITE_OK;
+        impl->writeDenied = true;
+        return SQLITE_DENY;
+    }
 
     ~Impl() {
         catalog.reset();
@@ -76,8 +94,13 @@ struct Database::Impl {
         for (int attempt = 0;; ++attempt) {
             sqlite3_stmt* stmt = nullptr;
             const char* tail = nullptr;
+            writeDenied = false;
             const int rc =
                 sqlite3_prepare_v2(db, statement.c_str(), int(statement.size()), &stmt, &tail);
+            if (writeDenied) {
+                sqlite3_finalize(stmt);
+                fail(writesRefused.toStdString());
+            }
             if (rc == SQLITE_OK) {
                 sql::Statement result(stmt);
                 if (!stmt)
@@ -148,6 +171,15 @@ Database::Database(const QString& dataFolder)
     // default (2 MB) already spilled the register's parcel list.
     sqlite3_exec(d->db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     d->catalog = std::make_unique<sql::Catalog>(d->db, dataFolder);
+    sqlite3_set_authorizer(d->db, &Impl::authorize, d.get());
+}
+
+void Database::refuseWrites(const QString& reason) {
+    d->writesRefused = reason;
+}
+
+const QString& Database::writesRefused() const {
+    return d->writesRefused;
 }
 
 Database::~Database() = default;
@@ -308,6 +340,8 @@ qint64 Database::execute(const QString& sql, const QVariantList& values) {
         throw DbError(QString::fromStdString(e.what()));
     }
     if (!std::holds_alternative<std::monostate>(table)) {
+        if (!d->writesRefused.isEmpty())
+            throw DbError(d->writesRefused);
         if (!values.isEmpty())
             throw DbError(QStringLiteral("table statements take no values: %1").arg(sql));
         StatementScope scope(d->state);

@@ -93,6 +93,12 @@ public:
     // (otherwise the second one does). Nothing is read now.
     void expectLookups(const QString& table, const QString& field);
 
+    // From now on every statement that would change a table file (rows, or CREATE, ALTER and
+    // DROP TABLE) fails with DbError(reason) before it runs; reads and the connection's own
+    // temporary tables are not affected. An empty reason lets writes through again.
+    void refuseWrites(const QString& reason);
+    const QString& writesRefused() const;
+
     // How long a write waits for another installation writing the same table (15 s unless set).
     void setWritePatience(std::chrono::milliseconds patience);
 

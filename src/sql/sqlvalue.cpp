@@ -135,6 +135,10 @@ std::optional<std::string> textValue(sqlite3_value* v, const dbf::FieldDescripto
     std::string_view text = textOf(v);
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
+    // Stored, a NUL would end the text for every reader: it would come back cut.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        return "the text holds a NUL character (code 0) after " + shown(text.substr(0, nul)) +
+               "; a text field cannot keep one";
     const auto encoded = dbf::codepage::encode(page, text);
     if (!encoded)
         return shown(text) + " holds a character that code page " + std::to_string(int(page)) +

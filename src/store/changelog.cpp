@@ -21,6 +21,8 @@ int widthOf(QLatin1StringView field) {
 
 void AddLogEntry(Database& db, const Settings& settings, const Environment& env,
                  const QString& description, const QDateTime& now) {
+    if (!env.writesRefused.isEmpty())
+        return; // a folder this installation may not write to: its actions change no data
     const qint64 id = settings.NextId(QString(f::IDLOG)).toLongLong();
     const QString sql = u"INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (?, ?, ?, ?, ?)"_s.arg(
         schema::Log, f::IDLOG, f::DATAL, f::ORA, f::ACTIUNE, f::UTILIZATOR);

@@ -21,7 +21,8 @@ inline constexpr int ChangeLogLimit = 1000;
 
 // Appends one row: IDLOG from the counter, DATAL and ORA ("HH:mm:ss") from `now`, ACTIUNE the
 // description (cut to 120 characters), UTILIZATOR env.logUser (cut to 16). Values are bound.
-// Database errors propagate.
+// Database errors propagate. Writes nothing when env.writesRefused says the folder may not be
+// written.
 void AddLogEntry(Database& db, const Settings& settings, const Environment& env,
                  const QString& description, const QDateTime& now = QDateTime::currentDateTime());
 

@@ -23,6 +23,9 @@ struct Environment {
     QString amountFormat = QStringLiteral("0.00");
     bool adminUnlocked = false;
     bool readOnly = false;
+    // Why this installation must not write to the data folder at all (its locks are not proven to
+    // reach the others); set at start-up, it keeps read-only mode on for the whole run.
+    QString writesRefused;
 
     bool networkMode() const { return dataFolder != localDataFolder; }
 };

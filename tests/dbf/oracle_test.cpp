@@ -20,45 +20,6 @@ namespace {
 
 const std::string kDir = TEST_SOURCE_DIR;
 
-struct PythonRun {
-    int status = -1;
-    std::string output;
-};
-
-PythonRun python(const std::string& args) {
-    PythonRun r;
-    const std::string command = "/usr/bin/python3 " + args + " 2>&1";
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) {
-        return r;
-    }
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) {
-        r.output.append(buf.data(), n);
-    }
-    const int status = ::pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string quoted(const std::string& s) {
-    return "'" + s + "'";
-}
-
-// Skips when /usr/bin/python3 or its modules are missing (exit 3 = a module is missing);
-// any other failure of the check script fails the test.
-#define REQUIRE_ORACLES()                                                                          \
-    do {                                                                                           \
-        const PythonRun check = python(quoted(kDir + "/oracle_read.py") + " --check");             \
-        if (check.status == 3 || check.status == 127) {                                            \
-            GTEST_SKIP() << "/usr/bin/python3 cannot run the oracles (python3-dbf and "            \
-                            "python3-dbfread): "                                                   \
-                         << check.output;                                                          \
-        }                                                                                          \
-        ASSERT_EQ(check.status, 0) << check.output;                                                \
-    } while (false)
-
 std::map<std::string, std::vector<dbf::FieldDescriptor>> layouts() {
     std::map<std::string, std::vector<dbf::FieldDescriptor>> out;
     std::istringstream in(readAll(kDir + "/layouts.txt"));

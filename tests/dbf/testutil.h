@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -212,5 +214,46 @@ inline std::vector<std::string> idNameRows(dbf::Table& t) {
     }
     return out;
 }
+
+// /usr/bin/python3 with `args`, its exit status and what it printed (stdout and stderr).
+struct PythonRun {
+    int status = -1;
+    std::string output;
+};
+
+inline PythonRun python(const std::string& args) {
+    PythonRun r;
+    const std::string command = "/usr/bin/python3 " + args + " 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    if (p == nullptr) {
+        return r;
+    }
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) {
+        r.output.append(buf.data(), n);
+    }
+    const int status = ::pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+inline std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+// Skips when /usr/bin/python3 or its modules are missing (exit 3 = a module is missing);
+// any other failure of the check script fails the test.
+#define REQUIRE_ORACLES()                                                                          \
+    do {                                                                                           \
+        const PythonRun check =                                                                    \
+            python(quoted(std::string(TEST_SOURCE_DIR) + "/oracle_read.py") + " --check");         \
+        if (check.status == 3 || check.status == 127) {                                            \
+            GTEST_SKIP() << "/usr/bin/python3 cannot run the oracles (python3-dbf and "            \
+                            "python3-dbfread): "                                                   \
+                         << check.output;                                                          \
+        }                                                                                          \
+        ASSERT_EQ(check.status, 0) << check.output;                                                \
+    } while (false)
 
 } // namespace dbftest

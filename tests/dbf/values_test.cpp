@@ -117,6 +117,8 @@ TEST_F(ValuesTest, ValuesThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
         {"infinity", N("SUMA", 10, 2), HUGE_VAL, "SUMA"},
         {"text into a number", N("SUMA", 10, 2), text("12"), "SUMA"},
         {"number into text", C("NUME", 10), num(12), "NUME"},
+        {"a NUL inside a text", C("NUME", 10), Value{std::string("ab\0cd", 5)}, "NUL"},
+        {"a NUL ending a text", C("NUME", 10), Value{std::string("ab\0", 3)}, "NUL"},
         {"no such day", D("DATAP"), Date{2023, 2, 29}, "DATAP"},
         {"month 13", D("DATAP"), Date{2023, 13, 1}, "DATAP"},
         {"year past 9999", D("DATAP"), Date{10000, 1, 1}, "DATAP"},

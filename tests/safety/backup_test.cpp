@@ -1,6 +1,7 @@
 // Backup and restore of the data folder: what a save of a real data folder holds, that a restore
 // keeps the previous files in DataBAK, and that a broken save file changes nothing at all.
 #include "safety/backup.h"
+#include "safety/folderfiles.h"
 
 #include "platform/scriptedinteraction.h"
 #include "safety/savefile.h"
@@ -280,3 +281,83 @@ TEST_F(BackupTest, restoreThatDoesNotFit_isRefusedBeforeWritingAnything) {
 }
 
 } // namespace
+
+// Work files of the table engine belong to the folder they were made in: a save that carries one
+// (made by hand, or by another program) is refused whole, before anything is written, in every
+// way a save file is unpacked.
+TEST(BackupWorkFiles, aSaveCarryingAnEngineWorkFile_isRefusedWhole) {
+    const char* const names[] = {"LOG.DBF.jnl", "Contract.dbf.BAK", "LOG.DBF.jnl.rejected",
+                                 "dbfshare.lck", "altceva.JNL"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ProgramFolder program;
+        platform::ScriptedInteraction ui;
+        safety::Backup backup{program.env, ui};
+        writeFile(program.data(QStringLiteral("LOG.DBF")), tinyTable());
+        const auto data = folderContents(program.env.dataFolder);
+        const QString other = program.path(QStringLiteral("other"));
+        QDir().mkpath(other);
+        writeFile(other + QStringLiteral("/LOG.DBF"), tinyTable());
+        writeFile(other + QLatin1Char('/') + QLatin1String(name), QByteArray(64, 'j'));
+        const QString save = program.path(QStringLiteral("other.tgs"));
+        safety::PackSaveFile(other, save);
+
+        EXPECT_FALSE(backup.RestoreFromSaveFile(save));
+        EXPECT_EQ(folderContents(program.env.dataFolder), data);
+        EXPECT_FALSE(QFileInfo::exists(program.env.programFolder + QStringLiteral("/DataBAK")));
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0].heading, QStringLiteral("Restaurare date"));
+        EXPECT_EQ(ui.messages[0].text,
+                  QStringLiteral("\rSalvarea contine fisierul de lucru \"%1\" al tabelelor!\n"
+                                 "Un astfel de fisier nu se aduce din alta parte: ar rescrie "
+                                 "tabelele.\nNu o pot desface.")
+                      .arg(QLatin1String(name)));
+
+        const QString work = program.path(QStringLiteral("DIR0/Data"));
+        QDir().mkpath(work);
+        backup.OpenSaveFileInto(save, work);
+        EXPECT_TRUE(folderContents(work).isEmpty());
+        EXPECT_EQ(ui.messages.size(), 2);
+    }
+}
+
+// A save never takes the work files along, so what it makes restores.
+TEST(BackupWorkFiles, aSaveLeavesTheWorkFilesOutAndRestores) {
+    ProgramFolder program;
+    platform::ScriptedInteraction ui;
+    safety::Backup backup{program.env, ui};
+    writeFile(program.data(QStringLiteral("LOG.DBF")), tinyTable());
+    writeFile(program.data(QStringLiteral("LOG.DBF.jnl.rejected")), QByteArray(64, 'j'));
+    const QString save = program.path(QStringLiteral("a.tgs"));
+    ASSERT_TRUE(backup.SaveDataToFile(save));
+    const auto listed = safety::ListSaveFile(save);
+    ASSERT_EQ(listed.entries.size(), 1);
+    EXPECT_EQ(listed.entries[0].name, QStringLiteral("LOG.DBF"));
+    EXPECT_TRUE(backup.RestoreFromSaveFile(save));
+}
+
+// A file no save can hold (a table grown past 2 GiB, here a sparse one) is refused before anything
+// is copied into the staging folder, and the save says it cannot write.
+TEST(SaveSizes, aFileNoSaveCanHoldIsRefusedBeforeCopying) {
+    ProgramFolder program;
+    writeFile(program.data(QStringLiteral("Contract.DBF")), tinyTable());
+    QFile big(program.data(QStringLiteral("LOG.DBF")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    if (!big.resize(safety::MaxSavedFileSize + 1))
+        GTEST_SKIP() << "this file system cannot hold a sparse file of 2 GiB";
+    big.close();
+    const QString staging = program.path(QStringLiteral("staging"));
+    QDir().mkpath(staging);
+    const QString problem = safety::CopyFolderFiles(program.env.dataFolder, staging);
+    EXPECT_TRUE(problem.contains(QStringLiteral("LOG.DBF"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("nu am copiat nimic"))) << problem.toStdString();
+    EXPECT_TRUE(QDir(staging).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+    platform::ScriptedInteraction ui;
+    safety::Backup backup{program.env, ui};
+    const QString save = program.path(QStringLiteral("a.tgs"));
+    EXPECT_FALSE(backup.SaveDataToFile(save));
+    EXPECT_FALSE(QFileInfo::exists(save));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Nu pot scrie pe harddisk!!"));
+}

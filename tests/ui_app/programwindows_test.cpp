@@ -111,6 +111,7 @@ private Q_SLOTS:
             {u"ImportContracte"_s, u"Import contracte"_s},
             {u"Condicadesugestii1"_s, u"Condica de sugestii"_s},
             {u"Istoricmodificaridate1"_s, u"Istoricul modificarii datelor"_s},
+            {u"Repararetabele1"_s, u"Reparare tabele"_s},
         };
         testkit::ProgramFolder install(
             testkit::Layout().withTables().homeInside().forUser(u"PC - clerk"_s));

@@ -190,6 +190,13 @@ private Q_SLOTS:
         QVERIFY(s.shows("MBut1"));
         QVERIFY(!s.shows("MButAdm"));
         QVERIFY(!s.item(u"SaveB"_s)->isEnabled());
+        // The repair writes the tables: read-only mode keeps it off even when it is wired.
+        int repaired = 0;
+        s.controller->menu.repairTables = [&] { ++repaired; };
+        s.form->refresh();
+        QVERIFY(!s.item(u"Repararetabele1"_s)->isEnabled());
+        s.controller->menuItemTriggered(u"Repararetabele1"_s);
+        QCOMPARE(repaired, 0);
         QVERIFY(s.controller->administrationUnlockedPicture());
     }
 
@@ -275,11 +282,11 @@ private Q_SLOTS:
                          u"Borderou Plati Arenda"_s, u"Borderou Plati pe produse"_s,
                          u"Centralizator Plati efectuate"_s, u"A.P.I.A. - Tabel Centralizator"_s,
                          u"Statistica - Raport"_s, u"Declaratia 112"_s}));
-        QCOMPARE(
-            captions(s.form->utilitiesMenu()),
-            (QStringList{u"Salvare / Incarcare baza de date"_s, u"Verificare baza de date"_s,
-                         u"Muta Denumirea tarlalei la Act de proprietate"_s, u"Import contracte"_s,
-                         u"Condica de sugestii"_s, u"Istoricul modificarii datelor"_s}));
+        QCOMPARE(captions(s.form->utilitiesMenu()),
+                 (QStringList{u"Salvare / Incarcare baza de date"_s, u"Verificare baza de date"_s,
+                              u"Muta Denumirea tarlalei la Act de proprietate"_s,
+                              u"Import contracte"_s, u"Condica de sugestii"_s,
+                              u"Istoricul modificarii datelor"_s, u"Reparare tabele"_s}));
         for (const app::MenuEntry& e : app::MainMenu())
             QVERIFY2(s.item(e.name()) && !s.item(e.name())->isEnabled(), e.objectName);
 

@@ -1,6 +1,7 @@
 #include "ui/app/programwindows.h"
 
 #include "app/importsave.h"
+#include "app/tablerepair.h"
 #include "contracts/attachedfile.h"
 #include "contracts/contractchecks.h"
 #include "contracts/contractdocument.h"
@@ -145,6 +146,8 @@ void ProgramWindows::addLogEntry(const QString& text) {
 
 void ProgramWindows::buildSession() {
     m_session = std::make_unique<Session>(*this);
+    if (!m_env.writesRefused.isEmpty())
+        m_session->db.refuseWrites(m_env.writesRefused);
     Session& s = *m_session;
     wireAdministration(s);
     wireMainWindow(s);
@@ -232,6 +235,7 @@ void ProgramWindows::wireMenu(Session& s) {
     };
     menu.suggestions = [&s] { s.suggestionsWindow.Execute(); };
     menu.changeLog = [&s] { s.logView.Execute(s.db); };
+    menu.repairTables = [this] { guarded(m_ui, [this] { app::RunTableRepair(m_env, m_ui); }); };
 }
 
 contracts::DocumentServices ProgramWindows::documentServices() {

@@ -78,8 +78,8 @@ const std::pair<const char*, std::function<void()> TEvidente::*> Hooks[] = {
     {"PlatiB", &TEvidente::onPayments},           {"CopyCon", &TEvidente::onDuplicate},
     {"TabConB", &TEvidente::onNominalTable},      {"ExpConB", &TEvidente::onExport},
     {"ExpParcXLSB", &TEvidente::onExportParcels}, {"FisaArendB", &TEvidente::onLessorStatement},
-    {"ShowAt", &TEvidente::onShowAttachment},
-    {"EditAt", &TEvidente::onLinkAttachment},     {"DelAt", &TEvidente::onUnlinkAttachment}};
+    {"ShowAt", &TEvidente::onShowAttachment},     {"EditAt", &TEvidente::onLinkAttachment},
+    {"DelAt", &TEvidente::onUnlinkAttachment}};
 
 QString hintOf(const ButtonEntry& e) {
     return e.hint ? QLatin1String(e.hint) : QString();

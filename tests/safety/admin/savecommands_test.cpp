@@ -128,3 +128,21 @@ TEST_F(SaveCommandsTest, save_twiceGivesTheSameBytes) {
     ASSERT_EQ(run(admin::restoreCommand, {again, out}).code, 0);
     EXPECT_TRUE(folderContents(out)[QStringLiteral("Registru.dat")] == rows);
 }
+
+namespace {
+
+// A save carrying a journal of the table engine restores nothing, says why in the program's
+// words, and leaves no folder behind.
+TEST_F(SaveCommandsTest, restore_refusesASaveCarryingAJournal) {
+    writeFile(data + QStringLiteral("/Contract.DBF.jnl"), QByteArray(80, 'j'));
+    const QString packed = program.path(QStringLiteral("cu-jurnal.tgs"));
+    safety::PackSaveFile(data, packed); // as another program might pack a folder
+    const QString out = program.path(QStringLiteral("new/Data"));
+    const Outcome restored = run(admin::restoreCommand, {packed, out});
+    EXPECT_EQ(restored.code, 1);
+    EXPECT_NE(restored.err.find("Contract.DBF.jnl"), std::string::npos) << restored.err;
+    EXPECT_NE(restored.err.find("nu am restaurat nimic"), std::string::npos) << restored.err;
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+} // namespace
