@@ -25,6 +25,7 @@ test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt pyt
     desktop-file-utils shared-mime-info file openssl pigz sqlite3 time libfuse3-dev fuse3)
 # The formatting is that of this major version of clang-format (Debian 12's).
 clang_format_major=14
+ci_packages=(sshfs openssh-server)
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 installed() {
@@ -124,6 +125,9 @@ package)
 test)
     # shellcheck disable=SC2046 # one word per package
     install_missing "${build_packages[@]}" "${test_packages[@]}" $(libreoffice_packages)
+    # The sshfs test starts an sshd of its own; CI installs one, while a contributor's machine is
+    # not given a system SSH service it did not ask for (the test then skips, saying why).
+    if [ "${TERRAGEST_CI:-}" = 1 ]; then install_missing "${ci_packages[@]}"; fi
     configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build -j "$jobs"
     cd build && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure --timeout 900
