@@ -1,5 +1,7 @@
 #include "reports/filteredlist.h"
 
+#include "reports/romanianrows.h"
+
 #include "store/files.h"
 #include "store/lookup.h"
 #include "store/schema.h"
@@ -51,7 +53,8 @@ bool CreazaRaport(TExportXLSModel& engine, store::Database& db, const store::Env
                   const QString& commune, const FilterChoices& choices, int model,
                   platform::Interaction& ui) {
     const FilterStatement statement = buildFilterStatement(choices);
-    const store::ResultSet rows = db.query(statement.sql, statement.values);
+    store::ResultSet rows = db.query(statement.sql, statement.values);
+    sortRowsByName(rows, {u"NUME1"_s, u"DATACON"_s});
     const QString file = filterModelFile(env, choices.kind, model);
     if (!QFileInfo::exists(file))
         store::ExtractSupportFiles(env);
