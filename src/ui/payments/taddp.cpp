@@ -16,6 +16,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 namespace f = store::schema::f;
 using ui::FieldRule;
@@ -69,6 +71,11 @@ TAddP::TAddP(payments::PaymentChecks& checks, platform::Interaction& ui, QWidget
     }
 
     m_kind->addItems(payments::documentKinds());
+    // The kinds show whole ("DISPOZITIE DE PLATA"), not scrolled to their end.
+    qsizetype longest = 0;
+    for (const QString& kind : payments::documentKinds())
+        longest = std::max(longest, kind.size());
+    m_kind->setMinimumContentsLength(int(longest) + 2);
     m_year->lineEdit()->setValidator(
         new QRegularExpressionValidator(QRegularExpression(u"\\d{0,4}"_s), this));
 
@@ -102,6 +109,7 @@ void TAddP::reset(const QString& balance) {
     {
         const QSignalBlocker block(m_kind);
         m_kind->setCurrentIndex(int(payments::Kind::Dispozitie));
+        m_kind->lineEdit()->setCursorPosition(0);
     }
     DocJusChange();
     m_panel->hide();
@@ -128,6 +136,7 @@ void TAddP::load(const payments::PaymentValues& v) {
     {
         const QSignalBlocker block(m_kind);
         m_kind->setEditText(v.kind);
+        m_kind->lineEdit()->setCursorPosition(0);
     }
     DocJusChange();
     m_fields.show(fieldsOf(v));
