@@ -130,7 +130,7 @@ def main():
         for model in sorted(glob.glob(os.path.join(models_dir, "*.xls*"))):
             name = os.path.basename(model)
             result = os.path.join(work, "filled-" + name)
-            sheet = ["2"] if name.lower().endswith(".xlsx") else []
+            sheet = ["2"] if name == "STATISTICA.xlsx" else []
             run = subprocess.run([filler, model, result, "3", *sheet], capture_output=True,
                                  text=True)
             if run.returncode == 0:

@@ -97,12 +97,6 @@ TEST_F(ContractReports, tooManyColumnsAreRefusedNamingTheLimit) {
          "cel mult 250 arendasi"},
         {"tarlas", [&] { reports::BorderouContracteTarlale(engine, *db, env, Today, ui); },
          "cel mult 250 tarlale"},
-        {"blocks",
-         [&] {
-             reports::BorderouContracteBlocurifizice(engine, *db, env, u"U"_s, {{}, {}, {}, Today},
-                                                     ui);
-         },
-         "cel mult 244 blocuri fizice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +111,24 @@ TEST_F(ContractReports, tooManyColumnsAreRefusedNamingTheLimit) {
         EXPECT_EQ(QDir(env.programFolder).entryList(QDir::Files), QStringList());
         EXPECT_EQ(ui.progressDepth, 0);
     }
+}
+
+TEST_F(ContractReports, moreBlocksThanAnXlsSheetHasColumnsGoToAnXlsx) {
+    // 300 blocks: more than the 244 columns an .xls sheet leaves beside the fixed ones.
+    const int id = contract({});
+    for (int k = 1; k <= 300; ++k)
+        parcel(id, {{u"BLOCF"_s, k}, {u"SUPRAF"_s, k / 100.0}});
+    reports::BorderouContracteBlocurifizice(engine, *db, env, u"U"_s, {{}, {}, {}, Today}, ui);
+    EXPECT_TRUE(engine.modelIsXlsx());
+    EXPECT_TRUE(ui.lastText().contains(u"300 blocuri fizice"_s)) << ui.lastText().toStdString();
+    // Every block has its heading and its surface on the contract's line.
+    for (int k = 1; k <= 300; ++k) {
+        ASSERT_EQ(number(7, 12 + k), k) << k;
+        ASSERT_DOUBLE_EQ(number(8, 12 + k), k / 100.0) << k;
+    }
+    EXPECT_EQ(text(9, 11), u"TOTAL"_s);
+    const QString result = engine.SaveAndShow();
+    EXPECT_TRUE(result.endsWith(u".xlsx"_s)) << result.toStdString();
 }
 
 TEST_F(ContractReports, aListLongerThanTheSheetIsRefusedNamingTheLimit) {
