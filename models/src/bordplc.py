@@ -63,7 +63,7 @@ s.row("A10", [
     [CENTER, TEXTW, TEXTW, TEXT, NUM4, CENTER, NUM2, NUM2, NUM2, WHOLE, WHOLE, WHOLE, WHOLE,
      TEXT, joined(NUM0, "first"), joined(CENTER, "middle"), joined(NOWRAP, "last"), DATE, DATA,
      MARK])
-s.height(10, 8)
+s.height(10, 10.5)  # three lines of an address
 
 s.cell("H11", "TOTAL", TOTAL)
 for col in "JKLM":
