@@ -36,15 +36,11 @@ struct LessorTotal {
     Figures declared;
 };
 
-// The rows of the chosen leases and years that make up the declared shares: every amount due and
-// every payment, in money or in kind (a payment in kind settles its share of the amount due as
-// well, though only money payments are declared), ordered by contract, year and payment order.
-store::ResultSet yearRows(store::Database& db, const Declaration112Choices& choices) {
-    QString entries = u"SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 WHERE (%8 > 0 OR "
-                      "%9 <> 0)"_s
-                          .arg(f::IDCON, f::ANAFERENT, f::IDPLATA, f::DATAP, f::TIPPLATA, f::BUC,
-                               f::PRETU, f::DEPLATA, f::PLATA)
-                          .arg(store::schema::Plati2);
+// The statement of the rows that make up the declared shares: every amount due and every
+// payment, in money or in kind (a payment in kind settles its share of the amount due as well,
+// though only money payments are declared), of the chosen leases' years that have a money
+// payment in the period, ordered by contract, year and payment order.
+std::pair<QString, QVariantList> yearStatement(const Declaration112Choices& choices) {
     QString leases = u"SELECT %1, %2, %3 FROM %4 WHERE %5 = ?"_s.arg(
         f::IDCON, f::NUME1, f::CNP1, store::schema::Contract, f::TIPCON);
     QVariantList values{u"ARENDA"_s};
@@ -56,66 +52,92 @@ store::ResultSet yearRows(store::Database& db, const Declaration112Choices& choi
         leases += u" AND %1 = ?"_s.arg(f::NUME1);
         values << choices.lessor;
     }
+    QString years = u"SELECT DISTINCT %1, %2 FROM %3 WHERE %4 = 0 AND %5 <> 0 AND %6 >= ? AND %6 "
+                    "<= ?"_s.arg(f::IDCON, f::ANAFERENT, store::schema::Plati2, f::TIPPLATA,
+                                 f::PLATA, f::DATAP);
+    values << choices.from << choices.to;
     if (choices.year > 0) {
-        entries += u" AND %1 = ?"_s.arg(f::ANAFERENT);
+        years += u" AND %1 = ?"_s.arg(f::ANAFERENT);
         values << choices.year;
     }
-    // Both sides are narrowed first and joined afterwards, so each table is read once.
-    return db.query(u"WITH A AS MATERIALIZED ("_s + leases + u"), P AS MATERIALIZED ("_s + entries +
-                        u") SELECT A.%1, A.%2, P.* FROM A JOIN P ON P.%3 = A.%3 ORDER BY P.%3, "
-                        "P.%4, P.%5, P.%6"_s.arg(f::NUME1, f::CNP1, f::IDCON, f::ANAFERENT,
-                                                 f::DATAP, f::IDPLATA),
-                    values);
+    const QString entries =
+        u"SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 WHERE (%8 > 0 OR %9 <> 0)"_s
+            .arg(f::IDCON, f::ANAFERENT, f::IDPLATA, f::DATAP, f::TIPPLATA, f::BUC, f::PRETU,
+                 f::DEPLATA, f::PLATA)
+            .arg(store::schema::Plati2);
+    // Each side is narrowed first and joined afterwards, so each table is read once or twice.
+    return {u"WITH A AS MATERIALIZED ("_s + leases + u"), Y AS MATERIALIZED ("_s + years +
+                u"), P AS MATERIALIZED ("_s + entries +
+                u") SELECT A.%1, A.%2, P.* FROM Y JOIN A ON A.%3 = Y.%3 JOIN P ON P.%3 = Y.%3 "
+                "AND P.%4 = Y.%4 ORDER BY P.%3, P.%4, P.%5, P.%6"_s.arg(
+                    f::NUME1, f::CNP1, f::IDCON, f::ANAFERENT, f::DATAP, f::IDPLATA),
+            values};
 }
 
 // Per lessor (name and code, in the order first met), the money payments of the period with
-// their declared shares.
-QList<LessorTotal> lessorTotals(const store::ResultSet& rows, const Declaration112Choices& choices,
-                                const WithholdingRates& rates) {
-    enum Column { Name, Cnp, Idcon, Year, Idplata, Date, Kind, Quantity, Price, Due, Paid };
-    QList<LessorTotal> totals;
-    QHash<QPair<QString, QString>, qsizetype> index;
-    for (int first = 0; first < rows.rowCount();) {
-        // One contract's year: rows [first, end).
-        int end = first;
-        const QVariantList& head = rows.rows[first];
-        while (end < rows.rowCount() && rows.rows[end][Idcon] == head[Idcon] &&
-               rows.rows[end][Year] == head[Year])
-            ++end;
-        QList<StoredDue> dues;
-        QList<qint64> payments;
-        QList<bool> declared;
-        for (int i = first; i < end; ++i) {
-            const QVariantList& r = rows.rows[i];
-            if (r[Due].toDouble() > 0)
-                dues.append({r[Quantity].toDouble(), r[Price].toDouble(), r[Due].toDouble()});
-            const qint64 paid = toBani(r[Paid].toDouble());
-            if (paid == 0)
-                continue;
-            const QDate date = r[Date].toDate();
-            payments.append(paid);
-            declared.append(r[Kind].toInt() == 0 && date.isValid() && date >= choices.from &&
-                            date <= choices.to);
-        }
-        first = end;
-        if (!declared.contains(true))
-            continue;
-        const QList<Figures> shares = declaredShares(yearDue(dues, rates), payments, rates);
-        const QPair<QString, QString> key{head[Name].toString(), head[Cnp].toString()};
-        auto at = index.constFind(key);
-        if (at == index.constEnd()) {
-            at = index.insert(key, totals.size());
-            totals.append({key.first, key.second, 0, {}});
-        }
-        LessorTotal& total = totals[*at];
-        for (qsizetype k = 0; k < payments.size(); ++k)
-            if (declared[k]) {
-                total.net += payments[k];
-                total.declared += shares[k];
-            }
+// their declared shares; the rows are read one by one, one contract's year at a time.
+class LessorTotals {
+public:
+    LessorTotals(const Declaration112Choices& choices, const WithholdingRates& rates)
+        : m_choices(choices)
+        , m_rates(rates) {}
+
+    void add(const QVariantList& r) {
+        if (!m_head.isEmpty() && (r[Idcon] != m_head[Idcon] || r[Year] != m_head[Year]))
+            finishYear();
+        if (m_head.isEmpty())
+            m_head = r;
+        if (r[Due].toDouble() > 0)
+            m_dues.append({r[Quantity].toDouble(), r[Price].toDouble(), r[Due].toDouble()});
+        const qint64 paid = toBani(r[Paid].toDouble());
+        if (paid == 0)
+            return;
+        const QDate date = r[Date].toDate();
+        m_payments.append(paid);
+        m_declared.append(r[Kind].toInt() == 0 && date.isValid() && date >= m_choices.from &&
+                          date <= m_choices.to);
     }
-    return totals;
-}
+
+    QList<LessorTotal> take() {
+        finishYear();
+        return std::move(m_totals);
+    }
+
+private:
+    enum Column { Name, Cnp, Idcon, Year, Idplata, Date, Kind, Quantity, Price, Due, Paid };
+
+    void finishYear() {
+        if (m_declared.contains(true)) {
+            const QList<Figures> shares =
+                declaredShares(yearDue(m_dues, m_rates), m_payments, m_rates);
+            const QPair<QString, QString> key{m_head[Name].toString(), m_head[Cnp].toString()};
+            auto at = m_index.constFind(key);
+            if (at == m_index.constEnd()) {
+                at = m_index.insert(key, m_totals.size());
+                m_totals.append({key.first, key.second, 0, {}});
+            }
+            LessorTotal& total = m_totals[*at];
+            for (qsizetype k = 0; k < m_payments.size(); ++k)
+                if (m_declared[k]) {
+                    total.net += m_payments[k];
+                    total.declared += shares[k];
+                }
+        }
+        m_head.clear();
+        m_dues.clear();
+        m_payments.clear();
+        m_declared.clear();
+    }
+
+    const Declaration112Choices& m_choices;
+    const WithholdingRates& m_rates;
+    QList<LessorTotal> m_totals;
+    QHash<QPair<QString, QString>, qsizetype> m_index;
+    QVariantList m_head; // the first row of the year being read
+    QList<StoredDue> m_dues;
+    QList<qint64> m_payments;
+    QList<bool> m_declared;
+};
 
 double lei(qint64 bani) {
     return double(bani) / 100;
@@ -130,8 +152,14 @@ store::ResultSet declaration112Rows(store::Database& db, const store::Environmen
                    u"NUME CHAR(80), PRENUME CHAR(80), CNP CHAR(13), PLATANET DECIMAL(10,2), "
                    "PLATABRUT DECIMAL(10,2), BAZA DECIMAL(10,2), CASS DECIMAL(10,2), "
                    "IMPOZIT DECIMAL(10,2)"_s);
-    const QList<LessorTotal> totals =
-        lessorTotals(yearRows(db, choices), choices, WithholdingRates::from(admin));
+    const WithholdingRates rates = WithholdingRates::from(admin);
+    LessorTotals reading(choices, rates);
+    const auto [sql, values] = yearStatement(choices);
+    db.forEach(sql, values, [&](const store::ResultSet&, const QVariantList& row) {
+        reading.add(row);
+        return true;
+    });
+    const QList<LessorTotal> totals = reading.take();
 
     ProgressScope progress(ui, u"Creez D112..."_s, int(totals.size()));
     // The rows go in by batches of one statement each.

@@ -3,6 +3,8 @@
 // empty cases that still give a correct sheet.
 #include "paymentsfixture.h"
 
+#include <QFileInfo>
+
 #include "reports/auditreport.h"
 #include "reports/blockslip.h"
 #include "reports/columnlimit.h"
@@ -118,17 +120,19 @@ TEST_F(ContractReports, moreBlocksThanAnXlsSheetHasColumnsGoToAnXlsx) {
     const int id = contract({});
     for (int k = 1; k <= 300; ++k)
         parcel(id, {{u"BLOCF"_s, k}, {u"SUPRAF"_s, k / 100.0}});
-    reports::BorderouContracteBlocurifizice(engine, *db, env, u"U"_s, {{}, {}, {}, Today}, ui);
-    EXPECT_TRUE(engine.modelIsXlsx());
+    reports::TExportXLSModel wide(ui, env.programFolder);
+    reports::BorderouContracteBlocurifizice(wide, *db, env, u"U"_s, {{}, {}, {}, Today}, ui);
+    EXPECT_TRUE(wide.modelIsXlsx());
     EXPECT_TRUE(ui.lastText().contains(u"300 blocuri fizice"_s)) << ui.lastText().toStdString();
     // Every block has its heading and its surface on the contract's line.
     for (int k = 1; k <= 300; ++k) {
-        ASSERT_EQ(number(7, 12 + k), k) << k;
-        ASSERT_DOUBLE_EQ(number(8, 12 + k), k / 100.0) << k;
+        ASSERT_EQ(wide.ReadCell(7, 12 + k).toDouble(), k) << k;
+        ASSERT_DOUBLE_EQ(wide.ReadCell(8, 12 + k).toDouble(), k / 100.0) << k;
     }
-    EXPECT_EQ(text(9, 11), u"TOTAL"_s);
-    const QString result = engine.SaveAndShow();
-    EXPECT_TRUE(result.endsWith(u".xlsx"_s)) << result.toStdString();
+    EXPECT_EQ(wide.ReadCell(9, 11).toString(), u"TOTAL"_s);
+    const QString result = wide.SaveAndShow();
+    EXPECT_EQ(result, env.programFolder + u"/Rap0.xlsx"_s);
+    EXPECT_TRUE(QFileInfo(result).size() > 0);
 }
 
 TEST_F(ContractReports, aListLongerThanTheSheetIsRefusedNamingTheLimit) {
