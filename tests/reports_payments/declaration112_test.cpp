@@ -196,6 +196,20 @@ TEST_F(Declaration112, aPaymentWithoutAmountDueIsWorkedBackFromItsOwnNet) {
     expectFigures(sheet[u"FARA SCADENT"_s], {26290, 15800, 1600, 0, 24690}, u"FARA SCADENT"_s);
 }
 
+TEST_F(Declaration112, aPaymentInKindSettlesItsShareWithoutBeingDeclared) {
+    // 10000 gross (600 tax, 9400 net): 4700 paid in wheat, 4700 in money; the money payment
+    // declares half of the amount due.
+    const int id = contract({{u"NUME1"_s, u"JUMATE GRAU"_s}});
+    due(id, 10000);
+    payment(id, {{u"PLATA"_s, 4700},
+                 {u"TIPPLATA"_s, 1},
+                 {u"PRODUS"_s, u"GRAU"_s},
+                 {u"DATAP"_s, QDate(2024, 3, 1)}});
+    pay(id, 470000, QDate(2024, 3, 2));
+    const QMap<QString, Due> sheet = declared(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    expectFigures(sheet[u"JUMATE GRAU"_s], {500000, 300000, 30000, 0, 470000}, u"money half"_s);
+}
+
 TEST_F(Declaration112, lessorsComeInRomanianOrder) {
     for (const QString& name :
          {u"\u0162\u0102RAN ION"_s, u"VASILE ANA"_s, u"\u00CENSUR\u0102\u0162EI MIHAI"_s,
