@@ -133,7 +133,7 @@ TEST_F(Declaration112, aSweepOfNetsAndPartPaymentsDeclaresTheAmountsDueToTheBan)
     // kilograms at 0.8 lei; each paid in one to four parts over the year, the parts uneven and
     // with bani. Declared by halves of the year and for the whole year.
     QList<double> grosses;
-    for (double g = 1; g < 300000; g = std::floor(g * 1.37) + 3)
+    for (double g = 1; g < 300000; g = std::floor(g * 1.12) + 3)
         grosses << g << g + 0.45;
     for (double g = 45990; g <= 46010; g += 1)
         grosses << g;

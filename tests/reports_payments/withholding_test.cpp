@@ -93,7 +93,7 @@ TEST(Withholding, anyNetWithBaniComesFromAGrossWhoseWithholdingLeavesItToTheBan)
                                                      {"other", {70, 16, 3700, 10}}}) {
         const reports::WithholdingRates mine{r.constants.basePercent, r.constants.taxPercent,
                                              r.constants.minimumWage, r.constants.cassPercent};
-        for (qint64 bani = 1; bani < 12'000'000; bani = bani * 3 / 2 + 37) {
+        for (qint64 bani = 1; bani < 12'000'000; bani = bani * 11 / 10 + 37) {
             const double net = double(bani) / 100;
             SCOPED_TRACE(std::string(r.name) + " net " + std::to_string(net));
             const reports::Withheld back = reports::withholdingForNet(net, mine);
