@@ -37,9 +37,17 @@ function(terragest_gtest name)
     target_compile_definitions(${name} PRIVATE
         TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/qtprinters.h)
+    # LANGUAGE: terragest-admin's messages are checked in English whatever the machine speaks.
+    terragest_discover_tests(${name} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;TERRAGEST_BIN_DIR=${CMAKE_BINARY_DIR};LANGUAGE=en")
+endfunction()
+
+# terragest_discover_tests(TARGET [PROPERTIES ...]): every GoogleTest case of TARGET as a CTest
+# test named "Suite.case" or "Prefix/Suite.case/name". The printed parameter is left out of the
+# name: it may hold the bytes of a pointer, which would give the case a new name in every build.
+function(terragest_discover_tests name)
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;TERRAGEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${ARGN})
 endfunction()
 
 # terragest_qtest(DEPS ...): one Qt Test executable (offscreen) per *_test.cpp in the folder.
@@ -54,6 +62,6 @@ function(terragest_qtest prefix)
         target_compile_definitions(${exe} PRIVATE
             TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
         add_test(NAME ${exe} COMMAND ${exe})
-        set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANGUAGE=en")
     endforeach()
 endfunction()

@@ -20,16 +20,33 @@ jobs=${JOBS:-$(nproc)}
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-l10n-tools
     libsqlite3-dev zlib1g-dev libzip-dev libpugixml-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt python3-openpyxl libreoffice-calc-nogui
-    libreoffice-writer-nogui libreoffice-base-drivers python3-uno poppler-utils fonts-dejavu-core
-    clang-format clang libclang-rt-14-dev desktop-file-utils shared-mime-info file openssl pigz
-    sqlite3 time)
+test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt python3-openpyxl
+    libreoffice-base-drivers python3-uno poppler-utils fonts-dejavu-core clang-format clang libclang-rt-14-dev
+    desktop-file-utils shared-mime-info file openssl pigz sqlite3 time)
+# The formatting is that of this major version of clang-format (Debian 12's).
+clang_format_major=14
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64)
+
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# The office the oracles drive: Calc and Writer, headless where no LibreOffice is installed. Beside
+# a contributor's full LibreOffice a missing part comes in its full form: the headless packages
+# conflict with the full ones and would remove that office.
+libreoffice_packages() {
+    local part suffix=-nogui
+    installed libreoffice-core && suffix=
+    for part in calc writer; do
+        installed "libreoffice-$part" || installed "libreoffice-$part-nogui" ||
+            echo "libreoffice-$part$suffix"
+    done
+}
 
 install_missing() {
     local missing=()
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        installed "$p" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
@@ -105,13 +122,15 @@ package)
     cmake --build build-run --target package -j "$jobs"
     ;;
 test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    # shellcheck disable=SC2046 # one word per package
+    install_missing "${build_packages[@]}" "${test_packages[@]}" $(libreoffice_packages)
     configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build build -j "$jobs"
     cd build && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure --timeout 900
     ;;
 sanitize)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    # shellcheck disable=SC2046 # one word per package
+    install_missing "${build_packages[@]}" "${test_packages[@]}" $(libreoffice_packages)
     configure build-asan -DCMAKE_BUILD_TYPE=Debug "${clang_options[@]}" -DTERRAGEST_SANITIZE=ON \
         -DTERRAGEST_BENCH=OFF
     cmake --build build-asan -j "$jobs"
@@ -136,7 +155,8 @@ fuzz)
     run_fuzzers build-fuzz "${2:-30}"
     ;;
 layering)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    # shellcheck disable=SC2046 # one word per package
+    install_missing "${build_packages[@]}" "${test_packages[@]}" $(libreoffice_packages)
     configure build-nowidgets -DCMAKE_BUILD_TYPE=Debug -DTERRAGEST_WIDGETS=OFF -DTERRAGEST_BENCH=OFF
     cmake --build build-nowidgets -j "$jobs"
     cd build-nowidgets && ctest -j "$jobs" --output-on-failure --timeout 900
@@ -152,7 +172,18 @@ windows)
     ;;
 format)
     install_missing clang-format
-    git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+    # Another major version formats some constructs differently: use the expected one, by name
+    # when it is installed beside another.
+    formatter=clang-format
+    command -v "clang-format-$clang_format_major" >/dev/null && formatter=clang-format-$clang_format_major
+    major=$("$formatter" --version | grep -o 'version [0-9]*' | grep -o '[0-9]*$')
+    if [ "$major" != "$clang_format_major" ]; then
+        echo "format: the sources follow clang-format $clang_format_major; $formatter is version" \
+            "$major (install clang-format-$clang_format_major)" >&2
+        exit 1
+    fi
+    echo "format: clang-format $major"
+    git ls-files '*.cpp' '*.h' | xargs "$formatter" --dry-run --Werror
     ;;
 *)
     sed -n '2,15p' "$0"

@@ -6,6 +6,9 @@ its CMakeLists.txt: the project libraries and Qt modules it links, followed down
 The floors are also ordered (below); a link that points at a floor above is an error by itself, so
 the table can never grow a loop. Then every #include of every .h/.cpp under src/ and lib/ is
 resolved to the floor or Qt module that holds it, and must be one the including floor may use.
+A file a folder's CMakeLists.txt names in an add_executable() or add_library() of its own (the
+SQL-only front program of src/admin) may use only what that target links. Only the windows floor
+may link Qt Widgets or Qt Gui.
 
     python3 tools/check-layers.py            # the tree this script lives in
     python3 tools/check-layers.py --table    # also prints what each floor may use
@@ -39,12 +42,18 @@ FLOORS = [
 # The CMake target each folder builds, when it is not named after the folder.
 TARGET_NAMES = {"src/admin": "admin_commands"}
 
+# The floor of the windows: the only one that may link these Qt modules.
+WINDOW_FLOOR = "src/ui"
+WINDOW_MODULES = {"QtWidgets", "QtGui"}
+
 # A Qt module a floor links, as CMake names it; the floor may include that module's headers.
 QT_TARGET = re.compile(r"Qt6::(\w+)")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 CMAKE_COMMENT = re.compile(r"#[^\n]*")
 LINK_CALL = re.compile(r"\b(?:terragest_library|target_link_libraries)\s*\(([^)]*)\)")
+TARGET_CALL = re.compile(r"\badd_(?:library|executable)\s*\(\s*([\w-]+)([^)]*)\)")
+TARGET_LINKS = re.compile(r"\btarget_link_libraries\s*\(\s*([\w-]+)([^)]*)\)")
 
 
 def folder_rank(root):
@@ -61,7 +70,7 @@ def direct_links(root, rank):
     by_target = {TARGET_NAMES.get(f, pathlib.PurePosixPath(f).name): f for f in rank}
     links = {}
     for folder in rank:
-        text = CMAKE_COMMENT.sub("", (root / folder / "CMakeLists.txt").read_text())
+        text = cmake_text(root, folder)
         calls = " ".join(LINK_CALL.findall(text))
         words = set(re.findall(r"[\w:-]+", calls))
         own = TARGET_NAMES.get(folder, pathlib.PurePosixPath(folder).name)
@@ -124,25 +133,87 @@ def owner(root, path, rank):
     return None
 
 
-def resolve(root, source, quote, name, rank):
-    """The project folder an include names, or None when it is not one of ours."""
+def included_file(root, source, quote, name):
+    """The file an include names, or None when it is not in the tree."""
     candidates = []
     if quote == '"':
         candidates.append(source.parent / name)
     candidates += [root / "src" / name, root / "lib" / name, root / name]
     for candidate in candidates:
         if candidate.is_file():
-            return owner(root, candidate, rank)
+            return candidate.resolve()
     return None
+
+
+def resolve(root, source, quote, name, rank):
+    """The project folder an include names, or None when it is not one of ours."""
+    found = included_file(root, source, quote, name)
+    return owner(root, found, rank) if found else None
+
+
+def cmake_text(root, folder):
+    return CMAKE_COMMENT.sub("", (root / folder / "CMakeLists.txt").read_text())
+
+
+def own_targets(root, folder, rank, table):
+    """The targets of a folder that name their files, each with the files it names and what it
+    may use: {file relative to the folder: (target, folders, Qt modules, own targets it reaches)},
+    and the own targets the folder's library reaches (None stands for that library). A file no
+    such target names belongs to the folder's library and uses the floor's table."""
+    text = cmake_text(root, folder)
+    by_target = {TARGET_NAMES.get(f, pathlib.PurePosixPath(f).name): f for f in rank}
+    files, links = {}, {}
+    for name, args in TARGET_CALL.findall(text):
+        files[name] = [w for w in args.split() if w.endswith((".cpp", ".h")) and "$" not in w]
+    for name, args in TARGET_LINKS.findall(text):
+        links.setdefault(name, set()).update(re.findall(r"[\w:-]+", args))
+
+    def reach(target, path):
+        folders, qt, targets = set(), set(), {target if files.get(target) else None}
+        for word in links.get(target, ()):
+            qt.update("Qt" + m for m in QT_TARGET.findall(word))
+            if word in files and word not in path:
+                if not files[word]:  # the folder's own library under another name
+                    folders |= table[folder][0] | {folder}
+                    qt |= table[folder][1]
+                    targets.add(None)
+                    continue
+                more = reach(word, path + [word])
+                folders |= more[0]
+                qt |= more[1]
+                targets |= more[2]
+            elif word in by_target:
+                used = by_target[word]
+                folders |= table[used][0] | {used}
+                qt |= table[used][1]
+                if used == folder:
+                    targets.add(None)
+        return folders, qt, targets
+
+    named, main = {}, {None}
+    for target, listed in files.items():
+        folders, qt, targets = reach(target, [target])
+        if not listed:
+            main |= targets
+        for f in listed:
+            named[f] = (target, folders, qt, targets)
+    return named, main
 
 
 def check(root, table, rank, modules):
     problems = []
     for folder in rank:
-        folders, qt = table[folder]
+        named, main = own_targets(root, folder, rank, table)
+        owner_of = {f: t for f, (t, *_) in named.items()}
         for source in sorted((root / folder).rglob("*")):
             if source.suffix not in (".h", ".cpp") or not source.is_file():
                 continue
+            rel = source.relative_to(root / folder).as_posix()
+            if rel in named:
+                who, folders, qt, targets = named[rel]
+                folders = folders - {folder}
+            else:
+                who, (folders, qt), targets = folder, table[folder], main
             text = source.read_text(encoding="utf-8", errors="replace")
             for match in INCLUDE.finditer(text):
                 quote, name = match.groups()
@@ -150,22 +221,35 @@ def check(root, table, rank, modules):
                 close = ">" if quote == "<" else '"'
                 where = f"{source.relative_to(root)}:{line}: #include {quote}{name}{close}"
                 used = resolve(root, source, quote, name, rank)
-                if used is not None and used != folder and used not in folders:
+                if used == folder:
+                    header = included_file(root, source, quote, name)
+                    target = owner_of.get(header.relative_to(root / folder).as_posix())
+                    if target not in targets:
+                        library = TARGET_NAMES.get(folder, pathlib.PurePosixPath(folder).name)
+                        problems.append(f"{where}: {who} may not use {target or library} "
+                                        "(not linked)")
+                    continue
+                if used is not None and used not in folders:
                     why = "a floor above" if rank[used] >= rank[folder] else "a floor not linked"
-                    problems.append(f"{where}: {folder} may not use {used} ({why})")
+                    problems.append(f"{where}: {who} may not use {used} ({why})")
                     continue
                 module = modules.get(name)
                 if used is None and module and module not in qt:
-                    problems.append(f"{where}: {folder} may not use {module} (not linked)")
+                    problems.append(f"{where}: {who} may not use {module} (not linked)")
     return problems
 
 
 def check_links(links, rank):
     problems = []
-    for folder, (uses, _) in links.items():
+    windows = rank.get(WINDOW_FLOOR, len(FLOORS))
+    for folder, (uses, qt) in links.items():
         for used in sorted(uses):
             if rank[used] >= rank[folder]:
                 problems.append(f"{folder}/CMakeLists.txt: links {used}, which is not below it")
+        if rank[folder] < windows:
+            for module in sorted(qt & WINDOW_MODULES):
+                problems.append(f"{folder}/CMakeLists.txt: links Qt6::{module[2:]}, which only "
+                                f"{WINDOW_FLOOR} may link")
     return problems
 
 

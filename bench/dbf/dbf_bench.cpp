@@ -2,9 +2,11 @@
 // fread (the floor any reader of the file pays). Updating 20,000 records in one batch: writing
 // one field into each record as the file holds it, against writing the whole records. Prints the
 // ratios at the end. One UPDATE statement's file work with the writers' reservation against the
-// sequence it replaces.
+// sequence it replaces. The batch journal's checksum over 8 MB (the old bytes of a whole-table
+// UPDATE), word-wise against the byte-wise FNV-1a it replaced.
 //   build-x/bench/dbf/dbf_bench
 #include "benchcommon/timesreporter.h"
+#include "dbf/journalsum.h"
 #include "dbf/table.h"
 
 #include <benchmark/benchmark.h>
@@ -242,6 +244,30 @@ void BM_OpenAndReserve(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndReserve)->Unit(benchmark::kMicrosecond);
 
+const std::string& journalBytes() {
+    static const std::string bytes = [] {
+        std::string b(8 << 20, '\0');
+        for (std::size_t i = 0; i < b.size(); ++i)
+            b[i] = static_cast<char>((i * 2654435761u) >> 13);
+        return b;
+    }();
+    return bytes;
+}
+
+void BM_JournalSumBytewise(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dbf::journalFnv1a(journalBytes()));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(journalBytes().size()));
+}
+BENCHMARK(BM_JournalSumBytewise)->Unit(benchmark::kMillisecond);
+
+void BM_JournalSumWords(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dbf::journalWordSum(journalBytes()));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(journalBytes().size()));
+}
+BENCHMARK(BM_JournalSumWords)->Unit(benchmark::kMillisecond);
+
 // Records the time of each benchmark (the mean when repeated) so that main() can print ratios.
 } // namespace
 
@@ -276,6 +302,7 @@ int main(int argc, char** argv) {
     };
     ratio("BM_StatementUpdateSerialised", "BM_StatementUpdateBefore", "one UPDATE statement");
     ratio("BM_OpenAndReserve", "BM_OpenForWriting", "the reservation alone");
+    ratio("BM_JournalSumWords", "BM_JournalSumBytewise", "the journal's checksum, 8 MB");
     std::filesystem::remove_all(std::filesystem::path(tablePath()).parent_path());
     benchmark::Shutdown();
     return 0;

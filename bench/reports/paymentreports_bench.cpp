@@ -23,11 +23,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,8 +65,17 @@ Folder& folder(int contracts) {
     return *f;
 }
 
-// CPU seconds per run, by report, part ("report" or "statements") and folder size.
-std::map<std::string, std::map<std::string, std::map<int, double>>> g_cpu;
+// CPU seconds of each run, by report, part ("report", "statements" or "single") and folder size.
+std::map<std::string, std::map<std::string, std::map<int, std::vector<double>>>> g_runs;
+// The same in wall seconds: the commits' waits for the disk show here.
+std::map<std::string, std::map<std::string, std::map<int, std::vector<double>>>> g_wall;
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 std::map<std::string, std::map<int, std::string>> g_refused;
 
 struct Run {
@@ -82,8 +94,9 @@ using Step = std::function<void(Run&)>;
 
 struct Report {
     const char* name;
-    Step report;     // the whole report into the open workbook
-    Step statements; // its statements alone
+    Step report;      // the whole report into the open workbook
+    Step statements;  // its statements alone
+    Step single = {}; // one SQL statement computing the same numbers, when there is one
 };
 
 const reports::PaymentSlipChoices SlipChoices{{}, {}, Year, 1, 999999};
@@ -106,7 +119,22 @@ const std::vector<Report>& reportsTable() {
              BorderouPlati(r.engine, r.db, r.f.env, SlipChoices, r.admin, r.ui);
              r.engine.close();
          },
-         [](Run& r) { rentPaymentSlipRows(r.db, r.f.env, SlipChoices, r.admin, r.ui); }},
+         [](Run& r) { rentPaymentSlipRows(r.db, r.f.env, SlipChoices, r.admin, r.ui); },
+         [](Run& r) {
+             // The work table's rows and their three updates as one SELECT on the contracts.
+             r.db.query(
+                 u"SELECT IDCON, NRCON, NRCPER, DATACON, TIPPLATA, TIPPLATA AS UM, SUPRAFT, NUME1, "
+                 "ADRESA1, LOC1, JUD1, TRIM(TRIM(ADRESA1) || CASE WHEN TRIM(LOC1) <> '' THEN ' "
+                 "loc.' || TRIM(LOC1) ELSE '' END || CASE WHEN TRIM(JUD1) <> '' THEN ' jud.' || "
+                 "TRIM(JUD1) ELSE '' END) AS ADRESA, CNP1, CASE WHEN UPPER(TIPPLATA) IN (?, ?) "
+                 "THEN SUPRAFT * VALOARE ELSE VALOARE END AS VALOARE, SUBSTR(CISERIA || ' ' || "
+                 "CINR, 1, 15) AS CI, CASE WHEN UPPER(TIPPLATA) = ? THEN ? ELSE 1 END AS PRETU "
+                 "FROM Contract WHERE TIPCON = ? AND DATACON <= ? AND EXPIRA > ? AND NRCON >= ? "
+                 "AND NRCON <= ? ORDER BY TIPPLATA, NRCON, NRCPER, DATACON"_s,
+                 {u"KG/HA"_s, u"LEI"_s, u"KG/HA"_s,
+                  double(r.admin.wheatPrice) / store::AdminSettings::FixedPointScale, u"ARENDA"_s,
+                  QDate(Year, 6, 1), QDate(Year, 1, 1), SlipChoices.from, SlipChoices.to});
+         }},
         {"centralizator-plati",
          [](Run& r) {
              Centralizatorplati(r.engine, r.db, r.f.env, SlipChoices, Today);
@@ -174,13 +202,20 @@ const std::vector<Report>& reportsTable() {
     return table;
 }
 
-void BM_Report(benchmark::State& state, const Report& report, bool whole) {
+enum class Part { Report, Statements, Single };
+const char* const PartNames[] = {"report", "statements", "single"};
+
+void BM_Report(benchmark::State& state, const Report& report, Part part) {
     const int contracts = int(state.range(0));
     Run run(folder(contracts));
+    const Step& step = part == Part::Report       ? report.report
+                       : part == Part::Statements ? report.statements
+                                                  : report.single;
     const std::clock_t start = std::clock();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         try {
-            (whole ? report.report : report.statements)(run);
+            step(run);
         } catch (const std::exception& e) {
             // A report the sheet cannot hold (65,536 rows) is refused; it has no time.
             g_refused[report.name][contracts] = e.what();
@@ -188,30 +223,54 @@ void BM_Report(benchmark::State& state, const Report& report, bool whole) {
             return;
         }
     }
-    g_cpu[report.name][whole ? "report" : "statements"][contracts] =
-        double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations());
+    g_runs[report.name][PartNames[int(part)]][contracts].push_back(
+        double(std::clock() - start) / CLOCKS_PER_SEC / double(state.iterations()));
+    g_wall[report.name][PartNames[int(part)]][contracts].push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() /
+        double(state.iterations()));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    for (const Report& r : reportsTable())
-        for (bool whole : {false, true})
-            benchmark::RegisterBenchmark(
-                (std::string(r.name) + (whole ? "/report" : "/statements")).c_str(),
-                [&r, whole](benchmark::State& s) { BM_Report(s, r, whole); })
-                ->Arg(20000)
-                ->Arg(100000)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->Repetitions(1);
+    // A report with a one-statement peer runs both sides by turns, five times each, so that the
+    // load of the machine falls on both alike.
+    for (const Report& r : reportsTable()) {
+        const int repetitions = r.single ? 5 : 1;
+        for (int size : {20000, 100000}) {
+            for (int i = 0; i < repetitions; ++i) {
+                for (Part part : {Part::Statements, Part::Single, Part::Report}) {
+                    if (part == Part::Single && !r.single)
+                        continue;
+                    if (part == Part::Report && i + 1 < repetitions)
+                        continue;
+                    benchmark::RegisterBenchmark(
+                        (std::string(r.name) + "/" + PartNames[int(part)]).c_str(),
+                        [&r, part](benchmark::State& s) { BM_Report(s, r, part); })
+                        ->Arg(size)
+                        ->Unit(benchmark::kMillisecond)
+                        ->Iterations(1)
+                        ->Repetitions(1);
+                }
+            }
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("%-26s %12s %12s %8s %10s\n", "report", "CPU 20k ms", "statements", "ratio",
                 "100k/20k");
-    for (auto& [name, parts] : g_cpu) {
+    std::map<std::string, std::map<std::string, std::map<int, double>>> cpu, wall; // medians
+    for (const auto& [name, parts] : g_runs)
+        for (const auto& [part, sizes] : parts)
+            for (const auto& [size, runs] : sizes)
+                cpu[name][part][size] = median(runs);
+    for (const auto& [name, parts] : g_wall)
+        for (const auto& [part, sizes] : parts)
+            for (const auto& [size, runs] : sizes)
+                wall[name][part][size] = median(runs);
+    for (auto& [name, parts] : cpu) {
         auto& whole = parts["report"];
         auto& alone = parts["statements"];
         if (!whole.count(20000))
@@ -221,6 +280,23 @@ int main(int argc, char** argv) {
             whole.count(100000) && whole[20000] > 0 ? whole[100000] / whole[20000] : 0;
         std::printf("%-26s %12.1f %12.1f %7.2fx %9.2fx (linear: 5x)\n", name.c_str(),
                     whole[20000] * 1000, alone[20000] * 1000, ratio, growth);
+    }
+    std::printf("\n%-26s %10s %10s %8s %10s %10s %8s\n", "statements / one statement", "20k ms",
+                "single", "ratio", "100k ms", "single", "ratio");
+    for (auto* figures : {&cpu, &wall}) {
+        for (auto& [name, parts] : *figures) {
+            auto& alone = parts["statements"];
+            auto& single = parts["single"];
+            if (!single.count(20000) || !alone.count(20000))
+                continue;
+            const auto ratio = [&](int size) {
+                return single.count(size) && single[size] > 0 ? alone[size] / single[size] : 0;
+            };
+            std::printf("%-26s %10.1f %10.1f %7.2fx %10.1f %10.1f %7.2fx (medians of 5, %s)\n",
+                        name.c_str(), alone[20000] * 1000, single[20000] * 1000, ratio(20000),
+                        alone[100000] * 1000, single[100000] * 1000, ratio(100000),
+                        figures == &cpu ? "CPU" : "wall");
+        }
     }
     for (const auto& [name, sizes] : g_refused)
         for (const auto& [contracts, why] : sizes)

@@ -5,8 +5,9 @@
 //
 // The .xlsx fill: the same model converted to .xlsx, filled with 5,000, 50,000 and 200,000
 // records (the growth series), against LibreOffice headless converting the same data from CSV to
-// .xlsx. Both run as processes of their own under /usr/bin/time: wall and CPU time, peak memory
-// and file sizes.
+// .xlsx, and against openpyxl's write-only mode (openpyxl_peer.py) streaming the same cells row by
+// row into the package. All run as processes of their own under /usr/bin/time: wall and CPU time,
+// peak memory and file sizes.
 //   build/bench/xls/xls_bench
 
 #include "benchcommon/timesreporter.h"
@@ -240,6 +241,20 @@ void BM_LibreOfficeXlsx(benchmark::State& state) {
 }
 BENCHMARK(BM_LibreOfficeXlsx)->Apply(growthSeries);
 
+void BM_OpenpyxlXlsx(benchmark::State& state) {
+    const std::string records = std::to_string(state.range(0));
+    const auto out = workDir() / ("openpyxl" + records + ".xlsx");
+    if (std::system("/usr/bin/python3 -c 'import openpyxl' > /dev/null 2>&1") != 0) {
+        state.SkipWithError("python3-openpyxl is not available");
+        return;
+    }
+    measureXlsx(state, "xlsx openpyxl " + records,
+                "/usr/bin/python3 '" + source("openpyxl_peer.py").string() + "' '" + out.string() +
+                    "' " + records,
+                out);
+}
+BENCHMARK(BM_OpenpyxlXlsx)->Apply(growthSeries);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -273,6 +288,15 @@ int main(int argc, char** argv) {
                     "(%.1f / %.1f s), peak %.0f / %.0f MB, file %.2f / %.2f MB\n",
                     records, kColumns, ours->second.real / lo->second.real, ours->second.real,
                     lo->second.real, a.cpu / b.cpu, a.cpu, b.cpu, a.peak, b.peak, a.size, b.size);
+        const auto op = reporter.times.find("BM_OpenpyxlXlsx/" + n + "/iterations:2/real_time");
+        if (op == reporter.times.end())
+            continue;
+        const Figures& c = g_figures["xlsx openpyxl " + n];
+        std::printf(".xlsx %7d x %d: wall ours / openpyxl write-only %.2f (%.0f / %.0f ms), CPU "
+                    "%.2f (%.1f / %.1f s), peak %.2f (%.0f / %.0f MB), file %.2f / %.2f MB\n",
+                    records, kColumns, ours->second.real / op->second.real, ours->second.real,
+                    op->second.real, a.cpu / c.cpu, a.cpu, c.cpu, a.peak / c.peak, a.peak, c.peak,
+                    a.size, c.size);
     }
     std::filesystem::remove_all(workDir());
     benchmark::Shutdown();

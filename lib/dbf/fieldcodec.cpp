@@ -152,6 +152,12 @@ std::string encodeNumber(const FieldDescriptor& f, const Value& value, char* out
     return {};
 }
 
+// Up to 15 digits make an integer below 2^53, held exactly by a double, as is every power of ten
+// up to 10^22.
+constexpr std::size_t kExactDigits = 15;
+constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 bool decodeNumber(const FieldDescriptor& f, const char* in, Value& out) {
     const char* b = in;
     const char* e = in + f.length;
@@ -174,6 +180,9 @@ bool decodeNumber(const FieldDescriptor& f, const char* in, Value& out) {
     const char* digits = p;
     std::uint64_t whole = 0;
     bool overflow = false;
+    // Every digit, the fraction's too, for the exact conversion below.
+    std::uint64_t mantissa = 0;
+    int fractionDigits = 0;
     while (p < e && *p >= '0' && *p <= '9') {
         const auto digit = static_cast<std::uint64_t>(*p - '0');
         if (whole > (UINT64_MAX - digit) / 10) {
@@ -192,6 +201,13 @@ bool decodeNumber(const FieldDescriptor& f, const char* in, Value& out) {
             ++p;
         }
         count += static_cast<std::size_t>(p - f0);
+        if (count <= kExactDigits) {
+            mantissa = whole;
+            for (const char* q = f0; q < p; ++q) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+            }
+            fractionDigits = static_cast<int>(p - f0);
+        }
         fraction = p > f0;
     }
     if (p != e || count == 0) {
@@ -218,6 +234,13 @@ bool decodeNumber(const FieldDescriptor& f, const char* in, Value& out) {
                       : -static_cast<std::int64_t>(whole);
             return true;
         }
+    }
+    if (fraction && count <= kExactDigits) {
+        // Both the digits and the power of ten are exact doubles, so the one rounding of the
+        // division gives the double nearest the decimal text, the same one from_chars finds.
+        const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+        out = negative ? -value : value;
+        return true;
     }
     double value = 0;
     const char* start = *b == '+' ? b + 1 : b;

@@ -29,7 +29,8 @@ namespace dbf {
 namespace {
 
 [[noreturn]] void fail(const std::string& path, const std::string& what) {
-    throw DbError(path, what + ": " + std::strerror(errno));
+    const int error = errno;
+    throw DbError(path, what + ": " + std::strerror(error), error);
 }
 
 int openFd(const std::string& path, int flags, const char* what) {

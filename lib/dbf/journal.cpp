@@ -6,16 +6,22 @@
  * flushed itself (the next batch's journal flushes the folder), so a power cut in that moment
  * may undo the batch just written, whole, never part of it; a journal rolled back is emptied
  * and flushed before it is removed.
- *   "DBFJNL01"                      8 bytes
+ *   "DBFJNL02" ("DBFJNL01")          8 bytes
  *   original file size              u64
  *   entry count                     u32
  *   entries: offset u64, length u32, the bytes that stood there before the batch
- *   FNV-1a 64 of everything above   u64
+ *   checksum of everything above    u64
  *   "DBFJEND1"                      8 bytes
+ * The checksum of a "DBFJNL02" journal runs over little-endian 64-bit words (journalWordSum); a
+ * "DBFJNL01" journal, as earlier versions wrote, carries the byte-wise FNV-1a 64 (journalFnv1a)
+ * and is still played back.
  * The batch's header write adds one to the change counter (header bytes 16-19); undoing the batch
  * puts the old counter back with the rest of the header.
  * Entries hold the header prefix, every existing record the batch rewrites, and the bytes at the
  * old end of the table that appended records overwrite (the 0x1A or whatever stood there).
+ * A record the batch leaves byte for byte as it was is neither journalled nor written; a batch
+ * that changes no byte writes nothing at all (no journal, no header, no sync). A Scratch batch
+ * (work tables) writes no journal and syncs nothing.
  * A journal that fails its checks was cut short before the table was touched and is dropped; a
  * whole one is played back, then the table is cut to its original size: the batch vanishes as
  * a whole. Opening a table (any process) and the next batch do this under the table lock.
@@ -23,26 +29,20 @@
  * Called by Table::apply and by recovery on open (table.cpp).
  */
 #include "dbf/fieldcodec.h"
+#include "dbf/journalsum.h"
 #include "dbf/locks.h"
 #include "dbf/tableimpl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
 namespace dbf {
 namespace {
 
-constexpr char kMagic[8] = {'D', 'B', 'F', 'J', 'N', 'L', '0', '1'};
+constexpr char kMagic[8] = {'D', 'B', 'F', 'J', 'N', 'L', '0', '2'};
+constexpr char kMagicBytewise[8] = {'D', 'B', 'F', 'J', 'N', 'L', '0', '1'};
 constexpr char kEnd[8] = {'D', 'B', 'F', 'J', 'E', 'N', 'D', '1'};
-
-std::uint64_t fnv1a(const char* data, std::size_t size) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= static_cast<unsigned char>(data[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 void putInt(std::string& out, std::uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -72,19 +72,24 @@ std::string encodeJournal(std::uint64_t size, const std::vector<Entry>& entries)
         putInt(out, e.bytes.size(), 4);
         out += e.bytes;
     }
-    putInt(out, fnv1a(out.data(), out.size()), 8);
+    putInt(out, journalWordSum({out.data(), out.size()}), 8);
     out.append(kEnd, sizeof kEnd);
     return out;
 }
 
 // False when the journal is incomplete or damaged.
 bool decodeJournal(const std::string& j, std::uint64_t& size, std::vector<Entry>& entries) {
-    if (j.size() < 8 + 8 + 4 + 8 + 8 || std::memcmp(j.data(), kMagic, 8) != 0 ||
-        std::memcmp(j.data() + j.size() - 8, kEnd, 8) != 0) {
+    if (j.size() < 8 + 8 + 4 + 8 + 8 || std::memcmp(j.data() + j.size() - 8, kEnd, 8) != 0) {
+        return false;
+    }
+    const bool words = std::memcmp(j.data(), kMagic, 8) == 0;
+    if (!words && std::memcmp(j.data(), kMagicBytewise, 8) != 0) {
         return false;
     }
     const std::size_t body = j.size() - 16;
-    if (getInt(j.data() + body, 8) != fnv1a(j.data(), body)) {
+    const std::string_view summed(j.data(), body);
+    const std::uint64_t sum = words ? journalWordSum(summed) : journalFnv1a(summed);
+    if (getInt(j.data() + body, 8) != sum) {
         return false;
     }
     size = getInt(j.data() + 8, 8);
@@ -104,6 +109,72 @@ bool decodeJournal(const std::string& j, std::uint64_t& size, std::vector<Entry>
         at += length;
     }
     return at == body;
+}
+
+// A record a batch rewrites: as the file holds it when the batch starts, and as it will.
+struct Rewrite {
+    std::string before, after;
+};
+
+// Writes the rewritten records (records of `length` bytes from `start`), each run of neighbours
+// with one write.
+void writeRuns(File& file, std::uint64_t start, std::uint32_t length,
+               const std::map<std::uint32_t, Rewrite>& records) {
+    std::string run;
+    std::uint32_t first = 0;
+    std::uint32_t next = 0;
+    const auto flush = [&] {
+        if (!run.empty()) {
+            file.writeAt(start + std::uint64_t(first) * length, run.data(), run.size());
+            run.clear();
+        }
+    };
+    for (const auto& [index, record] : records) {
+        if (run.empty() || index != next) {
+            flush();
+            first = index;
+        }
+        run += record.after;
+        next = index + 1;
+    }
+    flush();
+}
+
+// The existing records (below `count`) that `changes` touch, as the file holds them now (records
+// of `length` bytes from `start`), each run of neighbours read with one read: a whole-table
+// UPDATE reads the table in a few reads.
+std::map<std::uint32_t, Rewrite> readRewritten(const File& file, std::uint64_t start,
+                                               std::uint32_t length,
+                                               const std::vector<Change>& changes,
+                                               std::uint32_t count, const std::string& path) {
+    std::vector<std::uint32_t> wanted;
+    for (const Change& c : changes) {
+        if (c.kind != Change::Kind::Append && c.index < count) {
+            wanted.push_back(c.index);
+        }
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    constexpr std::size_t kMaxRun = 4096; // records per read
+    std::map<std::uint32_t, Rewrite> records;
+    std::string run;
+    for (std::size_t i = 0; i < wanted.size();) {
+        std::size_t j = i + 1;
+        while (j < wanted.size() && j - i < kMaxRun && wanted[j] == wanted[j - 1] + 1) {
+            ++j;
+        }
+        run.resize((j - i) * length);
+        if (file.readAt(start + std::uint64_t(wanted[i]) * length, run.data(), run.size()) !=
+            run.size()) {
+            throw DbError(path, "the file was truncated by another program");
+        }
+        for (std::size_t k = i; k < j; ++k) {
+            std::string bytes = run.substr((k - i) * length, length);
+            records.emplace_hint(records.end(), wanted[k], Rewrite{bytes, bytes});
+        }
+        i = j;
+    }
+    return records;
 }
 
 void discardJournal(const std::string& jp) {
@@ -140,7 +211,7 @@ void rollBackJournal(const std::string& path, File& rw) {
     discardJournal(jp);
 }
 
-void Table::apply(const std::vector<Change>& changes) {
+void Table::apply(const std::vector<Change>& changes, Durability durability) {
     d->requireWritable("write changes");
     if (changes.empty()) {
         return;
@@ -166,8 +237,8 @@ void Table::apply(const std::vector<Change>& changes) {
     const std::uint32_t count = d->readCount(&prefix);
     const std::uint64_t size = d->file.size();
 
-    std::map<std::uint32_t, std::string> rewritten; // existing record -> new bytes
-    std::map<std::uint32_t, std::string> before;    // existing record -> old bytes
+    std::map<std::uint32_t, Rewrite> rewritten =
+        readRewritten(d->file, d->recordOffset(0), length, changes, count, d->path);
     std::string appended;
     std::uint32_t total = count;
     for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -187,16 +258,7 @@ void Table::apply(const std::vector<Change>& changes) {
         if (c.index >= count) {
             target = appended.data() + static_cast<std::size_t>(c.index - count) * length;
         } else {
-            auto it = rewritten.find(c.index);
-            if (it == rewritten.end()) {
-                std::string old(length, '\0');
-                if (d->file.readAt(d->recordOffset(c.index), old.data(), length) != length) {
-                    throw DbError(d->path, "the file was truncated by another program");
-                }
-                before.emplace(c.index, old);
-                it = rewritten.emplace(c.index, std::move(old)).first;
-            }
-            target = it->second.data();
+            target = rewritten.at(c.index).after.data();
         }
         if (c.kind == Change::Kind::Update) {
             // The record as the file holds it now, with the bytes of the written fields only.
@@ -206,30 +268,38 @@ void Table::apply(const std::vector<Change>& changes) {
         }
     }
 
-    std::vector<Entry> entries;
-    entries.push_back({0, prefix});
-    for (const auto& [index, old] : before) {
-        entries.push_back({d->recordOffset(index), old});
+    // A record the batch leaves byte for byte as it is (an UPDATE setting the values already
+    // there) is neither journalled nor written; a batch that changes nothing writes nothing at
+    // all: no journal, no sync, and the header (date, change counter) stays as it is.
+    std::erase_if(rewritten, [](const auto& r) { return r.second.before == r.second.after; });
+    if (rewritten.empty() && appended.empty()) {
+        d->count = count;
+        return;
     }
+
+    const bool journalled = durability == Durability::Journalled;
     const std::uint64_t tail = d->recordOffset(count);
-    if (!appended.empty() && tail < size) {
-        std::string old(std::min<std::uint64_t>(size - tail, appended.size() + 1), '\0');
-        old.resize(d->file.readAt(tail, old.data(), old.size()));
-        entries.push_back({tail, old});
-    }
     const std::string jp = journalPath(d->path);
-    {
+    if (journalled) {
+        std::vector<Entry> entries;
+        entries.push_back({0, prefix});
+        for (auto& [index, record] : rewritten) {
+            entries.push_back({d->recordOffset(index), std::move(record.before)});
+        }
+        if (!appended.empty() && tail < size) {
+            std::string old(std::min<std::uint64_t>(size - tail, appended.size() + 1), '\0');
+            old.resize(d->file.readAt(tail, old.data(), old.size()));
+            entries.push_back({tail, old});
+        }
         File j = File::createOrTruncate(jp);
         const std::string bytes = encodeJournal(size, entries);
         j.writeAt(0, bytes.data(), bytes.size());
         j.syncData();
+        File::syncDirectoryOf(jp);
     }
-    File::syncDirectoryOf(jp);
 
     try {
-        for (const auto& [index, bytes] : rewritten) {
-            d->file.writeAt(d->recordOffset(index), bytes.data(), bytes.size());
-        }
+        writeRuns(d->file, d->recordOffset(0), length, rewritten);
         if (!appended.empty()) {
             appended.push_back(kEndOfFile);
             d->file.writeAt(tail, appended.data(), appended.size());
@@ -238,12 +308,18 @@ void Table::apply(const std::vector<Change>& changes) {
         writeDateAndCount(head.data() + 1, today(), total);
         putChangeCounter(head.data(), changeCounter(prefix.data()) + 1);
         d->file.writeAt(1, head.data() + 1, kChangeCounterAt + 4 - 1);
-        d->file.syncData();
+        if (journalled) {
+            d->file.syncData();
+        }
     } catch (...) {
-        rollBackJournal(d->path, d->file);
+        if (journalled) {
+            rollBackJournal(d->path, d->file);
+        }
         throw;
     }
-    File::remove(jp);
+    if (journalled) {
+        File::remove(jp);
+    }
     d->count = total;
     d->dateStamped = true;
 }

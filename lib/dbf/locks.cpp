@@ -26,6 +26,10 @@ void setPatienceCeiling(std::chrono::milliseconds ceiling) {
     ceilingMs = ceiling.count();
 }
 
+std::chrono::milliseconds patienceCeiling() {
+    return std::chrono::milliseconds(ceilingMs.load());
+}
+
 bool lockWithin(File& file, std::uint64_t offset, std::uint64_t length, LockKind kind,
                 std::chrono::milliseconds patience) {
     patience = std::min(patience, std::chrono::milliseconds(ceilingMs.load()));

@@ -41,6 +41,9 @@ bool lockWithin(File& file, std::uint64_t offset, std::uint64_t length, LockKind
 // Caps every wait of lockWithin in this process (none by default). Tests that expect a refused
 // open set a few milliseconds, so that they need not wait out kOpenWait or kExclusiveWait.
 void setPatienceCeiling(std::chrono::milliseconds ceiling);
+// The cap now in force (std::chrono::milliseconds::max() when none was set), so that whoever
+// lowers it can put back what was there.
+std::chrono::milliseconds patienceCeiling();
 
 class Guard {
 public:

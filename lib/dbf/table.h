@@ -130,11 +130,19 @@ public:
                 const std::vector<bool>& fields = {});
     void setDeleted(std::uint32_t index, bool deleted);
 
-    // Writes a batch under the table's write lock (after waiting for another writer, as above):
-    // every change reaches the file or none does
-    // (a journal beside the file lets the next opener finish or undo an interrupted batch).
-    // Every value is checked before the first byte is written.
-    void apply(const std::vector<Change>& changes);
+    // How a batch reaches the disk.
+    enum class Durability {
+        // Every change reaches the file or none does, also across a crash or a power cut (a
+        // journal beside the file lets the next opener undo an interrupted batch; two syncs).
+        Journalled,
+        // No journal and no sync: a crash may leave part of the batch. Only for a scratch table
+        // that its own process made and removes, which nobody reads after a crash.
+        Scratch
+    };
+    // Writes a batch under the table's write lock (after waiting for another writer, as above).
+    // Every value is checked before the first byte is written. Records the batch leaves as they
+    // are are not written; a batch that changes nothing leaves the file untouched.
+    void apply(const std::vector<Change>& changes, Durability durability = Durability::Journalled);
 
     // Exclusive only: removes deleted records physically.
     void pack();

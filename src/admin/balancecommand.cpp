@@ -1,5 +1,7 @@
 #include "admin/balancecommand.h"
 
+#include "admin/language.h"
+
 #include "admin/sqlcommand.h"
 #include "payments/amountdue.h"
 #include "payments/balance.h"
@@ -10,7 +12,7 @@
 namespace admin {
 
 namespace {
-const char* const Usage = "usage: terragest-admin balance FOLDER [IDCON]\n";
+const char* const Usage = "terragest-admin balance FOLDER [IDCON]\n";
 }
 
 int balanceCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
@@ -19,16 +21,17 @@ int balanceCommand(const QStringList& arguments, std::ostream& out, std::ostream
         bool ok = false;
         idcon = arguments[1].toLongLong(&ok);
         if (!ok) {
-            err << Usage;
+            err << usageWord() << Usage;
             return 2;
         }
     }
     if (arguments.isEmpty() || arguments.size() > 2) {
-        err << Usage;
+        err << usageWord() << Usage;
         return 2;
     }
     if (!QFileInfo(arguments[0]).isDir()) {
-        err << "terragest-admin balance: " << arguments[0].toStdString() << ": no such folder\n";
+        err << "terragest-admin balance: " << arguments[0].toStdString()
+            << say(": no such folder", ": dosarul nu exista") << '\n';
         return 1;
     }
     try {

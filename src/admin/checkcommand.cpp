@@ -1,5 +1,7 @@
 #include "admin/checkcommand.h"
 
+#include "admin/language.h"
+
 #include "store/codes.h"
 
 namespace admin {
@@ -20,7 +22,7 @@ int checkCommand(const QStringList& arguments, std::ostream& out, std::ostream& 
                 out << (valid ? "valid\n" : "invalid\n");
                 return valid ? 0 : 1;
             }
-    err << "usage: terragest-admin check cnp|cf|email|phone TEXT\n";
+    err << usageWord() << "terragest-admin check cnp|cf|email|phone TEXT\n";
     return 2;
 }
 

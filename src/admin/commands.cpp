@@ -4,6 +4,7 @@
 #include "admin/checkcommand.h"
 #include "admin/fillcommand.h"
 #include "admin/initcommand.h"
+#include "admin/language.h"
 #include "admin/remotecommand.h"
 #include "admin/reportcommand.h"
 #include "admin/savecommands.h"
@@ -16,42 +17,50 @@ namespace admin {
 
 namespace {
 
-// The subcommands: name, usage line, entry point (given the words after the name).
+// The subcommands: name, usage line in English and in Romanian, entry point (given the words
+// after the name).
 struct Command {
     const char* name;
     const char* usage;
+    const char* folosire;
     int (*run)(const QStringList& arguments, std::ostream& out, std::ostream& err);
 };
 
 const Command commands[] = {
     {"sql", "sql FOLDER STATEMENT [VALUE...]   run one statement on the tables of FOLDER",
-     sqlCommand},
+     "sql FOLDER STATEMENT [VALUE...]   o instructiune pe tabelele din FOLDER", sqlCommand},
     {"fill", "fill MODEL OUTPUT FOLDER STATEMENT [VALUE...]   fill a model's marker row",
+     "fill MODEL OUTPUT FOLDER STATEMENT [VALUE...]   completeaza randul marcat al unui model",
      fillCommand},
     {"save", "save FOLDER FILE                  pack the files of FOLDER into a save file",
-     saveCommand},
+     "save FOLDER FILE                  salveaza fisierele din FOLDER intr-o salvare", saveCommand},
     {"restore", "restore FILE FOLDER               unpack a save file into an empty FOLDER",
-     restoreCommand},
+     "restore FILE FOLDER               restaureaza o salvare intr-un FOLDER gol", restoreCommand},
     {"list", "list FILE                         the entries of a save file with their sizes",
-     listCommand},
+     "list FILE                         fisierele unei salvari, cu marimile lor", listCommand},
     {"init",
      "init FOLDER                       create missing tables, upgrade, weekly pack, resync ids",
+     "init FOLDER                       tabele lipsa, actualizare, compactare, contoare",
      initCommand},
     {"balance", "balance FOLDER [IDCON]            amounts due, paid and remaining, as CSV",
-     balanceCommand},
+     "balance FOLDER [IDCON]            sume de plata, platite si ramase, CSV", balanceCommand},
     {"report", "report NAME FOLDER OUTPUT [OPTION...]   a report's workbook (report --help)",
+     "report NAME FOLDER OUTPUT [OPTION...]   registrul unui raport (report --help)",
      reportCommand},
-    {"words", "words AMOUNT                      the amount in words", wordsCommand},
+    {"words", "words AMOUNT                      the amount in words",
+     "words AMOUNT                      suma in litere", wordsCommand},
     {"check", "check cnp|cf|email|phone TEXT     exit 0 when TEXT passes the check, else 1",
+     "check cnp|cf|email|phone TEXT     iese cu 0 cand TEXT este corect, altfel cu 1",
      checkCommand},
     {"remote", "remote store FOLDER [REMARK] | list | fetch ID FILE | delete ID   remote backup",
+     "remote store FOLDER [REMARK] | list | fetch ID FILE | delete ID   salvare la distanta",
      remoteCommand},
 };
 
 int usage() {
-    std::cerr << "usage: terragest-admin COMMAND ...\n";
+    std::cerr << usageWord() << "terragest-admin COMMAND ...\n";
     for (const auto& c : commands)
-        std::cerr << "  " << c.usage << '\n';
+        std::cerr << "  " << say(c.usage, c.folosire) << '\n';
     return 2;
 }
 

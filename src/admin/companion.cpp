@@ -1,5 +1,7 @@
 #include "admin/companion.h"
 
+#include "admin/language.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +22,10 @@ int runCompanion(char** argv) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {
-        std::cerr << "terragest-admin: cannot find its own program file: " << ec.message() << '\n';
+        std::cerr << "terragest-admin: "
+                  << say("cannot find its own program file: ",
+                         "nu isi gaseste propriul fisier de program: ")
+                  << ec.message() << '\n';
         return 1;
     }
     const std::filesystem::path folder = self.parent_path();
@@ -33,12 +38,13 @@ int runCompanion(char** argv) {
             continue;
         ::execv(path.c_str(), argv);
         // execv returns only on failure
-        std::cerr << "terragest-admin: cannot start " << path.string() << ": "
-                  << std::strerror(errno) << '\n';
+        std::cerr << "terragest-admin: " << say("cannot start ", "nu pot porni ") << path.string()
+                  << ": " << std::strerror(errno) << '\n';
         return 1;
     }
-    std::cerr << "terragest-admin: " << CompanionName << " is missing (looked in "
-              << candidates[0].parent_path().string() << " and "
+    std::cerr << "terragest-admin: " << CompanionName
+              << say(" is missing (looked in ", " lipseste (cautat in ")
+              << candidates[0].parent_path().string() << say(" and ", " si ")
               << candidates[1].parent_path().string() << ")\n";
     return 1;
 }

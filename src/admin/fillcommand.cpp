@@ -1,5 +1,7 @@
 #include "admin/fillcommand.h"
 
+#include "admin/language.h"
+
 #include "admin/sqlcommand.h"
 #include "platform/scriptedinteraction.h"
 #include "reports/reporterror.h"
@@ -13,14 +15,17 @@ namespace admin {
 
 int fillCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() < 4) {
-        err << "usage: terragest-admin fill MODEL OUTPUT FOLDER STATEMENT [VALUE...]\n";
+        err << usageWord() << "terragest-admin fill MODEL OUTPUT FOLDER STATEMENT [VALUE...]\n";
         return 2;
     }
     const QString& model = arguments[0];
     const QString& output = arguments[1];
     const QString& folder = arguments[2];
     if (QFileInfo::exists(output)) {
-        err << output.toStdString() << ": exists already; a result never replaces a file\n";
+        err << output.toStdString()
+            << say(": exists already; a result never replaces a file",
+                   ": exista deja; un rezultat nu inlocuieste niciodata un fisier")
+            << '\n';
         return 1;
     }
     try {
@@ -32,7 +37,10 @@ int fillCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
         platform::ScriptedInteraction quiet;
         reports::TExportXLSModel engine(quiet, QFileInfo(output).absolutePath());
         if (!engine.OpenModel(model)) {
-            err << model.toStdString() << ": not a readable .xls or .xlsx workbook\n";
+            err << model.toStdString()
+                << say(": not a readable .xls or .xlsx workbook",
+                       ": nu este un registru .xls sau .xlsx care poate fi citit")
+                << '\n';
             return 1;
         }
         engine.FillList(rows);

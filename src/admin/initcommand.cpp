@@ -1,4 +1,5 @@
 #include "admin/initcommand.h"
+#include "admin/language.h"
 #include "store/schema.h"
 
 #include "sql/database.h"
@@ -22,12 +23,12 @@ using namespace Qt::Literals::StringLiterals;
 
 int initCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() != 1) {
-        err << "usage: terragest-admin init FOLDER\n";
+        err << usageWord() << "terragest-admin init FOLDER\n";
         return 2;
     }
     const QString folder = QDir(arguments[0]).absolutePath();
     if (!QDir().mkpath(folder)) {
-        err << "cannot create " << folder.toStdString() << '\n';
+        err << say("cannot create ", "nu pot crea dosarul ") << folder.toStdString() << '\n';
         return 1;
     }
     try {
@@ -39,7 +40,13 @@ int initCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
         store::Database db(folder);
         for (const QString& table : store::CreateMissingTables(db))
             out << "created " << table.toStdString() << '\n';
-        store::ExtractSupportFiles(env);
+        // Models by their name in the folder; the icon beside it by its full path.
+        for (const QString& written : store::ExtractSupportFiles(env)) {
+            const QFileInfo file(written);
+            const QString shown =
+                file.absolutePath() == folder ? file.fileName() : QDir::toNativeSeparators(written);
+            out << "wrote " << shown.toStdString() << '\n';
+        }
         // The same layout upgrade as the program's start-up, so a folder can be upgraded
         // without a display.
         store::SchemaUpgrade upgrade(db, env);

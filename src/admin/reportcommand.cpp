@@ -1,4 +1,5 @@
 #include "admin/reportcommand.h"
+#include "admin/language.h"
 
 #include "app/administration.h"
 #include "platform/scriptedinteraction.h"
@@ -80,8 +81,11 @@ int integerOption(const ReportRun& run, const QString& name, int fallback, int l
     bool ok = false;
     const int n = single(run, name).toInt(&ok);
     if (!ok || n < low || n > high)
-        throw UsageError{
-            u"--%1 must be a whole number from %2 to %3"_s.arg(name).arg(low).arg(high)};
+        throw UsageError{sayText("--%1 must be a whole number from %2 to %3",
+                                 "--%1 trebuie sa fie un numar intreg de la %2 la %3")
+                             .arg(name)
+                             .arg(low)
+                             .arg(high)};
     return n;
 }
 
@@ -92,7 +96,9 @@ QDate dateOption(const ReportRun& run, const QString& name, const QDate& fallbac
     if (!d.isValid())
         d = QDate::fromString(single(run, name), Qt::ISODate);
     if (!d.isValid())
-        throw UsageError{u"--%1 must be a date, dd.MM.yyyy or yyyy-MM-dd"_s.arg(name)};
+        throw UsageError{sayText("--%1 must be a date, dd.MM.yyyy or yyyy-MM-dd",
+                                 "--%1 trebuie sa fie o data, zz.LL.aaaa sau aaaa-LL-zz")
+                             .arg(name)};
     return d;
 }
 
@@ -103,33 +109,43 @@ reports::FilterChoices filterChoices(const ReportRun& run) {
     if (kind == u"suprafete"_s)
         choices.kind = reports::ListKind::Surfaces;
     else if (!kind.isEmpty() && kind != u"contracte"_s)
-        throw UsageError{u"--kind must be contracte or suprafete"_s};
+        throw UsageError{sayText("--kind must be contracte or suprafete",
+                                 "--kind trebuie sa fie contracte sau suprafete")};
     const auto condition = [](const QString& text, const QString& option) {
         const qsizetype eq = text.indexOf(u'=');
         const reports::FilterCondition* c =
             eq > 0 ? reports::filterCondition(text.left(eq).trimmed()) : nullptr;
         if (!c)
-            throw UsageError{
-                u"--%1 %2: no condition has this field (FIELD=...)"_s.arg(option, text)};
+            throw UsageError{sayText("--%1 %2: no condition has this field (FIELD=...)",
+                                     "--%1 %2: nicio conditie nu are acest camp (CAMP=...)")
+                                 .arg(option, text)};
         return std::pair{c, text.mid(eq + 1)};
     };
     const auto value = [](const reports::FilterCondition& c, const QString& text) {
         const QVariant v = reports::parseConditionValue(c, text);
         if (!v.isValid())
-            throw UsageError{u"%1: '%2' does not fit the field"_s.arg(c.field, text)};
+            throw UsageError{
+                sayText("%1: '%2' does not fit the field", "%1: '%2' nu se potriveste campului")
+                    .arg(c.field, text)};
         return v;
     };
     for (const QString& text : run.options.values(u"cond"_s)) {
         const auto [c, rest] = condition(text, u"cond"_s);
         if (c->test == reports::FilterTest::Range)
-            throw UsageError{u"%1 is tested as a range: use --range %1=FROM..TO"_s.arg(c->field)};
+            throw UsageError{
+                sayText("%1 is tested as a range: use --range %1=FROM..TO",
+                        "%1 se testeaza ca interval: folositi --range %1=DE_LA..PANA_LA")
+                    .arg(c->field)};
         choices.values.insert(QString(c->field), value(*c, rest));
     }
     for (const QString& text : run.options.values(u"range"_s)) {
         const auto [c, rest] = condition(text, u"range"_s);
         const QStringList ends = rest.split(u".."_s);
         if (c->test != reports::FilterTest::Range || ends.size() != 2)
-            throw UsageError{u"--range %1: expected a range field and FROM..TO"_s.arg(text)};
+            throw UsageError{
+                sayText("--range %1: expected a range field and FROM..TO",
+                        "--range %1: se asteapta un camp de interval si DE_LA..PANA_LA")
+                    .arg(text)};
         choices.ranges.insert(QString(c->field), {value(*c, ends[0]), value(*c, ends[1])});
     }
     return choices;
@@ -162,7 +178,8 @@ std::pair<qint64, qint64> numberRange(const ReportRun& run, qint64 from, qint64 
     static const QRegularExpression range(u"^\\s*(\\d{1,10})\\s*-\\s*(\\d{1,10})\\s*$"_s);
     const auto m = range.match(single(run, u"numbers"_s));
     if (!m.hasMatch())
-        throw UsageError{u"--numbers must be A-B, two whole numbers"_s};
+        throw UsageError{sayText("--numbers must be A-B, two whole numbers",
+                                 "--numbers trebuie sa fie A-B, doua numere intregi")};
     return {m.captured(1).toLongLong(), m.captured(2).toLongLong()};
 }
 
@@ -226,7 +243,9 @@ void makeProductSlip(ReportRun& run) {
     c.year = integerOption(run, u"year"_s, QDate::currentDate().year(), 1900, 9999);
     c.lessee = single(run, u"lessee"_s).trimmed();
     if (c.lessee.isEmpty())
-        throw UsageError{u"borderou-produse needs --lessee (the list has no \"* indiferent *\")"_s};
+        throw UsageError{
+            sayText("borderou-produse needs --lessee (the list has no \"* indiferent *\")",
+                    "borderou-produse cere --lessee (lista nu are \"* indiferent *\")")};
     const QString output = run.output;
     reports::TExpXLSOLE engine(run.ui, [output](const QString&, const QString&) { return output; });
     reports::BorderouPlatipeproduse(engine, run.db, run.env, c, false, run.ui);
@@ -239,7 +258,8 @@ void makeDeclaration112(ReportRun& run) {
     c.from = dateOption(run, u"from"_s, today);
     c.to = dateOption(run, u"to"_s, today);
     if (c.to < c.from)
-        throw UsageError{u"Perioada incorecta! (--to is before --from)"_s};
+        throw UsageError{sayText("Perioada incorecta! (--to is before --from)",
+                                 "Perioada incorecta! (--to este inainte de --from)")};
     c.lessor = single(run, u"lessor"_s).trimmed();
     c.lessee = single(run, u"lessee"_s).trimmed();
     c.year = integerOption(run, u"year"_s, 0, 1900, 9999);
@@ -252,7 +272,8 @@ void makeAudit(ReportRun& run) {
     const QDate to = dateOption(run, u"to"_s, QDate::currentDate());
     const QDate from = dateOption(run, u"from"_s, to.addMonths(-6));
     if (to < from)
-        throw UsageError{u"Perioada incorecta! (--to is before --from)"_s};
+        throw UsageError{sayText("Perioada incorecta! (--to is before --from)",
+                                 "Perioada incorecta! (--to este inainte de --from)")};
     saveModelReport(run, [&](reports::TExportXLSModel& e) {
         reports::RaportCurteadeConturi(e, run.db, run.env, run.admin.commune, from, to);
     });
@@ -386,7 +407,8 @@ Options parseOptions(const Report& report, const QStringList& words) {
     for (int i = 0; i < words.size(); ++i) {
         QString word = words[i];
         if (!word.startsWith(u"--"_s))
-            throw UsageError{u"unexpected argument '%1'"_s.arg(word)};
+            throw UsageError{
+                sayText("unexpected argument '%1'", "argument neasteptat '%1'").arg(word)};
         QString name = word.mid(2), value;
         const qsizetype eq = name.indexOf(u'=');
         const bool inlineValue = eq >= 0;
@@ -400,16 +422,18 @@ Options parseOptions(const Report& report, const QStringList& words) {
                 option = &o;
         if (!option)
             throw UsageError{
-                u"report %1 has no option --%2"_s.arg(QLatin1StringView(report.name), name)};
+                sayText("report %1 has no option --%2", "raportul %1 nu are optiunea --%2")
+                    .arg(QLatin1StringView(report.name), name)};
         if (options.contains(name) && !option->repeatable)
-            throw UsageError{u"--%1 given twice"_s.arg(name)};
+            throw UsageError{sayText("--%1 given twice", "--%1 dat de doua ori").arg(name)};
         if (option->value && !inlineValue) {
             if (i + 1 >= words.size())
-                throw UsageError{
-                    u"--%1 needs a value (%2)"_s.arg(name, QLatin1StringView(option->value))};
+                throw UsageError{sayText("--%1 needs a value (%2)", "--%1 cere o valoare (%2)")
+                                     .arg(name, QLatin1StringView(option->value))};
             value = words[++i];
         } else if (!option->value && inlineValue) {
-            throw UsageError{u"--%1 takes no value"_s.arg(name)};
+            throw UsageError{
+                sayText("--%1 takes no value", "--%1 nu primeste o valoare").arg(name)};
         }
         options.insert(name, value);
     }
@@ -431,14 +455,16 @@ int reportCommand(const QStringList& arguments, std::ostream& out, std::ostream&
         QStringList names;
         for (const Report& r : reportTable())
             names << QString::fromLatin1(r.name);
-        err << (arguments.isEmpty() ? std::string("no report named")
-                                    : "unknown report '" + arguments[0].toStdString() + "'")
-            << "; the reports are: " << names.join(u", "_s).toStdString()
-            << " (terragest-admin report --help)\n";
+        err << (arguments.isEmpty() ? say("no report named", "niciun raport numit")
+                                    : say("unknown report '", "raport necunoscut '") +
+                                          arguments[0].toStdString() + "'")
+            << say("; the reports are: ", "; rapoartele sunt: ")
+            << names.join(u", "_s).toStdString() << " (terragest-admin report --help)\n";
         return 2;
     }
     if (arguments.size() < 3) {
-        err << "usage: terragest-admin report " << report->name << " FOLDER OUTPUT [OPTION...]\n";
+        err << usageWord() << "terragest-admin report " << report->name
+            << " FOLDER OUTPUT [OPTION...]\n";
         return 2;
     }
     const QString folder = arguments[1];
@@ -446,11 +472,15 @@ int reportCommand(const QStringList& arguments, std::ostream& out, std::ostream&
     try {
         const Options options = parseOptions(*report, arguments.mid(3));
         if (!QFileInfo(folder).isDir()) {
-            err << folder.toStdString() << ": not a data folder\n";
+            err << folder.toStdString() << say(": not a data folder", ": nu este un dosar de date")
+                << '\n';
             return 2;
         }
         if (QFileInfo::exists(output)) {
-            err << output.toStdString() << ": exists already; a report never replaces a file\n";
+            err << output.toStdString()
+                << say(": exists already; a report never replaces a file",
+                       ": exista deja; un raport nu inlocuieste niciodata un fisier")
+                << '\n';
             return 1;
         }
         // Work files (model copies, work tables) go to a folder of their own, removed at the end.

@@ -1,5 +1,7 @@
 #include "admin/savecommands.h"
 
+#include "admin/language.h"
+
 #include "safety/folderfiles.h"
 #include "safety/savefile.h"
 #include "store/files.h"
@@ -22,7 +24,7 @@ int fail(std::ostream& err, const QString& text) {
 }
 
 int usage(std::ostream& err, const char* text) {
-    err << "usage: terragest-admin " << text << '\n';
+    err << usageWord() << "terragest-admin " << text << '\n';
     return 2;
 }
 
@@ -34,23 +36,22 @@ int saveCommand(const QStringList& arguments, std::ostream& out, std::ostream& e
     const QString folder = arguments[0];
     const QString file = arguments[1];
     if (!QFileInfo(folder).isDir())
-        return fail(err, QStringLiteral("%1 is not a folder").arg(folder));
+        return fail(err, sayText("%1 is not a folder", "%1 nu este un dosar").arg(folder));
     QTemporaryDir staging;
     if (!staging.isValid())
         return fail(err,
-                    QStringLiteral("cannot make a staging folder: %1").arg(staging.errorString()));
+                    sayText("cannot make a staging folder: %1", "nu pot crea un dosar de lucru: %1")
+                        .arg(staging.errorString()));
     if (const QString problem = safety::CopyFolderFiles(folder, staging.path()); !problem.isEmpty())
         return fail(err, problem);
     safety::DetachStagedTables(staging.path());
+    int entries = 0;
     try {
-        safety::PackSaveFile(staging.path(), file, {}, 0);
+        entries = safety::PackSaveFile(staging.path(), file, {}, 0);
     } catch (const safety::SaveFileError& error) {
         return fail(err, QString::fromStdString(error.what()));
     }
-    const auto listed = safety::ListSaveFile(file);
-    if (listed.failed)
-        return fail(err, listed.problem);
-    out << file << ": " << listed.entries.size() << " files\n";
+    out << file << ": " << entries << " files\n";
     return 0;
 }
 
@@ -63,10 +64,12 @@ int restoreCommand(const QStringList& arguments, std::ostream& out, std::ostream
     if (info.exists() &&
         (!info.isDir() || !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                 QDir::Hidden | QDir::System)))
-        return fail(err, QStringLiteral("%1 must be an empty folder").arg(folder));
+        return fail(
+            err,
+            sayText("%1 must be an empty folder", "%1 trebuie sa fie un dosar gol").arg(folder));
     const bool made = !info.exists();
     if (made && !QDir().mkpath(folder))
-        return fail(err, QStringLiteral("cannot create %1").arg(folder));
+        return fail(err, sayText("cannot create %1", "nu pot crea dosarul %1").arg(folder));
     const auto result = safety::UnpackSaveFile(file, folder);
     if (result.failed) {
         // The folder was empty: whatever is in it now came from this save file.
@@ -74,7 +77,8 @@ int restoreCommand(const QStringList& arguments, std::ostream& out, std::ostream
             QDir(folder).removeRecursively();
         else
             store::ClearFolderFiles(folder);
-        return fail(err, QStringLiteral("%1: %2; nothing restored").arg(file, result.problem));
+        return fail(err, sayText("%1: %2; nothing restored", "%1: %2; nu s-a restaurat nimic")
+                             .arg(file, result.problem));
     }
     out << result.entries.size() << " files restored into " << folder << '\n';
     return 0;

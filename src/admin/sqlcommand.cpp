@@ -1,5 +1,7 @@
 #include "admin/sqlcommand.h"
 
+#include "admin/language.h"
+
 #include "sql/database.h"
 #include "sql/dberror.h"
 
@@ -19,7 +21,7 @@ namespace admin {
 
 namespace {
 
-const char* const Usage = "usage: terragest-admin sql FOLDER STATEMENT [VALUE...]\n";
+const char* const Usage = "terragest-admin sql FOLDER STATEMENT [VALUE...]\n";
 
 std::string utf8(const QString& s) {
     return s.toUtf8().toStdString();
@@ -199,13 +201,14 @@ QVariant commandLineValue(const QString& text) {
 
 int sqlCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() < 2) {
-        err << Usage;
+        err << usageWord() << Usage;
         return 2;
     }
     const QString folder = arguments[0];
     const QString statement = arguments[1];
     if (!QFileInfo(folder).isDir()) {
-        err << "terragest-admin sql: " << utf8(folder) << ": no such folder\n";
+        err << "terragest-admin sql: " << utf8(folder)
+            << say(": no such folder", ": dosarul nu exista") << '\n';
         return 1;
     }
     QVariantList values;

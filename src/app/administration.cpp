@@ -50,7 +50,8 @@ qint64 Administration::readConstant(const QString& key, qint64 fallback) const {
 }
 
 void Administration::load() {
-    m_admin.commune = m_settings.ReadSetting(Const, u"COMUNA"_s).toUpper();
+    m_admin.commune =
+        store::AdminSettings::cleanCommune(m_settings.ReadSetting(Const, u"COMUNA"_s));
     const int county = int(m_settings.ReadSettingNumber(Const, u"JUDET"_s) /
                            store::AdminSettings::FixedPointScale);
     m_admin.countyIndex =
@@ -95,7 +96,7 @@ void Administration::save() {
     m_settings.WriteSettingNumber(
         Const, u"JUDET"_s, qint64(m_admin.countyIndex) * store::AdminSettings::FixedPointScale);
     // Stored as every typed text is: trimmed, single blanks, no double quotes.
-    m_admin.commune = store::CleanText(m_admin.commune);
+    m_admin.commune = store::AdminSettings::cleanCommune(m_admin.commune);
     m_settings.WriteSetting(Const, u"COMUNA"_s, m_admin.commune);
     m_settings.WriteSettingNumber(Const, u"CASSP"_s, m_admin.cassPercent);
     m_settings.WriteSettingNumber(Const, u"BAZAC"_s, m_admin.basePercent);
@@ -115,6 +116,10 @@ QString Administration::serverPathText() const {
 
 QString Administration::backupFolderText() const {
     return m_admin.backupFolder;
+}
+
+QString Administration::localDataFolderText() const {
+    return QDir::toNativeSeparators(m_env.localDataFolder);
 }
 
 Administration::Outcome Administration::modifyServerPath() {

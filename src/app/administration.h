@@ -55,6 +55,8 @@ public:
     // What the labels show.
     QString serverPathText() const;
     QString backupFolderText() const;
+    // The folder of this installation's own data, as the user finds it (native separators).
+    QString localDataFolderText() const;
 
     static const QList<EditableModel>& editableModels();
     static bool modelAvailable(const EditableModel& model);

@@ -4,40 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace app {
 
 using namespace platform;
-
-const QStringList& MainWindowController::reportItems() {
-    static const QStringList items = {
-        QStringLiteral("RaportCurteadeConturi1"),
-        QStringLiteral("Listediverse1"),
-        QStringLiteral("ListaSup"),
-        QStringLiteral("ListedupaArendasArendator1"),
-        QStringLiteral("BorderouContracteTarlale1"),
-        QStringLiteral("BorderouContracteBlocurifizice1"),
-        QStringLiteral("Centralizatorpearendatori1"),
-        QStringLiteral("BorderouPlati1"),
-        QStringLiteral("BorderouPlatipeproduse1"),
-        QStringLiteral("Centralizatorplati1"),
-        QStringLiteral("APIARapoarte1"),
-        QStringLiteral("StatisticaRaport1"),
-        QStringLiteral("Declaratia1121"),
-    };
-    return items;
-}
-
-const QStringList& MainWindowController::utilityItems() {
-    static const QStringList items = {
-        QStringLiteral("SaveB"),
-        QStringLiteral("Verificarebaza1"),
-        QStringLiteral("MutaDenAct"),
-        QStringLiteral("Condicadesugestii1"),
-        QStringLiteral("Istoricmodificaridate1"),
-    };
-    return items;
-}
 
 MainWindowController::MainWindowController(store::Environment& env,
                                            const store::AdminSettings& admin, Interaction& ui,
@@ -46,14 +19,6 @@ MainWindowController::MainWindowController(store::Environment& env,
     , m_admin(admin)
     , m_ui(ui)
     , m_access(access) {}
-
-void MainWindowController::setMenuAction(const QString& item, std::function<void()> action) {
-    if (action)
-        m_actions.insert(item, std::move(action));
-    else
-        m_actions.remove(item);
-    Q_EMIT stateChanged();
-}
 
 bool MainWindowController::contractsVisible() const {
     return m_env.adminUnlocked && !m_dataReplaced;
@@ -72,11 +37,22 @@ bool MainWindowController::administrationUnlockedPicture() const {
 }
 
 bool MainWindowController::menuItemEnabled(const QString& item) const {
-    if (item == SaveItem)
+    const MenuEntry* entry = FindMenuEntry(item);
+    if (!entry)
+        return false;
+    switch (entry->kind) {
+    case MenuEntry::Kind::SaveWindow:
         return !m_env.readOnly && bool(onBackupWindow);
-    if (item == QLatin1String("Verificarebaza1"))
-        return m_actions.contains(CheckSurfaceItem);
-    return m_actions.contains(item);
+    case MenuEntry::Kind::Submenu: {
+        const auto inside = MainMenu();
+        return std::any_of(inside.begin(), inside.end(), [this](const MenuEntry& e) {
+            return e.menu == MenuEntry::Menu::DataCheck && bool(menu.*e.hook);
+        });
+    }
+    case MenuEntry::Kind::Hook:
+        return bool(menu.*entry->hook);
+    }
+    return false;
 }
 
 void MainWindowController::administrationClicked() {
@@ -115,7 +91,8 @@ void MainWindowController::contracteClicked() {
 void MainWindowController::menuItemTriggered(const QString& item) {
     if (!menuItemEnabled(item))
         return;
-    if (item == SaveItem) {
+    const MenuEntry& entry = *FindMenuEntry(item);
+    if (entry.kind == MenuEntry::Kind::SaveWindow) {
         if (onBackupWindow()) {
             // The data were replaced: nothing of this run may be saved over them.
             m_dataReplaced = true;
@@ -124,10 +101,8 @@ void MainWindowController::menuItemTriggered(const QString& item) {
         }
         return;
     }
-    const auto found =
-        m_actions.constFind(item == QLatin1String("Verificarebaza1") ? CheckSurfaceItem : item);
-    if (found != m_actions.constEnd())
-        found.value()();
+    if (entry.kind == MenuEntry::Kind::Hook)
+        (menu.*entry.hook)();
 }
 
 MainWindowController::Key MainWindowController::keyAction(int qtKey) const {

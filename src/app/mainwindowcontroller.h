@@ -2,19 +2,19 @@
 // MainWindowController: what the main window shows and does, without widgets. It holds which
 // buttons are visible and which menu items are enabled (from the access flags of the
 // environment), runs the commune check of "Contracte", the keys, and the questions of the
-// closing algorithm. Other windows are reached through hooks the program wires in; a menu item
-// without a hook is disabled. It opens no window itself and never touches the tables directly
-// (the change-log entries and the automatic save are hooks too).
+// closing algorithm. Other windows are reached through hooks the program wires in; the menus are
+// the table of app/mainmenu.h, and an entry without a hook is disabled. It opens no window itself
+// and never touches the tables directly (the change-log entries and the automatic save are hooks
+// too).
 
 #include "app/accesscontrol.h"
+#include "app/mainmenu.h"
 #include "platform/interaction.h"
 #include "store/adminsettings.h"
 #include "store/environment.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -23,11 +23,6 @@ namespace app {
 class MainWindowController : public QObject {
     Q_OBJECT
 public:
-    // Object names of the menu items, in menu order.
-    static const QStringList& reportItems();  // PopupMenu1
-    static const QStringList& utilityItems(); // PopupMenu2 (Verificarebaza1 is the submenu)
-    static inline const QString SaveItem = QStringLiteral("SaveB");
-    static inline const QString CheckSurfaceItem = QStringLiteral("VerificareSuprafata");
     static inline const QString AdministrationCaption = QStringLiteral("Administrare");
 
     MainWindowController(store::Environment& env, const store::AdminSettings& admin,
@@ -40,8 +35,8 @@ public:
     std::function<bool()> onBackupWindow;
     std::function<void(const QString&)> onLogEntry; // AddLogEntry
     std::function<void()> onAutomaticSave;          // after the window has closed, when asked
-    // The action of a menu item other than SaveB; also enables the item.
-    void setMenuAction(const QString& item, std::function<void()> action);
+    // What the menu entries of kind Hook run; refresh the window after filling them.
+    MenuHooks menu;
 
     // What the window shows.
     bool contractsVisible() const;
@@ -49,6 +44,7 @@ public:
     bool utilitiesVisible() const;
     bool administrationVisible() const;
     bool administrationUnlockedPicture() const;
+    // By object name; an object name not in the menu table is never enabled.
     bool menuItemEnabled(const QString& item) const;
 
     // Commands.
@@ -75,7 +71,6 @@ private:
     const store::AdminSettings& m_admin;
     platform::Interaction& m_ui;
     AccessControl& m_access;
-    QHash<QString, std::function<void()>> m_actions;
     bool m_dataReplaced = false;
     bool m_saveRequested = false;
 };

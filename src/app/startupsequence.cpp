@@ -1,10 +1,13 @@
 #include "app/startupsequence.h"
 
 #include "app/startuptexts.h"
+#include "dbf/error.h"
 #include "platform/filetype.h"
 #include "platform/folders.h"
 #include "platform/system.h"
 #include "safety/backup.h"
+#include "sql/tableerrortext.h"
+#include "sql/usererror.h"
 #include "store/changelog.h"
 #include "store/fileerror.h"
 #include "store/files.h"
@@ -88,19 +91,23 @@ void StartupSequence::step(const std::function<void()>& work) {
 }
 
 StartupSequence::Outcome StartupSequence::run() {
-    bool captionSet = false;
     try {
+        // Step 2.
         step(FixFormats);
+        // Step 3.
         step([this] {
             m_env.logUser = logUser.isNull() ? platform::LogUser() : logUser;
             m_env.adminUnlocked = false;
             m_env.amountFormat = QString(startup::AmountFormat);
         });
+        // Step 4.
         step([this] {
             if (m_observer)
                 m_observer->setProgressMaximum(100);
         });
+        // Step 5.
         step([this] { setFolders(); });
+        // Step 6.
         step([this] {
             m_settings.WriteMachineSetting(u"CALE"_s,
                                            QDir::toNativeSeparators(m_env.programFolder));
@@ -108,10 +115,14 @@ StartupSequence::Outcome StartupSequence::run() {
             m_settings.WriteSettingNumber(QString::number(store::ProductNumber), u"VER"_s,
                                           store::ProgramVersion);
         });
+        // Step 7.
         if (handOverUpdate())
             return Outcome::EndNow;
+        // Step 8.
         step([this] { takeCommandLine(); });
+        // Step 9.
         step([this] { m_statusPanel = QString(startup::PanelLocal); });
+        // Step 10 (a save file), else step 11.
         step([this] {
             if (!m_env.saveFile.isEmpty() &&
                 QFileInfo(m_env.saveFile).suffix().compare(u"tgs"_s, Qt::CaseInsensitive) == 0)
@@ -119,10 +130,12 @@ StartupSequence::Outcome StartupSequence::run() {
             else
                 connectServer();
         });
+        // Step 12.
         step([this] {
             if (loadAdministration)
                 loadAdministration();
         });
+        // Step 13.
         step([this] {
             if (m_env.networkMode() && m_statusPanel == startup::PanelLocal) {
                 if (showServerPath)
@@ -130,24 +143,28 @@ StartupSequence::Outcome StartupSequence::run() {
                 m_statusPanel = startup::PanelNetwork + m_env.dataFolder;
             }
         });
+        // Steps 14 to 21.
         prepareTables();
+        // Step 22.
         step([this] {
             m_caption = QLatin1String(store::ProgramTitle) + u"  ver."_s +
                         QString::number(store::ProgramVersion / 10000.0, 'f', 4);
         });
-        captionSet = true;
+        // Step 23.
         step([this] {
             if (m_observer)
                 m_observer->hideSplash();
             startUpdater();
         });
         return Outcome::Ready;
-    } catch (const std::exception& e) {
-        report(e);
-        if (!captionSet)
-            return Outcome::Failed;
+    } catch (...) {
+        // Nothing the user could do in a half-started program: the error is told, the splash
+        // goes and the program ends without leaving its temp folder behind.
+        report();
+        if (m_observer)
+            m_observer->hideSplash();
         finish();
-        return Outcome::Aborted;
+        return Outcome::Failed;
     }
 }
 
@@ -156,7 +173,6 @@ int StartupSequence::execute() {
     case Outcome::EndNow:
         return 0;
     case Outcome::Failed:
-    case Outcome::Aborted:
         return 1;
     case Outcome::Ready:
         break;
@@ -167,12 +183,14 @@ int StartupSequence::execute() {
 int StartupSequence::openMainWindow() {
     int code = 0;
     try {
+        // Step 24.
         if (showMainWindow)
             showMainWindow();
-    } catch (const std::exception& e) {
-        report(e);
+    } catch (...) {
+        report();
         code = 1;
     }
+    // Step 25.
     finish();
     return code;
 }
@@ -258,22 +276,28 @@ void StartupSequence::connectServer() {
 }
 
 void StartupSequence::prepareTables() {
+    // Step 14.
     step([this] {
         if (m_observer) {
             m_observer->setStatusText(QString(startup::StatusChecking));
             m_observer->setProgressPosition(0);
         }
     });
+    // Step 15.
     step([this] {
         m_db = std::make_unique<store::Database>(m_env.dataFolder);
         store::CreateMissingTables(*m_db);
     });
+    // Step 16.
     step([this] { store::TrimChangeLog(*m_db); });
+    // Step 17.
     step([this] { store::ExtractSupportFiles(m_env); });
+    // Step 18.
     step([this] {
         if (upgradeSchema)
             upgradeSchema(*m_db);
     });
+    // Step 19.
     step([this] {
         if (m_observer)
             m_observer->setProgressMaximum(24);
@@ -282,11 +306,13 @@ void StartupSequence::prepareTables() {
                 m_observer->stepProgress();
         });
     });
+    // Step 20.
     step([this] {
         if (!m_env.saveFile.isEmpty())
             m_statusPanel =
                 startup::PanelSaveName + QFileInfo(m_env.saveFile).fileName().toUpper() + u'.';
     });
+    // Step 21.
     step([this] { store::ResyncIdCounters(*m_db, m_settings); });
 }
 
@@ -308,9 +334,23 @@ void StartupSequence::startUpdater() {
         m_env.programFolder);
 }
 
-void StartupSequence::report(const std::exception& e) {
-    m_ui.message(QLatin1String(store::ProgramTitle), QString::fromUtf8(e.what()),
-                 platform::Button::Ok, platform::MessageKind::Error);
+void StartupSequence::report() {
+    QString text;
+    try {
+        throw;
+    } catch (const store::UserError& e) {
+        text = e.message();
+    } catch (const dbf::DbError& e) {
+        text = store::TableErrorText(e);
+    } catch (const std::bad_alloc&) {
+        text = u"Memorie insuficienta pentru pornirea programului."_s;
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = u"Eroare necunoscuta la pornirea programului."_s;
+    }
+    m_ui.message(QLatin1String(store::ProgramTitle), text, platform::Button::Ok,
+                 platform::MessageKind::Error);
 }
 
 } // namespace app

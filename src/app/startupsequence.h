@@ -27,10 +27,9 @@ namespace app {
 class StartupSequence {
 public:
     enum class Outcome {
-        Ready,   // steps up to the updater done: the main window may open
-        EndNow,  // an update handover was started: end without a window
-        Failed,  // a step failed before the caption was set; the error was shown
-        Aborted, // a step failed after it; the error was shown and the temp folder deleted
+        Ready,  // steps up to the updater done: the main window may open
+        EndNow, // an update handover was started: end without a window
+        Failed, // a step failed: the error was shown, the splash hidden, the temp folder deleted
     };
 
     StartupSequence(store::Environment& env, platform::Interaction& ui,
@@ -86,7 +85,8 @@ private:
     void connectServer();
     void prepareTables();
     void startUpdater();
-    void report(const std::exception& e);
+    // Shows the exception being handled, in Romanian.
+    void report();
 
     store::Environment& m_env;
     platform::Interaction& m_ui;

@@ -4,6 +4,7 @@
 #include "contracts/registerstatements.h"
 #include "contracts/romanianorder.h"
 #include "store/lookup.h"
+#include "store/romaniancollation.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +169,9 @@ void ContractRegister::buildFilterLists() {
             if (listable(text))
                 values.append(std::move(text));
         }
-        std::sort(values.begin(), values.end());
+        // In the order a person reads names: inline completion proposes the first item that
+        // starts with what was typed.
+        std::sort(values.begin(), values.end(), store::RomanianLess);
         values.erase(std::unique(values.begin(), values.end()), values.end());
         values.squeeze();
     }
@@ -199,7 +202,8 @@ void ContractRegister::updateFilterLists(const std::array<QString, 3>& before, i
             continue;
         QStringList& values = listOf(m_lists, which);
         if (!newText.isEmpty()) {
-            const auto at = std::lower_bound(values.begin(), values.end(), newText);
+            const auto at =
+                std::lower_bound(values.begin(), values.end(), newText, store::RomanianLess);
             if (at == values.end() || *at != newText)
                 values.insert(at, newText);
         }
@@ -470,6 +474,24 @@ void ContractRegister::rememberStamp() {
     m_contractStamp = m_db.tableStamp(store::schema::Contract);
 }
 
+bool ContractRegister::writeAndReread(qint64 idcon, const std::function<void()>& write) {
+    const bool known = contractsAsKnown();
+    write();
+    if (known)
+        rememberStamp();
+    return known && reloadContract(idcon);
+}
+
+bool ContractRegister::writeAndReread(qint64 idcon,
+                                      const std::pair<QString, QVariantList>& statement,
+                                      Surface surface) {
+    return writeAndReread(idcon, [&] {
+        m_db.execute(statement.first, statement.second);
+        if (surface == Surface::Recompute)
+            RecomputeContractSurface(idcon);
+    });
+}
+
 void ContractRegister::showAfterChange(bool reloaded, qint64 idcon, qint64 idparc) {
     if (!reloaded) {
         m_current = -1; // the rows are read again
@@ -497,12 +519,7 @@ void ContractRegister::addContract(const ContractEditor& editor) {
     const qint64 id = m_settings.NextId(f::IDCON).toLongLong();
     log(u"Adaugare Contract Nr."_s + text(*values, f::NRCON) + u" / "_s +
         dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
-    const auto [sql, params] = insertContract(id, *values);
-    const bool known = contractsAsKnown();
-    m_db.execute(sql, params);
-    if (known)
-        rememberStamp();
-    showAfterChange(known && reloadContract(id), id);
+    showAfterChange(writeAndReread(id, insertContract(id, *values)), id);
 }
 
 void ContractRegister::changeContract(const ContractEditor& editor) {
@@ -516,12 +533,7 @@ void ContractRegister::changeContract(const ContractEditor& editor) {
     askRedoDocument(u"Modificare Contract"_s);
     log(u"Modificare Contract Nr."_s + text(*values, f::NRCON) + u" / "_s +
         dateText(values->value(f::DATACON)) + u", "_s + text(*values, f::NUME1) + u"."_s);
-    const auto [sql, params] = updateContract(id, *values);
-    const bool known = contractsAsKnown();
-    m_db.execute(sql, params);
-    if (known)
-        rememberStamp();
-    showAfterChange(known && reloadContract(id), id);
+    showAfterChange(writeAndReread(id, updateContract(id, *values)), id);
 }
 
 void ContractRegister::deleteContract() {
@@ -545,12 +557,10 @@ void ContractRegister::deleteContract() {
                                                            : m_visibleContracts[at - 1];
         next = m_contracts.value(row, idField).toLongLong();
     }
-    const bool known = contractsAsKnown();
-    for (const QString& statement : deleteContractStatements())
-        m_db.execute(statement, {id});
-    if (known)
-        rememberStamp();
-    const bool reloaded = known && reloadContract(id);
+    const bool reloaded = writeAndReread(id, [&] {
+        for (const QString& statement : deleteContractStatements())
+            m_db.execute(statement, {id});
+    });
     m_current = -1; // its row is gone
     showAfterChange(reloaded, next);
 }
@@ -568,13 +578,8 @@ void ContractRegister::addParcel(const ParcelEditor& editor) {
         dateText(contract(f::DATACON)) + u", "_s + contract(f::NUME1).toString() + u"."_s);
     askRedoDocument(u"Adaugare Suprafata"_s);
     const qint64 idparc = m_settings.NextId(f::IDPARC).toLongLong();
-    const auto [sql, params] = insertParcel(idcon, idparc, *values);
-    const bool known = contractsAsKnown();
-    m_db.execute(sql, params);
-    RecomputeContractSurface(idcon);
-    if (known)
-        rememberStamp();
-    showAfterChange(known && reloadContract(idcon), idcon, idparc);
+    showAfterChange(writeAndReread(idcon, insertParcel(idcon, idparc, *values), Surface::Recompute),
+                    idcon, idparc);
 }
 
 void ContractRegister::changeParcel(const ParcelEditor& editor) {
@@ -590,13 +595,8 @@ void ContractRegister::changeParcel(const ParcelEditor& editor) {
     log(u"Modificare parcela la Contract Nr."_s + contractLabel(false) + u" / "_s +
         dateText(contract(f::DATACON)) + u", "_s + contract(f::NUME1).toString() + u"."_s);
     askRedoDocument(u"Modificare Suprafata"_s);
-    const auto [sql, params] = updateParcel(idparc, *values);
-    const bool known = contractsAsKnown();
-    m_db.execute(sql, params);
-    RecomputeContractSurface(idcon);
-    if (known)
-        rememberStamp();
-    showAfterChange(known && reloadContract(idcon), idcon, idparc);
+    showAfterChange(writeAndReread(idcon, updateParcel(idparc, *values), Surface::Recompute), idcon,
+                    idparc);
 }
 
 void ContractRegister::deleteParcel(QObject* parcelGrid) {
@@ -620,12 +620,11 @@ void ContractRegister::deleteParcel(QObject* parcelGrid) {
         const int row = m_parcelModel.resultRow(at + 1 < count ? at + 1 : at - 1);
         next = m_parcels.value(row, m_parcels.indexOf(f::IDPARC)).toLongLong();
     }
-    const bool known = contractsAsKnown();
-    m_db.execute(u"DELETE FROM Parcele WHERE IDPARC = ?"_s, {idparc});
-    RecomputeContractSurface(idcon);
-    if (known)
-        rememberStamp();
-    showAfterChange(known && reloadContract(idcon), idcon, next);
+    const auto remove = [&] {
+        m_db.execute(u"DELETE FROM Parcele WHERE IDPARC = ?"_s, {idparc});
+        RecomputeContractSurface(idcon);
+    };
+    showAfterChange(writeAndReread(idcon, remove), idcon, next);
 }
 
 void ContractRegister::RecomputeContractSurface(qint64 idcon) {

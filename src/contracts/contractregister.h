@@ -157,6 +157,15 @@ private:
     // After a change: the filter and the models again, the changed contract (and parcel)
     // current.
     void showAfterChange(bool reloaded, qint64 idcon, qint64 idparc = -1);
+    // Runs `write` on the tables, then reads contract `idcon` back into its row. True when that
+    // was enough: the contracts table had changed nowhere else since the register read it.
+    // False when the caller must read every row again.
+    bool writeAndReread(qint64 idcon, const std::function<void()>& write);
+    // The same for one statement, followed by the contract's surface recomputed from its parcels
+    // when the statement changed a parcel.
+    enum class Surface { Kept, Recompute };
+    bool writeAndReread(qint64 idcon, const std::pair<QString, QVariantList>& statement,
+                        Surface surface = Surface::Kept);
     // True while the contracts are as they were loaded or as this register's last write left
     // them. The parcels need no such check: they are read whenever they are shown.
     bool contractsAsKnown() const;

@@ -27,6 +27,8 @@ SaveResult ParcelChecks::save(FieldValues& v, const QString& id, const QDate& co
     const double surface = v.value(f::SUPRAF).toString().trimmed().toDouble();
     if (surface == 0)
         return SaveResult::refused(f::SUPRAF, u"Mai trebuie o valoare aici!"_s);
+    if (v.value(f::SUPU).toString().toDouble() < 0)
+        return SaveResult::refused(f::SUPU, u"Suprafata utila nu poate fi negativa!"_s);
     if (v.value(f::PARCNR).toString().trimmed().toLongLong() <= 0 &&
         !platform::askYesNo(m_ui, u"Adaugare parcela"_s,
                             u"Nu ati scris numarul parcelei!\nContinuam asa?"_s,

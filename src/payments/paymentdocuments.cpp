@@ -1,5 +1,6 @@
 #include "payments/paymentdocuments.h"
 
+#include "payments/paymentchecks.h"
 #include "reports/reporterror.h"
 #include "reports/rtfreplace.h"
 #include "reports/texportxlsmodel.h"
@@ -105,6 +106,15 @@ QString ListDispatchNote(reports::TExpXLSOLE& engine, const store::Environment& 
     engine.Finish(true);
     log(services, u"Vizualizare/Listare AVIZ MARFA "_s + contract.nume1);
     return engine.workingFile();
+}
+
+QString ListPaymentDocument(reports::TRTFReplace& rtf, reports::TExpXLSOLE& engine,
+                            const store::Environment& env, const PaymentContract& contract,
+                            const store::ResultSet& rows, int row,
+                            const contracts::DocumentServices& services) {
+    if (documentOf(rowText(rows, row, f::DOCJUS)) == PaymentDocument::DispatchNote)
+        return ListDispatchNote(engine, env, contract, rows, row, services);
+    return ListDisposition(rtf, env, contract, rows, row, services);
 }
 
 QString ListSituation(reports::TExportXLSModel& engine, const store::Environment& env,

@@ -36,6 +36,12 @@ QString ListDisposition(reports::TRTFReplace& rtf, const store::Environment& env
 QString ListDispatchNote(reports::TExpXLSOLE& engine, const store::Environment& env,
                          const PaymentContract& contract, const store::ResultSet& rows, int row,
                          const contracts::DocumentServices& services);
+// "Listeaza" of a payment: the dispatch note of a payment in products ("AVIZ"), else the cash
+// disposition; returns the document's path.
+QString ListPaymentDocument(reports::TRTFReplace& rtf, reports::TExpXLSOLE& engine,
+                            const store::Environment& env, const PaymentContract& contract,
+                            const store::ResultSet& rows, int row,
+                            const contracts::DocumentServices& services);
 // "Listeaza Situatie": every listed row from the first; returns the result's path.
 QString ListSituation(reports::TExportXLSModel& engine, const store::Environment& env,
                       const PaymentContract& contract, const store::ResultSet& rows,

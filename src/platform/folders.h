@@ -1,19 +1,31 @@
 #pragma once
-// Where the program keeps its files on this system: the program folder (Data, Temp and result
-// files) and the folder of the machine settings file (the "Windows folder" of the settings).
-//   Linux: the executable's folder when it is writable (a portable install), otherwise
-//   $XDG_DATA_HOME/Terragest; machine settings in $XDG_CONFIG_HOME/Terragest.
-//   Windows: the same rule with %LOCALAPPDATA%; machine settings in %APPDATA%\Terragest.
-// Paths use "/" and have no trailing separator.
+// Where the program keeps its files on this system: the program folder (Data, Temp, the updater
+// and the result files) and the folder of the machine settings file (the "Windows folder" of the
+// settings). An installed program writes nothing into its installation folder, whatever its
+// rights:
+//   - a portable copy (a folder the program was unpacked into, marked by the file
+//     "Terragest.portable" beside the executable) keeps its files beside the executable;
+//   - an installation whose installer chose a per-machine folder (the file "Terragest.shared"
+//     beside the executable, its first line the folder) keeps them there;
+//   - any other installation keeps them in the user's data folder: Linux $XDG_DATA_HOME/Terragest,
+//     Windows %LOCALAPPDATA%\Terragest.
+// Machine settings: Linux $XDG_CONFIG_HOME/Terragest, Windows %LOCALAPPDATA%\Terragest (Qt's
+// generic config folder there). Paths use "/" and have no trailing separator. Decides places
+// only: it creates the folder it names.
 
 #include <QString>
 
 namespace platform {
 
-// True when files can be created in `folder` (tried, not guessed from permission bits).
-bool IsWritableFolder(const QString& folder);
+// The marker files beside the executable.
+inline constexpr auto PortableMarker = "Terragest.portable";
+inline constexpr auto SharedFolderFile = "Terragest.shared";
 
-// The program folder for an executable living in `executableFolder`.
+// How the copy in `executableFolder` keeps its files.
+enum class Layout { Portable, Shared, PerUser };
+Layout LayoutOf(const QString& executableFolder);
+
+// The program folder for an executable living in `executableFolder`; created when missing.
 QString ProgramFolderFor(const QString& executableFolder);
 
 // The folder of the machine settings file; created when missing.

@@ -56,7 +56,9 @@ WorkTable::WorkTable(store::Database& db, const store::Environment& env, const Q
     const QString base = QFileInfo(m_file).completeBaseName();
     m_alias = u"lucru_"_s + base.toLower();
     m_name = m_alias + u'.' + base;
-    db.attach(m_alias, QFileInfo(m_file).absolutePath());
+    // Written without journal or sync: the table lives as long as this object, nobody reads it
+    // after a crash, and its commits stay in the page cache like memory would.
+    db.attach(m_alias, QFileInfo(m_file).absolutePath(), store::Database::Writes::Scratch);
     try {
         db.execute(u"CREATE TABLE "_s + m_name + u" ("_s + columns + u')');
     } catch (...) {

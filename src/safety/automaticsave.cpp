@@ -53,6 +53,14 @@ AutomaticSave::Result AutomaticSave::run(const QString& backupFolder, const QDat
     return result;
 }
 
+void AutomaticSave::runAndSend(const QString& backupFolder,
+                               const std::function<void(const QString&)>& sendToServer) {
+    const Result saved = run(backupFolder);
+    if (saved.saved && saved.sendToServer && sendToServer)
+        sendToServer(saved.destination);
+    removeSaveWorkFolder();
+}
+
 bool AutomaticSave::removeSaveWorkFolder() const {
     if (m_env.saveFile.isEmpty())
         return false;

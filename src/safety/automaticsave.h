@@ -1,8 +1,9 @@
 #pragma once
 // AutomaticSave: the save made when the main window closes. Outside a save file it goes into the
 // backup folder as "ddMMyyyy_n.tgs" (n the first free number of the day); inside a save file it
-// goes back into that save file. The main window decides whether to save and opens the remote
-// backup window when asked to; this class only packs, moves and reports.
+// goes back into that save file. The main window decides whether to save; this class packs,
+// moves, reports and asks whether to send the save on, and the remote backup window is its
+// caller's hook.
 
 #include "dbf/locks.h"
 #include "platform/interaction.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace safety {
 
@@ -40,6 +42,11 @@ public:
     // Shows "Eroare la salvare!" when it failed; otherwise asks whether to send the save to the
     // remote backup.
     Result run(const QString& backupFolder, const QDate& day = QDate::currentDate());
+
+    // The whole save of the closing: run(), then `sendToServer` with the save file when the user
+    // asked for it, then removeSaveWorkFolder().
+    void runAndSend(const QString& backupFolder,
+                    const std::function<void(const QString& saveFile)>& sendToServer);
 
     // Inside a save file: deletes the work folder of the save (the program folder of this run)
     // after the save went back into the save file and the remote backup, if any, is done.

@@ -2,6 +2,7 @@
 
 #include "dbf/table.h"
 #include "dbf/tablecopy.h"
+#include "sql/tableerrortext.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ QString CopyFolderFiles(const QString& source, const QString& staging,
                 dbf::copyCommittedTable(QFile::encodeName(file).toStdString(),
                                         QFile::encodeName(target).toStdString(), patience);
             } catch (const dbf::DbError& error) {
-                return QString::fromStdString(error.what());
+                return store::TableErrorText(error);
             }
         } else if (QFile from(file); !from.copy(target)) {
             return QStringLiteral("cannot copy %1: %2").arg(file, from.errorString());

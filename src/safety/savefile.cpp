@@ -444,11 +444,11 @@ UnpackResult readSaveFile(const QString& saveFile, Sink& sink, const Progress& p
 
 } // namespace
 
-void PackSaveFile(const QString& folder, const QString& target, const Progress& progress,
-                  int threads) {
+int PackSaveFile(const QString& folder, const QString& target, const Progress& progress,
+                 int threads) {
     const QStringList files = ListFolderFiles(folder);
     if (files.isEmpty())
-        return;
+        return 0;
     struct Job {
         QString path;
         QByteArray name;
@@ -490,10 +490,12 @@ void PackSaveFile(const QString& folder, const QString& target, const Progress& 
     ProgressScope scope(progress, static_cast<int>(jobs.size()));
     if (threads <= 0)
         threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    // Blocks are read in order and compressed ahead, `threads` at once (so as many blocks in
-    // memory); the writer takes them in the same order. One thread compresses on the writer's.
+    // Blocks are read in order and compressed ahead, on up to twice `threads` threads at once (so
+    // as many blocks in memory): while the writer waits for the oldest block, the blocks behind
+    // it keep every processor busy. The writer takes them in order. One thread compresses on the
+    // writer's.
     const auto policy = threads == 1 ? std::launch::deferred : std::launch::async;
-    const auto window = static_cast<std::size_t>(threads);
+    const auto window = static_cast<std::size_t>(threads == 1 ? 1 : 2 * threads);
     std::deque<Pending> pending;
     uLong adler = adler32(0, nullptr, 0);
     const auto writeFront = [&] {
@@ -530,6 +532,7 @@ void PackSaveFile(const QString& folder, const QString& target, const Progress& 
     if (!out.commit())
         throw SaveFileError(
             QStringLiteral("cannot write %1: %2").arg(target, out.errorString()).toStdString());
+    return static_cast<int>(jobs.size());
 }
 
 qint64 UnpackBounds::FreeSpaceOf(const QString& folder) {

@@ -106,9 +106,10 @@ struct Progress {
 
 // Packs every file above 0 bytes directly inside `folder` into `target` (replaced). Writes
 // nothing when the folder holds no such file. `threads` compressors run at once (0: one per
-// processor); the result is the same file for every value. Throws SaveFileError.
-void PackSaveFile(const QString& folder, const QString& target, const Progress& progress = {},
-                  int threads = 1);
+// processor); the result is the same file for every value. Returns the number of entries
+// written. Throws SaveFileError.
+int PackSaveFile(const QString& folder, const QString& target, const Progress& progress = {},
+                 int threads = 1);
 
 // Unpacks `saveFile` into `folder` (which must exist). See the block comment for what stops it
 // and for what it refuses before writing.

@@ -1,4 +1,5 @@
 #include "sql/database.h"
+#include "sql/tableerrortext.h"
 #include "sql/text.h"
 
 #include "sql/dberror.h"
@@ -64,7 +65,7 @@ struct Database::Impl {
         std::string message = sqlite3_errmsg(db);
         if (std::exchange(state.undoTransaction, false) && !sqlite3_get_autocommit(db)) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            message += "; the whole transaction was undone";
+            message += " Toata tranzactia a fost anulata.";
         }
         fail(message);
     }
@@ -155,8 +156,8 @@ QString Database::folder() const {
     return d->folder;
 }
 
-void Database::attach(const QString& alias, const QString& folder) {
-    d->catalog->attach(alias.toStdString(), folder);
+void Database::attach(const QString& alias, const QString& folder, Writes writes) {
+    d->catalog->attach(alias.toStdString(), folder, writes == Writes::Scratch);
 }
 
 void Database::detach(const QString& alias) {
@@ -219,7 +220,7 @@ Rows Database::readWhole(const QString& table, const QStringList& fields, const 
     try {
         file.emplace(QFile::encodeName(path).toStdString(), dbf::OpenMode::Read);
     } catch (const dbf::DbError& e) {
-        throw DbError(QString::fromStdString(e.what()));
+        throw DbError(TableErrorText(e));
     }
     // A field that takes SQLite's name of the row id would stand in for the record number.
     for (const char* rowidName : {"ROWID", "_ROWID_", "OID"})
@@ -261,7 +262,7 @@ Rows Database::readWhole(const QString& table, const QStringList& fields, const 
     try {
         sql::readRecords(*file, columns, rowids, result);
     } catch (const dbf::DbError& e) {
-        throw DbError(QString::fromStdString(e.what()));
+        throw DbError(TableErrorText(e));
     }
     return result;
 }
@@ -388,7 +389,7 @@ TableStamp Database::tableStamp(const QString& name) const {
             bytes.append(reinterpret_cast<const char*>(&part), sizeof part);
         return TableStamp(std::move(bytes));
     } catch (const dbf::DbError& e) {
-        throw DbError(QString::fromStdString(e.what()));
+        throw DbError(TableErrorText(e));
     }
 }
 

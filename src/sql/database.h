@@ -52,8 +52,15 @@ public:
 
     QString folder() const;
 
+    // How the tables of an attached folder are written.
+    enum class Writes {
+        Durable, // every commit whole or not at all, across a crash (the tables' batch journal)
+        // No journal, no sync: for a folder of work tables this program made and removes, which
+        // nobody reads after a crash; the tables of the data folder are never attached so.
+        Scratch
+    };
     // Makes the tables of `folder` visible as alias.Name.
-    void attach(const QString& alias, const QString& folder);
+    void attach(const QString& alias, const QString& folder, Writes writes = Writes::Durable);
     void detach(const QString& alias);
 
     // Runs a SELECT and returns all its rows.

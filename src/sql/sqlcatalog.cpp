@@ -4,6 +4,7 @@
 #include "sql/sqlmodule.h"
 #include "sql/sqlresults.h"
 #include "sql/sqltokens.h"
+#include "sql/tableerrortext.h"
 
 #include "dbf/table.h"
 
@@ -68,6 +69,7 @@ struct Registered {
 struct Schema {
     std::string sqlName;
     QString folder;
+    bool scratch = false;                      // writes without journal or sync (work tables)
     std::map<std::string, Registered> tables;  // by lower-case name
     std::map<std::string, std::string> broken; // tables whose file cannot be used, with why
 };
@@ -131,12 +133,12 @@ struct Catalog::Impl {
         try {
             r.fields = dbf::Table::readFields(path);
         } catch (const std::exception& e) {
-            s.broken[key] = e.what();
+            s.broken[key] = store::UserErrorText(e);
             return;
         }
         const std::string statement = "CREATE VIRTUAL TABLE " + quotedName(s.sqlName) + "." +
                                       quotedName(name) + " USING " + ModuleName + "(" +
-                                      moduleArguments(path, displayName(s, name)) + ")";
+                                      moduleArguments(path, displayName(s, name), s.scratch) + ")";
         char* error = nullptr;
         if (sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
             s.broken[key] = error ? error : sqlite3_errmsg(db);
@@ -285,7 +287,7 @@ struct Catalog::Impl {
         try {
             dbf::Table::create(path, c.fields);
         } catch (const std::exception& e) {
-            fail(e.what());
+            fail(store::UserErrorText(e));
         }
         unregister(s, lower(c.table.name));
         registerTable(s, c.table.name, path);
@@ -328,7 +330,7 @@ struct Catalog::Impl {
         } catch (const DbError&) {
             throw;
         } catch (const std::exception& e) {
-            fail(e.what());
+            fail(store::UserErrorText(e));
         }
     }
 
@@ -352,13 +354,13 @@ struct Catalog::Impl {
 Catalog::Catalog(sqlite3* db, const QString& folder)
     : d(std::make_unique<Impl>()) {
     d->db = db;
-    d->schemas.push_back({"main", folder, {}, {}});
+    d->schemas.push_back({"main", folder, false, {}, {}});
     d->rescan(d->schemas.front());
 }
 
 Catalog::~Catalog() = default;
 
-void Catalog::attach(const std::string& alias, const QString& folder) {
+void Catalog::attach(const std::string& alias, const QString& folder, bool scratch) {
     const QString shown = QString::fromStdString(alias);
     if (!isTableIdentifier(alias) || lower(alias) == "main" || lower(alias) == "temp")
         throw DbError(QStringLiteral("'%1' cannot name an attached folder").arg(shown));
@@ -367,7 +369,7 @@ void Catalog::attach(const std::string& alias, const QString& folder) {
     if (!QFileInfo(folder).isDir())
         throw DbError(QStringLiteral("%1: the folder does not exist").arg(folder));
     d->exec("ATTACH DATABASE ':memory:' AS " + quotedName(alias));
-    d->schemas.push_back({alias, folder, {}, {}});
+    d->schemas.push_back({alias, folder, scratch, {}, {}});
     d->rescan(d->schemas.back());
 }
 

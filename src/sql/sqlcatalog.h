@@ -23,8 +23,9 @@ public:
     Catalog(const Catalog&) = delete;
     Catalog& operator=(const Catalog&) = delete;
 
-    // Throws DbError for a bad alias, one in use, or a missing folder.
-    void attach(const std::string& alias, const QString& folder);
+    // Throws DbError for a bad alias, one in use, or a missing folder. `scratch`: see
+    // Database::attach.
+    void attach(const std::string& alias, const QString& folder, bool scratch = false);
     void detach(const std::string& alias);
 
     // Before every statement: drops the declarations of vanished files and redeclares tables

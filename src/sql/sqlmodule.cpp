@@ -3,11 +3,13 @@
 #include "sql/sqlcursor.h"
 #include "sql/sqlindex.h"
 #include "sql/sqltable.h"
+#include "sql/tableerrortext.h"
 
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace store::sql {
 
@@ -49,7 +51,7 @@ int guarded(VirtualTable* t, F&& body) {
     } catch (const std::bad_alloc&) {
         return SQLITE_NOMEM;
     } catch (const std::exception& e) {
-        return t->fail(e.what());
+        return t->fail(store::UserErrorText(e));
     }
 }
 
@@ -69,6 +71,7 @@ int connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     auto t = std::make_unique<VirtualTable>();
     t->path = hexDecode(argv[3]);
     t->name = hexDecode(argv[4]);
+    t->scratch = argc > 5 && std::string_view(argv[5]) == "scratch";
     t->state = static_cast<ModuleState*>(aux);
     try {
         dbf::Table file(t->path, dbf::OpenMode::Read);
@@ -76,7 +79,7 @@ int connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
         t->codePage = file.codePage();
         t->lastCount = file.recordCount();
     } catch (const std::exception& e) {
-        *error = sqlite3_mprintf("%s", e.what());
+        *error = sqlite3_mprintf("%s", store::UserErrorText(e).c_str());
         return SQLITE_ERROR;
     }
     std::string declaration = "CREATE TABLE x(";
@@ -262,7 +265,8 @@ int begin(sqlite3_vtab* v) {
 void commitHeld(VirtualTable& t) {
     const std::vector<dbf::Change> changes = t.changes.changes();
     const dbf::ChangeStamp before = t.held->changeStamp();
-    t.held->apply(changes);
+    t.held->apply(changes,
+                  t.scratch ? dbf::Table::Durability::Scratch : dbf::Table::Durability::Journalled);
     const dbf::ChangeStamp after = t.held->changeStamp();
     std::vector<char> record;
     std::uint32_t recordRow = 0;
@@ -368,8 +372,8 @@ int registerModule(sqlite3* db, ModuleState* state) {
     return sqlite3_create_module_v2(db, ModuleName, &module, state, nullptr);
 }
 
-std::string moduleArguments(const std::string& path, const std::string& name) {
-    return hexEncode(path) + ", " + hexEncode(name);
+std::string moduleArguments(const std::string& path, const std::string& name, bool scratch) {
+    return hexEncode(path) + ", " + hexEncode(name) + (scratch ? ", scratch" : "");
 }
 
 } // namespace store::sql

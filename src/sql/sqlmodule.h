@@ -20,7 +20,8 @@ struct ModuleState;
 int registerModule(sqlite3* db, ModuleState* state);
 
 // The text between the parentheses of CREATE VIRTUAL TABLE ... USING dbf(...) for a file and the
-// name statements give the table (both hex-encoded, so any path survives SQLite's tokenizer).
-std::string moduleArguments(const std::string& path, const std::string& name);
+// name statements give the table (both hex-encoded, so any path survives SQLite's tokenizer);
+// `scratch` writes its batches without journal or sync (dbf::Table::Durability::Scratch).
+std::string moduleArguments(const std::string& path, const std::string& name, bool scratch = false);
 
 } // namespace store::sql

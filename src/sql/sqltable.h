@@ -66,6 +66,7 @@ struct VirtualTable : sqlite3_vtab {
     std::vector<dbf::FieldDescriptor> fields;
     std::vector<ColumnType> types;
     dbf::CodePage codePage = dbf::CodePage::Cp1250;
+    bool scratch = false;        // a work table's file: batches without journal or sync
     std::uint32_t lastCount = 0; // record count last seen, for the planner
     ModuleState* state = nullptr;
 

@@ -1,6 +1,12 @@
 #include "store/adminsettings.h"
 
+#include "sql/text.h"
+
 namespace store {
+
+QString AdminSettings::cleanCommune(const QString& text) {
+    return CleanText(text.toUpper());
+}
 
 QString AdminSettings::fixedText(qint64 value) {
     return QString::number(double(value) / double(FixedPointScale), 'g', 15);

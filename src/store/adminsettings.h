@@ -19,6 +19,9 @@ struct AdminSettings {
     // The fixed-point value of a typed text, rounded to four decimals; none when the text is
     // not a number.
     static std::optional<qint64> fixedValue(const QString& text);
+    // The unit's name as it is kept, in memory as in the settings file: upper case, trimmed,
+    // single blanks, no double quotes.
+    static QString cleanCommune(const QString& text);
 
     // Window defaults of the five constants.
     static constexpr qint64 DefaultCassPercent = 55000;    // 5.5

@@ -1,6 +1,7 @@
 #include "store/fielddescriptor.h"
 
 #include "sql/dberror.h"
+#include "sql/tableerrortext.h"
 
 #include "dbf/table.h"
 
@@ -27,7 +28,7 @@ std::optional<dbf::FieldDescriptor> GetFieldDescriptor(const Database& db, const
     try {
         fields = dbf::Table::readFields(nativePath(file));
     } catch (const dbf::DbError& e) {
-        throw DbError(QString::fromUtf8(e.what()));
+        throw DbError(TableErrorText(e));
     }
     for (const dbf::FieldDescriptor& d : fields)
         if (QString::fromStdString(d.name).compare(field, Qt::CaseInsensitive) == 0)
@@ -51,7 +52,7 @@ void ChangeFieldDescriptor(Database& db, const QString& table, const QString& fi
     try {
         dbf::Table::changeField(nativePath(db.tableFile(table)), current->name, wanted);
     } catch (const dbf::DbError& e) {
-        throw DbError(QString::fromUtf8(e.what()));
+        throw DbError(TableErrorText(e));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "store/lookup.h"
 
 #include "sql/dberror.h"
+#include "store/romaniancollation.h"
 
 #include <QDate>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace store {
 
@@ -35,13 +38,19 @@ QStringList DistinctValues(Database& db, const QString& table, const QString& co
     sql += u" ORDER BY "_s + field;
     const ResultSet rows = db.query(sql, values);
     QStringList out;
+    bool allTexts = true;
     for (const QVariantList& row : rows.rows) {
         if (row.isEmpty() || !row[0].isValid() || row[0].isNull())
             continue;
         const QString text = asText(row[0]);
-        if (!text.trimmed().isEmpty())
+        if (!text.trimmed().isEmpty()) {
+            allTexts = allTexts && row[0].typeId() == QMetaType::QString;
             out << text;
+        }
     }
+    // Names as a person reads them; numbers stay in the order of their values.
+    if (allTexts)
+        std::sort(out.begin(), out.end(), RomanianLess);
     return out;
 }
 

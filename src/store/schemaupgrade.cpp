@@ -41,6 +41,26 @@ bool removeFile(const QString& folder, const QString& name) {
     return removed;
 }
 
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// True when the data folder's copy of `name` (any letter case) holds the bytes this version
+// delivers: refreshing it would change nothing.
+bool holdsDeliveredModel(const QString& folder, const QString& name) {
+    for (const SupportFile& model : SupportModels()) {
+        if (model.file.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString resource = SupportResource(model);
+        const QStringList found = QDir(folder).entryList({name}, QDir::Files);
+        if (resource.isEmpty() || found.size() != 1)
+            return false;
+        return contents(folder + u'/' + found.first()) == contents(resource);
+    }
+    return false;
+}
+
 } // namespace
 
 SchemaUpgrade::SchemaUpgrade(Database& db, const Environment& env)
@@ -79,7 +99,7 @@ void SchemaUpgrade::refreshModels(const QStringList& files) {
     if (files.isEmpty())
         return;
     for (const QString& file : files)
-        if (removeFile(m_env.dataFolder, file))
+        if (!holdsDeliveredModel(m_env.dataFolder, file) && removeFile(m_env.dataFolder, file))
             m_changes << u"model "_s + file;
     ExtractSupportFiles(m_env);
     pump();

@@ -1,6 +1,7 @@
 #include "store/tables.h"
 
 #include "sql/dberror.h"
+#include "sql/tableerrortext.h"
 #include "store/schema.h"
 
 #include "dbf/table.h"
@@ -74,7 +75,7 @@ void PackTable(const QString& tableFile) {
         dbf::Table table(nativePath(tableFile), dbf::OpenMode::Exclusive);
         table.pack();
     } catch (const dbf::DbError& e) {
-        throw DbError(QString::fromStdString(e.what()));
+        throw DbError(TableErrorText(e));
     }
 }
 

@@ -64,19 +64,15 @@ int main(int argc, char** argv) {
         windows.showMainWindow(sequence.caption(), sequence.statusPanel());
     };
 
-    QObject::connect(&splash, &ui::TForm1::closedAfterFailure, &application,
-                     [] { QCoreApplication::exit(1); });
     QObject::connect(splash.timer(), &QTimer::timeout, &application, [&] {
+        // Step 1.
         splash.timer()->stop();
         const app::StartupSequence::Outcome outcome = sequence.run();
         switch (outcome) {
-        case app::StartupSequence::Outcome::Failed:
-            splash.allowClosing(); // the error was shown; the splash stays until closed
-            return;
         case app::StartupSequence::Outcome::EndNow:
             QCoreApplication::exit(0);
             return;
-        case app::StartupSequence::Outcome::Aborted:
+        case app::StartupSequence::Outcome::Failed: // shown, cleaned up, the splash hidden
             QCoreApplication::exit(1);
             return;
         case app::StartupSequence::Outcome::Ready:

@@ -3,6 +3,7 @@
 // messages from both programs, the other commands reached from a build tree and from an installed
 // layout, and a clear message when the companion is missing.
 #include "datagen/generator.h"
+#include "testkit/programfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,19 +47,18 @@ bool copyProgram(const QString& from, const QString& path) {
 class AdminFront : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_dir = new QTemporaryDir;
-        QDir().mkpath(data());
-        datagen::generate(s_dir->filePath(u"Data"_s), {40, 2, 7});
+        s_folder = new testkit::ProgramFolder;
+        datagen::generate(data(), {40, 2, 7});
     }
     static void TearDownTestSuite() {
-        delete s_dir;
-        s_dir = nullptr;
+        delete s_folder;
+        s_folder = nullptr;
     }
-    static QString data() { return s_dir->filePath(u"Data"_s); }
-    static QTemporaryDir* s_dir;
+    static QString data() { return s_folder->env.dataFolder; }
+    static testkit::ProgramFolder* s_folder;
 };
 
-QTemporaryDir* AdminFront::s_dir = nullptr;
+testkit::ProgramFolder* AdminFront::s_folder = nullptr;
 
 TEST_F(AdminFront, queriesPrintTheSameBytesAsTheFullProgram) {
     struct Case {

@@ -1,11 +1,10 @@
 // terragest-admin fill: a model's marker row filled from a statement on a folder's tables.
 #include "admin/fillcommand.h"
 #include "sql/database.h"
+#include "testkit/programfolder.h"
 #include "xls/workbook.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +17,10 @@ namespace {
 const QString Model = QStringLiteral(TEST_SOURCE_DIR "/../reports_engine/fixtures/list.xls");
 
 struct Fill : ::testing::Test {
-    QTemporaryDir dir;
+    testkit::ProgramFolder folder;
     std::ostringstream out, err;
-    QString data() const { return dir.filePath(u"Data"_s); }
+    QString data() const { return folder.env.dataFolder; }
     void SetUp() override {
-        QDir().mkpath(data());
         store::Database db(data());
         db.execute(u"CREATE TABLE Contract (NRCON DECIMAL(12,0), NRCPER CHAR(12), SUMA "
                    "DECIMAL(10,2), DATAP DATE)"_s);
@@ -34,7 +32,7 @@ struct Fill : ::testing::Test {
 };
 
 TEST_F(Fill, fillsTheMarkerRowFromTheStatement) {
-    const QString result = dir.filePath(u"out.xls"_s);
+    const QString result = folder.path(u"out.xls"_s);
     ASSERT_EQ(run({Model, result, data(),
                    u"SELECT NRCON, NRCPER, SUMA, DATAP FROM Contract WHERE NRCON >= ? "
                    "ORDER BY NRCON DESC"_s,
@@ -52,7 +50,7 @@ TEST_F(Fill, fillsTheMarkerRowFromTheStatement) {
 }
 
 TEST_F(Fill, refusesToReplaceAFileAndReportsBadStatements) {
-    const QString result = dir.filePath(u"out.xls"_s);
+    const QString result = folder.path(u"out.xls"_s);
     QFile existing(result);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("keep me");
@@ -61,9 +59,9 @@ TEST_F(Fill, refusesToReplaceAFileAndReportsBadStatements) {
     EXPECT_TRUE(QFile(result).open(QIODevice::ReadOnly));
     EXPECT_EQ(QFile(result).size(), 7);
 
-    EXPECT_EQ(run({Model, dir.filePath(u"b.xls"_s), data(), u"SELECT NOPE FROM Contract"_s}), 1);
+    EXPECT_EQ(run({Model, folder.path(u"b.xls"_s), data(), u"SELECT NOPE FROM Contract"_s}), 1);
     EXPECT_FALSE(err.str().empty());
-    EXPECT_FALSE(QFile::exists(dir.filePath(u"b.xls"_s)));
+    EXPECT_FALSE(QFile::exists(folder.path(u"b.xls"_s)));
     EXPECT_EQ(run({Model}), 2);
 }
 

@@ -4,12 +4,11 @@
 
 #include "platform/scriptedinteraction.h"
 #include "store/settings.h"
+#include "testkit/programfolder.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -22,11 +21,7 @@ using Change = AccessControl::Change;
 class AccessControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        env.programFolder = dir.path();
-        env.dataFolder = dir.path();
-        env.localDataFolder = dir.path();
-        env.windowsFolder = dir.path();
+        ASSERT_TRUE(folder.dir.isValid());
         access.setHashIterations(1000);
         access.setPasswordPrompt([this]() -> std::optional<QString> {
             ++prompts;
@@ -38,8 +33,8 @@ protected:
         return settings.ReadSetting(QStringLiteral("INIT"), QStringLiteral("WIN"));
     }
 
-    QTemporaryDir dir;
-    store::Environment env;
+    testkit::ProgramFolder folder;
+    store::Environment& env = folder.env;
     store::Settings settings{env};
     platform::ScriptedInteraction ui;
     AccessControl access{env, settings, ui};
@@ -116,7 +111,7 @@ TEST_F(AccessControlTest, legacyValue_unlocksWithTheRightPassword_andIsStoredHas
     const QByteArray scrambled =
         QByteArray::fromHex("5252de6d8c977cac499aa950a7784850876e2a6c8337687b41959c6b6c8fc3");
     {
-        QFile f(QDir(dir.path()).filePath(QStringLiteral("Terragest.set")));
+        QFile f(folder.data(QStringLiteral("Terragest.set")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[CONST]\r\nPROC=5.5\r\n[INIT]\r\nWIN=" + scrambled + "\r\nAN=2024\r\n");
     }

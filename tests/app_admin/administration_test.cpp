@@ -2,6 +2,7 @@
 // folder buttons, and the model actions, driven through a scripted interaction.
 #include "app/administration.h"
 #include "platform/scriptedinteraction.h"
+#include "testkit/programfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 struct Fixture : ::testing::Test {
-    QTemporaryDir root;
-    store::Environment env;
+    testkit::ProgramFolder folder{testkit::Layout().in(u"prog"_s)};
+    QTemporaryDir& root = folder.dir;
+    store::Environment& env = folder.env;
     store::AdminSettings admin;
     platform::ScriptedInteraction ui;
     std::unique_ptr<store::Settings> settings;
@@ -24,12 +26,6 @@ struct Fixture : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        env.programFolder = root.filePath(u"prog"_s);
-        env.localDataFolder = env.dataFolder = env.programFolder + u"/Data"_s;
-        env.tempFolder = env.programFolder + u"/Temp"_s;
-        env.windowsFolder = root.filePath(u"config"_s);
-        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
-            QDir().mkpath(f);
         settings = std::make_unique<store::Settings>(env);
         controller = std::make_unique<app::Administration>(env, *settings, admin, ui);
         controller->setBackupRoots({root.filePath(u"home"_s)});
@@ -107,6 +103,7 @@ struct ServerCase {
     bool local;
     QString expectedText;
     app::Administration::Outcome outcome;
+    friend void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ServerPath : public Fixture, public ::testing::WithParamInterface<ServerCase> {};

@@ -2,6 +2,7 @@
 // questions that let the user go on, and what the contract editor remembers.
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
+#include "datagen/generator.h"
 #include "registerfixture.h"
 #include "store/schema.h"
 
@@ -36,6 +37,7 @@ struct Refusal {
     QVariant value;
     const char* pointsAt; // the field the hint points at
     const char* message;
+    friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContractRefusals : public RegisterFixture, public ::testing::WithParamInterface<Refusal> {};
@@ -132,8 +134,15 @@ TEST_F(RegisterFixture, parcelSave_zeroSurfaceRefusedNegativeAccepted) {
     EXPECT_EQ(r.field, u"SUPRAF"_s);
     EXPECT_EQ(r.message, u"Mai trebuie o valoare aici!"_s);
     v = goodParcel(u"-0.5"_s);
+    v.insert(u"SUPU"_s, u"0.5"_s);
     EXPECT_TRUE(checks.save(v, store::schema::NewRecordId, {2024, 1, 1}, {2030, 1, 1}).isSaved());
     EXPECT_DOUBLE_EQ(v.value(u"SUPRAF"_s).toDouble(), -0.5);
+    // The usable surface takes no sign, whoever hands it over.
+    v = goodParcel(u"-0.5"_s);
+    const SaveResult usable =
+        checks.save(v, store::schema::NewRecordId, {2024, 1, 1}, {2030, 1, 1});
+    EXPECT_EQ(usable.field, u"SUPU"_s);
+    EXPECT_FALSE(usable.isSaved());
 }
 
 TEST_F(RegisterFixture, parcelSave_overlapWarningNamesTheOtherContract) {
@@ -167,3 +176,29 @@ TEST_F(RegisterFixture, parcelSave_missingNumberIsAskedAbout) {
 }
 
 } // namespace
+
+// A demo contract saves again as the generator wrote it: its codes, phone and e-mail pass the
+// editor's own checks (a question about a shared title deed is answered "Da").
+TEST_F(RegisterFixture, contractSave_demoContractsSaveAgainUnchanged) {
+    QTemporaryDir demo;
+    datagen::generate(demo.path(), {60, 1, 7, 1, true});
+    store::Database demoDb(demo.path());
+    store::Environment demoEnv = env;
+    demoEnv.dataFolder = demoEnv.localDataFolder = demo.path();
+    store::Settings demoSettings(demoEnv);
+    contracts::ContractChecks checks(demoDb, demoSettings, ui);
+    checks.today = [] { return QDate(2025, 6, 15); };
+    const store::ResultSet rows = demoDb.query(u"SELECT * FROM Contract"_s);
+    ASSERT_EQ(rows.rowCount(), 60);
+    for (const QVariantList& row : rows.rows) {
+        FieldValues v;
+        for (qsizetype c = 0; c < rows.names.size(); ++c)
+            v.insert(rows.names[c],
+                     row[c].typeId() == QMetaType::QDate ? row[c] : QVariant(row[c].toString()));
+        const QString id = v.value(u"IDCON"_s).toString();
+        const SaveResult r = checks.save(v, id, u"Modificare Contract"_s);
+        EXPECT_NE(r.outcome, SaveResult::Outcome::Refused)
+            << id.toStdString() << ' ' << r.field.toStdString() << ": " << r.message.toStdString()
+            << " (" << v.value(r.field).toString().toStdString() << ')';
+    }
+}

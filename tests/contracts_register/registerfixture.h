@@ -5,6 +5,7 @@
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
 #include "store/tables.h"
+#include "testkit/programfolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,8 +15,9 @@
 #include <memory>
 
 struct RegisterFixture : ::testing::Test {
-    QTemporaryDir root;
-    store::Environment env;
+    testkit::ProgramFolder folder;
+    QTemporaryDir& root = folder.dir;
+    store::Environment& env = folder.env;
     platform::ScriptedInteraction ui;
     std::unique_ptr<store::Database> db;
     std::unique_ptr<store::Settings> settings;
@@ -25,12 +27,6 @@ struct RegisterFixture : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(QStringLiteral("Data"));
-        env.tempFolder = root.filePath(QStringLiteral("Temp"));
-        env.windowsFolder = root.filePath(QStringLiteral("Win"));
-        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
-            QDir().mkpath(f);
         db = std::make_unique<store::Database>(env.dataFolder);
         store::CreateMissingTables(*db);
         settings = std::make_unique<store::Settings>(env);

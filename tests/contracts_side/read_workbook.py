@@ -8,9 +8,11 @@ read_workbook.py FILE PROFILE    -- as LibreOffice computes it: converted to CSV
 import csv
 import json
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "testkit"))
+import soffice  # noqa: E402
 
 
 def with_xlrd(path):
@@ -22,10 +24,11 @@ def with_xlrd(path):
 def with_libreoffice(path, profile):
     os.makedirs(profile, exist_ok=True)
     out = tempfile.mkdtemp(dir=profile)
-    subprocess.run(["soffice", "--headless", "--norestore",
-                    "-env:UserInstallation=file://" + os.path.abspath(profile),
-                    "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
-                    "--outdir", out, path], check=True, capture_output=True, timeout=300)
+    done = soffice.run(["--convert-to",
+                        "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false",
+                        "--outdir", out, path], os.path.join(profile, "office"))
+    if done.returncode:
+        sys.exit(f"soffice failed (exit {done.returncode}): {done.stderr.decode(errors='replace')}")
     name = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".csv")
     rows = []
     with open(name, newline="", encoding="utf-8") as f:

@@ -48,8 +48,8 @@ TEST(LibreOffice, ReadsOurTableThroughItsDbaseDriver) {
     }
     const std::string out = dir.file("out");
     const std::string command =
-        "cd '" + dir.path().string() + "' && /usr/bin/soffice --headless --norestore " +
-        "-env:UserInstallation=file://" + dir.file("profile") +
+        "cd '" + dir.path().string() + "' && /usr/bin/python3 " TESTKIT_DIR "/soffice.py " +
+        dir.file("profile") +
         " --infilter=dBase:33 --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,"
         "false,true,false,false' --outdir '" +
         out + "' '" + path + "' >/dev/null 2>&1";

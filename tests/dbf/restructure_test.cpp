@@ -1,6 +1,8 @@
 // Pack and the layout changes keep every row and every other field; a change that cannot be
 // made leaves the table as it was; interrupted rewrites and batches are put right on open.
+#include "dbf/journalsum.h"
 #include "dbf/locks.h"
+#include "testkit/shortlockwaits.h"
 #include "testutil.h"
 
 #include <cmath>
@@ -104,14 +106,13 @@ TEST_F(RestructureTest, PackRemovesOnlyDeletedRows) {
 }
 
 TEST_F(RestructureTest, PackNeedsExclusiveUse) {
-    dbf::locks::setPatienceCeiling(std::chrono::milliseconds(20)); // refused without waiting 2 s
+    const testkit::ShortLockWaits quick; // refused without waiting 2 s
     dbf::Table shared(path, dbf::OpenMode::ReadWrite);
     EXPECT_THROW(shared.pack(), dbf::DbError);
     // another open table keeps the exclusive open out
     EXPECT_THROW(dbf::Table(path, dbf::OpenMode::Exclusive), dbf::DbError);
     EXPECT_THROW(dbf::Table::addFields(path, {C("X", 1)}), dbf::DbError);
     EXPECT_EQ(shared.recordCount(), static_cast<std::uint32_t>(rows));
-    dbf::locks::setPatienceCeiling(std::chrono::milliseconds::max());
 }
 
 TEST_F(RestructureTest, AddingFieldsKeepsEveryRow) {
@@ -279,9 +280,12 @@ struct TornBatch {
     std::string table;
 };
 
-TornBatch tornBatch(const std::string& original, std::uint32_t rl, int rows) {
+// The journal in the byte-wise format of earlier versions ("DBFJNL01", FNV-1a) or in the word-wise
+// one ("DBFJNL02").
+TornBatch tornBatch(const std::string& original, std::uint32_t rl, int rows,
+                    bool wordWise = false) {
     const std::size_t hl = 32 * 6 + 1;
-    std::string j = "DBFJNL01";
+    std::string j = wordWise ? "DBFJNL02" : "DBFJNL01";
     putInt(j, original.size(), 8);
     putInt(j, 3, 4);
     putInt(j, 0, 8);
@@ -293,7 +297,7 @@ TornBatch tornBatch(const std::string& original, std::uint32_t rl, int rows) {
     putInt(j, original.size() - 1, 8);
     putInt(j, 1, 4);
     j += "\x1A";
-    putInt(j, fnv1a(j), 8);
+    putInt(j, wordWise ? dbf::journalWordSum(j) : fnv1a(j), 8);
     j += "DBFJEND1";
     std::string torn = original;
     torn[4] = static_cast<char>(rows + 2);
@@ -306,19 +310,36 @@ TornBatch tornBatch(const std::string& original, std::uint32_t rl, int rows) {
 TEST_F(RestructureTest, HalfWrittenBatchIsUndoneByTheNextOpener) {
     const std::string original = readAll(path);
     const std::uint32_t rl = dbf::Table(path).recordLength();
-    const auto [j, torn] = tornBatch(original, rl, rows);
-    for (const auto mode : {dbf::OpenMode::Read, dbf::OpenMode::ReadWrite}) {
-        writeAll(path, torn);
-        writeAll(path + ".jnl", j);
-        dbf::Table t(path, mode);
+    for (const bool wordWise : {false, true}) {
+        SCOPED_TRACE(wordWise ? "DBFJNL02" : "DBFJNL01");
+        const auto [j, torn] = tornBatch(original, rl, rows, wordWise);
+        for (const auto mode : {dbf::OpenMode::Read, dbf::OpenMode::ReadWrite}) {
+            writeAll(path, torn);
+            writeAll(path + ".jnl", j);
+            dbf::Table t(path, mode);
+            EXPECT_EQ(readAll(path), original);
+            expectNoSidecars();
+        }
+        // A journal damaged anywhere (size, entry count, an entry's offset or bytes, the sum) is
+        // not played back: it is dropped and the table left as it is.
+        for (const std::size_t at : {std::size_t(9), std::size_t(17), std::size_t(24),
+                                     std::size_t(40), j.size() - 20, j.size() - 12}) {
+            SCOPED_TRACE(at);
+            std::string damaged = j;
+            damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+            writeAll(path, torn);
+            writeAll(path + ".jnl", damaged);
+            dbf::Table t(path, dbf::OpenMode::ReadWrite);
+            EXPECT_EQ(readAll(path), torn);
+            expectNoSidecars();
+        }
+        // a journal cut short belongs to a batch that never touched the table
+        writeAll(path, original);
+        writeAll(path + ".jnl", j.substr(0, j.size() - 3));
+        dbf::Table t(path, dbf::OpenMode::ReadWrite);
         EXPECT_EQ(readAll(path), original);
         expectNoSidecars();
     }
-    // a journal cut short belongs to a batch that never touched the table
-    writeAll(path + ".jnl", j.substr(0, j.size() - 3));
-    dbf::Table t(path, dbf::OpenMode::ReadWrite);
-    EXPECT_EQ(readAll(path), original);
-    expectNoSidecars();
 }
 
 TEST_F(RestructureTest, WritersOpenBeforeAWriterDiedUndoItsBatchFirst) {

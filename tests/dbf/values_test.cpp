@@ -5,6 +5,8 @@
 #include "dbf/codepage.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 using namespace dbftest;
 using dbf::Date;
@@ -183,3 +185,50 @@ TEST(CodePage, ConvertsEveryRomanianLetterAndRefusesTheRest) {
 }
 
 } // namespace
+
+// Numbers with a fraction read back as the double nearest their text, as strtod gives it, on the
+// exact short path (up to 15 digits) and past it.
+TEST_F(ValuesTest, DecimalTextsReadAsTheNearestDouble) {
+    const char* const texts[] = {
+        "0.1",
+        "-0.1",
+        "0.3",
+        "1234.5678",
+        "-0.0000",
+        "   -.5",
+        "+2.75",
+        "99999.9999",
+        "0.0001",
+        "123456789.012345",
+        "1.7976931",
+        "2.2250738",
+        "0.30000000000000004",
+        "9007199254740.993",
+        "-12.30",
+        "5.000000001",
+        "4503599627370495.5",
+        "1.",
+        "00012.0400",
+        "3.14159265358979",
+    };
+    RawTable raw;
+    raw.fields = {{"X", 'N', 20, 4}, {"Y", 'F', 20, 4}};
+    for (const char* t : texts) {
+        std::string padded = std::string(20 - std::string(t).size(), ' ') + t;
+        raw.records.push_back(padded + padded);
+    }
+    const std::string path = dir.file("N.DBF");
+    writeAll(path, raw.bytes());
+    dbf::Table t(path);
+    const auto rows = scan(t);
+    ASSERT_EQ(rows.size(), std::size(texts));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        const double expected = std::strtod(texts[i], nullptr);
+        for (const Value& v : rows[i].values) {
+            ASSERT_TRUE(std::holds_alternative<double>(v));
+            EXPECT_EQ(std::get<double>(v), expected);
+            EXPECT_EQ(std::signbit(std::get<double>(v)), std::signbit(expected));
+        }
+    }
+}

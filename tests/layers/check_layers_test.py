@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """tools/check-layers.py on a small tree of floors: a clean tree passes, and every way of reaching
 past a floor (an include of a floor above, of a floor beside that is not linked, through a relative
-path, of a Qt module the floor does not link, a link not below) fails naming the file."""
+path, of a Qt module the floor does not link, a link not below, the companion's SQL-only front
+program reaching past its own links, the widgets linked below the windows) fails naming the
+file."""
 
 import os
 import pathlib
@@ -22,6 +24,16 @@ FLOORS = {
     "src/reports": "# not safety: the floor below is not linked\n"
                    "terragest_library(reports PUBLIC_DEPS store)\n",
     "src/contracts": "terragest_library(contracts PUBLIC_DEPS reports store)\n",
+    "src/app": "terragest_library(app PUBLIC_DEPS safety store)\n",
+    # As the companion: its library of commands, and a front program linked with the data only.
+    "src/admin": "file(GLOB sources *.cpp)\n"
+                 'list(FILTER sources EXCLUDE REGEX "/(main|sqlcommand)\\\\.cpp$")\n'
+                 "add_library(admin_sql STATIC sqlcommand.cpp sqlcommand.h)\n"
+                 "target_link_libraries(admin_sql PUBLIC store)\n"
+                 "add_library(admin_commands STATIC ${sources})\n"
+                 "target_link_libraries(admin_commands PUBLIC app contracts admin_sql)\n"
+                 "add_executable(terragest-admin main.cpp)\n"
+                 "target_link_libraries(terragest-admin PRIVATE admin_sql)\n",
     "src/ui": "add_library(ui STATIC x.cpp)\n"
               "target_link_libraries(ui PUBLIC contracts Qt6::Widgets)\n",
 }
@@ -42,6 +54,12 @@ def make_tree(root, extra_line=None, cmake_change=None):
     (root / "src/contracts/contracts.cpp").write_text('#include "reports/reports.h"\n'
                                                       '#include "platform/platform.h"\n')
     (root / "src/ui/ui.cpp").write_text('#include "contracts/contracts.h"\n#include <QWidget>\n')
+    (root / "src/admin/sqlcommand.h").write_text('#pragma once\n#include "store/store.h"\n')
+    (root / "src/admin/sqlcommand.cpp").write_text('#include "admin/sqlcommand.h"\n')
+    (root / "src/admin/main.cpp").write_text('#include "admin/sqlcommand.h"\n#include <QString>\n')
+    (root / "src/admin/commands.cpp").write_text('#include "admin/admin.h"\n#include "app/app.h"\n'
+                                                 '#include "admin/sqlcommand.h"\n'
+                                                 '#include "reports/reports.h"\n')
     if extra_line:
         path, line = extra_line
         with open(root / path, "a") as f:
@@ -83,6 +101,19 @@ class CheckLayersTest(unittest.TestCase):
             ("a link to a floor above",
              dict(cmake_change=("src/store", "terragest_library(store PUBLIC_DEPS contracts)")),
              "src/store/CMakeLists.txt: links src/contracts, which is not below it"),
+            ("the front program including a floor its library links",
+             dict(extra_line=("src/admin/main.cpp", '#include "app/app.h"')),
+             'src/admin/main.cpp:3: #include "app/app.h": terragest-admin may not use src/app'),
+            ("the front program's library including documents",
+             dict(extra_line=("src/admin/sqlcommand.cpp", '#include "reports/reports.h"')),
+             "admin_sql may not use src/reports"),
+            ("the front program including a command of the companion",
+             dict(extra_line=("src/admin/main.cpp", '#include "admin/admin.h"')),
+             "terragest-admin may not use admin_commands (not linked)"),
+            ("widgets linked below the windows",
+             dict(cmake_change=("src/store", "terragest_library(store PUBLIC_DEPS Qt6::Core "
+                                              "Qt6::Widgets platform dbf)")),
+             "src/store/CMakeLists.txt: links Qt6::Widgets, which only src/ui may link"),
             ("a link on the same floor",
              dict(cmake_change=("lib/dbf", "terragest_library(dbf PUBLIC_DEPS xls)")),
              "lib/dbf/CMakeLists.txt: links lib/xls, which is not below it"),

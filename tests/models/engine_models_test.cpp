@@ -57,6 +57,7 @@ struct ModelCase {
     int listRow;                     // the marker row, or the row the report copies
     bool hasDbf;                     // the list row holds "#DBF"
     std::vector<std::string> totals; // total cells whose column range ends at the list row
+    friend void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.file; }
 };
 
 const std::vector<ModelCase> cases = {

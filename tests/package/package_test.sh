@@ -79,6 +79,35 @@ dpkgr=(dpkg --root="$root" --force-not-root --force-depends --force-script-chroo
 "${dpkgr[@]}" -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 [ -x "$root/usr/bin/terragest" ] || fail "not installed"
 "${dpkgr[@]}" -s terragest | grep -q '^Status: install ok installed' || fail "dpkg status"
+
+# Started from the installed copy (as whoever runs the test, root included), the program writes
+# nothing beside itself: its data go to the user's data folder. A copy marked portable keeps them
+# beside it. Each run ends once its main window is up (the change log's counter has moved on).
+run_program() { # program, home folder: starts it, waits for its main window, ends it
+    local program=$1 home=$2 pid i
+    mkdir -p "$home/config" "$home/data" "$home/runtime"
+    chmod 700 "$home/runtime"
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
+        QT_QPA_PLATFORM=offscreen "$program" >"$home/run.log" 2>&1 &
+    pid=$!
+    for i in $(seq 1 300); do
+        grep -qs 'IDLOG=2' "$3/Terragest.set" && break
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    grep -qs 'IDLOG=2' "$3/Terragest.set" || { cat "$home/run.log"; fail "$program did not start"; }
+}
+before=$(ls -A "$root/usr/bin")
+run_program "$root/usr/bin/terragest" "$work/home" "$work/home/data/Terragest/Data"
+[ "$(ls -A "$root/usr/bin")" = "$before" ] || fail "the installed program wrote into /usr/bin: $(ls -A "$root/usr/bin")"
+[ -f "$work/home/data/Terragest/Data/Contract.DBF" ] || fail "no tables in the user's data folder"
+mkdir -p "$work/portable"
+cp "$root/usr/bin/terragest" "$work/portable/"
+touch "$work/portable/Terragest.portable"
+run_program "$work/portable/terragest" "$work/home2" "$work/portable/Data"
+[ -f "$work/portable/Data/Contract.DBF" ] || fail "the portable copy keeps no Data beside it"
+[ ! -e "$work/home2/data/Terragest" ] || fail "the portable copy wrote into the user's data folder"
 "${dpkgr[@]}" -r terragest >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r"; }
 left=$(find "$root" -path "$root/var" -prune -o -type f -print)
 [ -z "$left" ] || fail "left after removal: $left"

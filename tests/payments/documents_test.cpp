@@ -77,6 +77,29 @@ TEST_F(Documents, dispatchNoteFillsEverySheet) {
     book.close();
 }
 
+TEST_F(Documents, aPaymentListsTheDocumentOfItsKind) {
+    store::ExtractSupportFiles(env);
+    const struct {
+        int row;
+        QString logged;
+    } cases[] = {
+        {disposition, u"Vizualizare/Listare DISPOZITIE DE PLATA POPESCU ION"_s},
+        {dispatchNote, u"Vizualizare/Listare AVIZ MARFA POPESCU ION"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged.toStdString());
+        logged.clear();
+        reports::TRTFReplace rtf(ui);
+        reports::TExpXLSOLE engine(ui, [this](const QString& base, const QString& ext) {
+            return store::MakeTempFileName(env, base, ext);
+        });
+        const QString document =
+            payments::ListPaymentDocument(rtf, engine, env, contract, reg->rows(), c.row, services);
+        EXPECT_EQ(logged, QStringList{c.logged});
+        EXPECT_TRUE(QFile::exists(document)) << document.toStdString();
+    }
+}
+
 TEST_F(Documents, missingDispatchNoteModelIsReported) {
     reports::TExpXLSOLE engine(ui, [this](const QString& base, const QString& ext) {
         return store::MakeTempFileName(env, base, ext);

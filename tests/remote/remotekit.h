@@ -10,6 +10,7 @@
 #include "store/adminsettings.h"
 #include "store/environment.h"
 #include "store/settings.h"
+#include "testkit/programfolder.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -27,20 +28,7 @@
 
 namespace remotetest {
 
-struct ProgramFolder {
-    QTemporaryDir dir;
-    store::Environment env;
-    ProgramFolder() {
-        env.programFolder = dir.path();
-        env.tempFolder = dir.filePath(QStringLiteral("Temp"));
-        env.dataFolder = env.localDataFolder = dir.filePath(QStringLiteral("Data"));
-        env.windowsFolder = dir.filePath(QStringLiteral("Windows"));
-        for (const QString& f : {env.tempFolder, env.dataFolder, env.windowsFolder})
-            QDir().mkpath(f);
-    }
-    // Files left in the program folder itself (request and response files live there).
-    QStringList looseFiles() const { return QDir(env.programFolder).entryList(QDir::Files); }
-};
+using testkit::ProgramFolder;
 
 // A program folder with the settings, administration settings and scripted user a window
 // controller is built on.

@@ -6,6 +6,7 @@
 #include "sql/database.h"
 #include "store/environment.h"
 #include "store/tables.h"
+#include "testkit/programfolder.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,19 +18,14 @@
 #include <memory>
 
 struct ListsFixture : ::testing::Test {
-    QTemporaryDir dir;
-    store::Environment env;
+    testkit::ProgramFolder folder;
+    QTemporaryDir& dir = folder.dir;
+    store::Environment& env = folder.env;
     std::unique_ptr<store::Database> db;
     platform::ScriptedInteraction ui;
     int nextContract = 1, nextParcel = 1;
 
     void SetUp() override {
-        env.programFolder = dir.path();
-        env.dataFolder = env.localDataFolder = dir.filePath(QStringLiteral("Data"));
-        env.tempFolder = dir.filePath(QStringLiteral("Temp"));
-        env.windowsFolder = dir.filePath(QStringLiteral("Win"));
-        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
-            QDir().mkpath(f);
         db = std::make_unique<store::Database>(env.dataFolder);
         store::CreateMissingTables(*db);
     }

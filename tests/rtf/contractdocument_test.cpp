@@ -2,6 +2,7 @@
 // the document once and then reopens it.
 
 #include "contractfixture.h"
+#include "testkit/programfolder.h"
 
 #include "contracts/contractdocument.h"
 #include "platform/scriptedinteraction.h"
@@ -176,18 +177,15 @@ TEST(ContractDocument, parcelsNumberedWithoutLimitAndBlankRowsUpToThirty) {
 
 class ListContractTest : public ::testing::Test {
 protected:
-    QTemporaryDir dir;
+    testkit::ProgramFolder folder;
     platform::ScriptedInteraction ui;
     reports::TRTFReplace rtf{ui};
-    store::Environment env;
+    store::Environment& env = folder.env;
     QStringList log;
     int extractions = 0;
     DocumentServices services;
 
     void SetUp() override {
-        env.dataFolder = dir.filePath(u"Data"_s);
-        env.programFolder = dir.path();
-        QDir().mkpath(env.dataFolder);
         services.addLogEntry = [this](const QString& text) { log.append(text); };
         services.extractSupportFiles = [this] {
             ++extractions;

@@ -1,6 +1,7 @@
 // The sale offer: its placeholders, the birth date it prints, the price check, and the document.
 
 #include "contractfixture.h"
+#include "testkit/programfolder.h"
 
 #include "contracts/saleoffer.h"
 #include "platform/scriptedinteraction.h"
@@ -72,13 +73,11 @@ TEST(SaleOffer, priceMustBeAtLeastOneLeu) {
 }
 
 TEST(SaleOffer, documentGoesToAFreshNumberInTheProgramFolder) {
-    QTemporaryDir dir;
+    testkit::ProgramFolder folder;
+    QTemporaryDir& dir = folder.dir;
     platform::ScriptedInteraction ui;
     reports::TRTFReplace rtf(ui);
-    store::Environment env;
-    env.programFolder = dir.path();
-    env.dataFolder = dir.filePath(u"Data"_s);
-    QDir().mkpath(env.dataFolder);
+    store::Environment& env = folder.env;
     QFile model(env.dataFolder + u"/COf.rtf"_s);
     ASSERT_TRUE(model.open(QIODevice::WriteOnly));
     model.write("{\\rtf1\r\n\\pard [PRIMARIA] JUDETUL [JUDET]: [Pret] lei ([PretL])\\par\r\n}\r\n");

@@ -14,7 +14,7 @@ namespace {
 class AutomaticSaveTest : public ::testing::Test {
 protected:
     AutomaticSaveTest() { writeFile(program.data(QStringLiteral("Contract.DBF")), tinyTable()); }
-    ProgramFolder program;
+    ProgramFolder program{SaveLayout};
     platform::ScriptedInteraction ui;
     AutomaticSave save{program.env, ui};
     const QDate day{2026, 3, 7};
@@ -77,6 +77,51 @@ TEST_F(AutomaticSaveTest, failedSave_keepsTheOpenedSaveFileAndSaysSo) {
     EXPECT_EQ(ui.messages.last().heading, QStringLiteral("Salvare automata"));
     EXPECT_EQ(ui.messages.last().text, QStringLiteral("\nEroare la salvare!"));
     EXPECT_EQ(ui.messages.last().kind, platform::MessageKind::Error);
+}
+
+TEST_F(AutomaticSaveTest, runAndSend_sendsOnlyWhatTheUserAskedForThenCleansTheWorkFolder) {
+    struct Case {
+        const char* name;
+        bool insideSaveFile;
+        platform::Answer answer;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"backup folder, Da", false, platform::Answer::Da, true},
+        {"backup folder, Nu", false, platform::Answer::Nu, false},
+        {"save file, Da", true, platform::Answer::Da, true},
+        {"save file, Nu", true, platform::Answer::Nu, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramFolder work{SaveLayout};
+        writeFile(work.data(QStringLiteral("Contract.DBF")), tinyTable());
+        if (c.insideSaveFile) {
+            work.env.saveFile = work.path(QStringLiteral("lucru.tgs"));
+            writeFile(work.env.saveFile, "the save as opened");
+        }
+        platform::ScriptedInteraction answers;
+        answer(answers, {c.answer});
+        QStringList sent;
+        AutomaticSave(work.env, answers)
+            .runAndSend(work.path(QStringLiteral("Salvari_Terragest")),
+                        [&](const QString& file) { sent.append(file); });
+        ASSERT_EQ(sent.size(), c.sent ? 1 : 0);
+        if (c.sent) {
+            EXPECT_FALSE(safety::ListSaveFile(sent[0]).failed);
+        }
+        EXPECT_EQ(QFileInfo::exists(work.env.programFolder), !c.insideSaveFile);
+    }
+}
+
+TEST_F(AutomaticSaveTest, runAndSend_aFailedSaveSendsNothing) {
+    QFile::remove(program.data(QStringLiteral("Contract.DBF")));
+    program.env.saveFile = program.path(QStringLiteral("lucru.tgs"));
+    writeFile(program.env.saveFile, "the save as opened");
+    bool sent = false;
+    save.runAndSend(QString(), [&](const QString&) { sent = true; });
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(readFile(program.env.saveFile), "the save as opened");
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 
 class BackupTest : public ::testing::Test {
 protected:
-    ProgramFolder program;
+    ProgramFolder program{SaveLayout};
     platform::ScriptedInteraction ui;
     safety::Backup backup{program.env, ui};
 

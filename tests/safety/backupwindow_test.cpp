@@ -22,7 +22,7 @@ protected:
                          [this](const QString& file) { remote << file; });
     }
 
-    ProgramFolder program;
+    ProgramFolder program{SaveLayout};
     platform::ScriptedInteraction ui;
     BackupWindowController controller{program.env, ui};
     int closes = 0;

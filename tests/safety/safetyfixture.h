@@ -5,6 +5,7 @@
 #include "platform/scriptedinteraction.h"
 #include "safety/savefile.h"
 #include "store/environment.h"
+#include "testkit/programfolder.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -97,22 +98,9 @@ inline void answer(platform::ScriptedInteraction& ui,
         ui.answers.enqueue(a);
 }
 
-// A program folder with Data and Temp, as the start-up sequence lays it out.
-class ProgramFolder {
-public:
-    ProgramFolder() {
-        env.programFolder = dir.path() + QStringLiteral("/Terragest");
-        env.dataFolder = env.programFolder + QStringLiteral("/Data");
-        env.localDataFolder = env.dataFolder;
-        env.tempFolder = env.programFolder + QStringLiteral("/Temp");
-        QDir().mkpath(env.dataFolder);
-        QDir().mkpath(env.tempFolder);
-    }
-    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
-    QString data(const QString& name) const { return env.dataFolder + QLatin1Char('/') + name; }
-
-    QTemporaryDir dir;
-    store::Environment env;
-};
+using testkit::ProgramFolder;
+// The save tests' program folder is a folder of its own, so that deleting it (as the work folder
+// of a save file is deleted) leaves the save files beside it.
+inline const testkit::Layout SaveLayout = testkit::Layout().in(QStringLiteral("Terragest"));
 
 } // namespace safetytest

@@ -191,6 +191,7 @@ struct BadCase {
     const char* label;
     QByteArray tail; // what follows the first entry
     qint32 count;    // the entry count written at the front
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
 };
 
 QByteArray good() {

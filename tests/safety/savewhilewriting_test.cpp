@@ -90,7 +90,7 @@ protected:
         return ui.messages.isEmpty() ? std::string() : ui.messages.last().text.toStdString();
     }
 
-    ProgramFolder program;
+    ProgramFolder program{SaveLayout};
     platform::ScriptedInteraction ui;
     safety::Backup backup{program.env, ui};
 };

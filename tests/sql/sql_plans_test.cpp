@@ -5,6 +5,7 @@
 
 #include "datagen/cnp.h"
 #include "datagen/generator.h"
+#include "store/codes.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -114,6 +115,16 @@ TEST(SqlPlans, generatedFoldersAreConsistent) {
             ++withDiacritics;
     }
     EXPECT_GT(withDiacritics, 0);
+    // Every lessee's fiscal code passes the program's own check, and a lessee keeps one code, so
+    // a demo contract saves again as it is.
+    const auto lessees =
+        db.query(QStringLiteral("SELECT NUME2, COUNT(DISTINCT CNP2), MIN(CNP2) FROM Contract "
+                                "GROUP BY NUME2"));
+    ASSERT_FALSE(lessees.rows.isEmpty());
+    for (const auto& row : lessees.rows) {
+        EXPECT_EQ(row[1].toInt(), 1) << row[0].toString().toStdString();
+        EXPECT_TRUE(store::CheckFiscalCode(row[2].toString())) << row[2].toString().toStdString();
+    }
     // The same seed gives the same folder.
     QTemporaryDir again;
     datagen::generate(again.path(), {200, 3, 5});
@@ -121,6 +132,8 @@ TEST(SqlPlans, generatedFoldersAreConsistent) {
     EXPECT_EQ(other.query(QStringLiteral("SELECT * FROM Contract")).rows,
               db.query(QStringLiteral("SELECT * FROM Contract")).rows);
     EXPECT_EQ(datagen::cnpControlDigit("500000000000"), 1); // remainder 10 is written as 1
+    EXPECT_EQ(datagen::fiscalControlDigit("1234567"), 4);   // RO 1234 5674
+    EXPECT_EQ(datagen::fiscalControlDigit("6"), 0);         // remainder 10 is written as 0
 }
 
 TEST(SqlPlans, noFileStaysOpenAfterAStatement) {

@@ -58,7 +58,7 @@ void expectInUse(Database& db, const char* sql, const QString& saying) {
         db.execute(QString::fromLatin1(sql));
         ADD_FAILURE() << sql << " wrote a table another transaction is writing";
     } catch (const store::DbError& e) {
-        EXPECT_TRUE(e.message().contains(u"in use by another program"_qs) &&
+        EXPECT_TRUE(e.message().contains(u"folosita de alt program"_qs) &&
                     e.message().contains(saying))
             << e.message().toStdString();
     }
@@ -365,8 +365,8 @@ TEST(SqlSharedWrite, WritersWaitForATransactionAndReadersDoNot) {
     // A third installation's statement waits, then gives up and changes nothing; the first
     // transaction, waiting for the second's table, gives up whole.
     reader.setWritePatience(std::chrono::milliseconds(50));
-    expectInUse(reader, "UPDATE T1 SET A = 9", u"in use by another program"_qs);
-    expectInUse(first, "UPDATE T2 SET A = 1", u"transaction was undone"_qs);
+    expectInUse(reader, "UPDATE T1 SET A = 9", u"T1.DBF"_qs);
+    expectInUse(first, "UPDATE T2 SET A = 1", u"Toata tranzactia a fost anulata."_qs);
     EXPECT_EQ(second.execute(QStringLiteral("UPDATE T1 SET A = A + 2")), 1);
     second.execute(QStringLiteral("COMMIT"));
     EXPECT_EQ(records(path(dir, "T1.DBF")).at(0).values,

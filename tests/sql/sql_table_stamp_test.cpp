@@ -1,7 +1,7 @@
 // A table's stamp tells a reader, without a scan, whether anyone changed the table since it took
 // the stamp: every kind of write through another connection changes it, reads and writes of
-// other tables leave it, a statement that fails leaves it, a replaced file and a missing one
-// show too.
+// other tables leave it, a statement that fails leaves it, so does an UPDATE that sets the values
+// already there (it writes nothing), a replaced file and a missing one show too.
 #include "fixture.h"
 
 #include <QFile>
@@ -14,14 +14,19 @@ using store::Database;
 namespace {
 
 TEST(TableStamp, everyWriteOfAnotherConnectionShowsReadsDoNot) {
-    const std::pair<const char*, const char*> writes[] = {
-        {"update", "UPDATE Contract SET NUME1 = 'ALTUL' WHERE IDCON = 2"},
-        {"update to the same value", "UPDATE Contract SET NUME1 = 'IONESCU ANA' WHERE IDCON = 2"},
-        {"insert", "INSERT INTO Contract (IDCON, NRCON, NUME1) VALUES (7, 1, 'NOU')"},
-        {"delete", "DELETE FROM Contract WHERE IDCON = 3"},
-        {"restructure", "ALTER TABLE Contract ADD NOTA CHAR(5)"},
+    const struct {
+        const char* what;
+        const char* sql;
+        bool changes; // whether the table's bytes change
+    } writes[] = {
+        {"update", "UPDATE Contract SET NUME1 = 'ALTUL' WHERE IDCON = 2", true},
+        {"update to the same value", "UPDATE Contract SET NUME1 = 'IONESCU ANA' WHERE IDCON = 2",
+         false},
+        {"insert", "INSERT INTO Contract (IDCON, NRCON, NUME1) VALUES (7, 1, 'NOU')", true},
+        {"delete", "DELETE FROM Contract WHERE IDCON = 3", true},
+        {"restructure", "ALTER TABLE Contract ADD NOTA CHAR(5)", true},
     };
-    for (const auto& [what, sql] : writes) {
+    for (const auto& [what, sql, changes] : writes) {
         SCOPED_TRACE(what);
         ContractFolder folder;
         Database reader(folder.dir.path());
@@ -38,7 +43,7 @@ TEST(TableStamp, everyWriteOfAnotherConnectionShowsReadsDoNot) {
         EXPECT_EQ(reader.tableStamp(u"Contract"_qs), before) << "a failed statement";
         writer.execute(QString::fromLatin1(sql));
         const store::TableStamp after = reader.tableStamp(u"Contract"_qs);
-        EXPECT_NE(after, before);
+        EXPECT_EQ(after != before, changes);
         EXPECT_EQ(reader.tableStamp(u"Contract"_qs), after);
     }
 }

@@ -89,31 +89,36 @@ TEST(SqlTables, filesCreatedChangedOrRemovedByOthersAreFollowed) {
 }
 
 TEST(SqlTables, attachedFoldersHoldWorkTables) {
-    ContractFolder f;
-    QTemporaryDir work;
-    Database db(f.dir.path());
-    db.attach(u"tmp"_qs, work.path());
-    db.execute(QStringLiteral("CREATE TABLE tmp.Rap1 (IDCON DECIMAL(10,0), SUPRAF DECIMAL(10,4))"));
-    EXPECT_TRUE(QFile::exists(QDir(work.path()).absoluteFilePath(u"Rap1.DBF"_qs)));
-    EXPECT_FALSE(db.hasTable(u"Rap1"_qs));
-    EXPECT_TRUE(db.hasTable(u"tmp.Rap1"_qs));
-    EXPECT_EQ(db.execute(QStringLiteral("INSERT INTO tmp.Rap1 SELECT IDCON, SUM(SUPRAF) "
-                                        "FROM Parcele GROUP BY IDCON")),
-              3);
-    const auto r = db.query(QStringLiteral("SELECT C.NUME1, R.SUPRAF FROM Contract C "
-                                           "JOIN tmp.Rap1 R ON R.IDCON = C.IDCON ORDER BY 1"));
-    EXPECT_EQ(r.rows, (QList<QVariantList>{{u"BARBU DAN"_qs, 4.0}, {u"POPESCU ION"_qs, 3.75}}));
-    db.execute(QStringLiteral("ALTER TABLE tmp.Rap1 ADD NUME1 CHAR(40)"));
-    db.execute(QStringLiteral("UPDATE tmp.Rap1 SET NUME1 = (SELECT NUME1 FROM Contract C "
-                              "WHERE C.IDCON = Rap1.IDCON)"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmp.Rap1 WHERE NUME1 = ''")),
-              QVariant(qint64(1)));
-    db.execute(QStringLiteral("DROP TABLE tmp.Rap1"));
-    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
-    EXPECT_THROW(db.attach(u"tmp"_qs, work.path()), store::DbError);
-    EXPECT_THROW(db.attach(u"x y"_qs, work.path()), store::DbError);
-    db.detach(u"tmp"_qs);
-    EXPECT_FALSE(db.hasTable(u"tmp.Rap1"_qs));
+    // Work table folders written without journal or sync behave as any other.
+    for (const auto writes : {Database::Writes::Durable, Database::Writes::Scratch}) {
+        SCOPED_TRACE(int(writes));
+        ContractFolder f;
+        QTemporaryDir work;
+        Database db(f.dir.path());
+        db.attach(u"tmp"_qs, work.path(), writes);
+        db.execute(
+            QStringLiteral("CREATE TABLE tmp.Rap1 (IDCON DECIMAL(10,0), SUPRAF DECIMAL(10,4))"));
+        EXPECT_TRUE(QFile::exists(QDir(work.path()).absoluteFilePath(u"Rap1.DBF"_qs)));
+        EXPECT_FALSE(db.hasTable(u"Rap1"_qs));
+        EXPECT_TRUE(db.hasTable(u"tmp.Rap1"_qs));
+        EXPECT_EQ(db.execute(QStringLiteral("INSERT INTO tmp.Rap1 SELECT IDCON, SUM(SUPRAF) "
+                                            "FROM Parcele GROUP BY IDCON")),
+                  3);
+        const auto r = db.query(QStringLiteral("SELECT C.NUME1, R.SUPRAF FROM Contract C "
+                                               "JOIN tmp.Rap1 R ON R.IDCON = C.IDCON ORDER BY 1"));
+        EXPECT_EQ(r.rows, (QList<QVariantList>{{u"BARBU DAN"_qs, 4.0}, {u"POPESCU ION"_qs, 3.75}}));
+        db.execute(QStringLiteral("ALTER TABLE tmp.Rap1 ADD NUME1 CHAR(40)"));
+        db.execute(QStringLiteral("UPDATE tmp.Rap1 SET NUME1 = (SELECT NUME1 FROM Contract C "
+                                  "WHERE C.IDCON = Rap1.IDCON)"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tmp.Rap1 WHERE NUME1 = ''")),
+                  QVariant(qint64(1)));
+        db.execute(QStringLiteral("DROP TABLE tmp.Rap1"));
+        EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_THROW(db.attach(u"tmp"_qs, work.path()), store::DbError);
+        EXPECT_THROW(db.attach(u"x y"_qs, work.path()), store::DbError);
+        db.detach(u"tmp"_qs);
+        EXPECT_FALSE(db.hasTable(u"tmp.Rap1"_qs));
+    }
 }
 
 TEST(SqlTables, olderDialectUpdatesAreAdapted) {

@@ -4,12 +4,21 @@
 
 #include <QProcess>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 using namespace sqltest;
 using store::Database;
 
 namespace {
 dbf::Value field(const std::vector<dbf::Record>& rows, std::size_t row, std::size_t column) {
     return rows.at(row).values.at(column);
+}
+std::string readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 } // namespace
 
@@ -216,4 +225,41 @@ TEST(SqlWrite, statementsRunInsideARowCallbackSeeAndWriteTheTables) {
     EXPECT_EQ(field(contracts, 0, 4), dbf::Value(2.0));
     EXPECT_EQ(field(contracts, 1, 4), dbf::Value(0.0));
     EXPECT_EQ(field(contracts, 2, 4), dbf::Value(1.0));
+}
+
+TEST(SqlWrite, updateSettingTheValuesThereLeavesTheFileUntouched) {
+    const struct {
+        const char* sql;
+        int matched; // rows the statement reports
+    } cases[] = {
+        {"UPDATE Contract SET NUME1 = NUME1", 3},
+        {"UPDATE Contract SET SUPRAFT = SUPRAFT * 1, NRCON = NRCON WHERE IDCON < 3", 2},
+        {"UPDATE Parcele SET TARLADEN = 'LUNCA' WHERE TARLADEN = 'LUNCA'", 2},
+        {"UPDATE Contract SET DATACON = NULL WHERE IDCON = 3", 1}, // blank already
+        {"UPDATE Parcele SET SUPRAF = 2.25 WHERE IDPARC = 12", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ContractFolder f;
+        std::string bytes[2];
+        std::filesystem::file_time_type aged[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string& file = i ? f.parcele : f.contract;
+            std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() -
+                                                       std::chrono::hours(48));
+            aged[i] = std::filesystem::last_write_time(file); // as the file system keeps it
+            bytes[i] = readFile(file);
+        }
+        Database db(f.dir.path());
+        EXPECT_EQ(db.execute(QString::fromLatin1(c.sql)), c.matched);
+        for (int i = 0; i < 2; ++i) {
+            const std::string& file = i ? f.parcele : f.contract;
+            EXPECT_EQ(readFile(file), bytes[i]) << file;
+            EXPECT_EQ(std::filesystem::last_write_time(file), aged[i]) << file;
+        }
+        // A value that does change is written as before.
+        EXPECT_EQ(db.execute(QStringLiteral("UPDATE Contract SET NUME1 = 'X' WHERE IDCON = 2")), 1);
+        EXPECT_EQ(field(records(f.contract), 1, 2), dbf::Value(std::string("X")));
+        EXPECT_NE(std::filesystem::last_write_time(f.contract), aged[0]);
+    }
 }

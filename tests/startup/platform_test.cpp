@@ -57,13 +57,53 @@ private:
     std::vector<std::pair<const char*, QByteArray>> m_saved;
 };
 
-TEST(Folders, programFolder_isTheExecutablesWhenWritable_elseTheUserDataFolder) {
+// An installed copy writes nothing beside itself, even where it could (a root user in /usr/bin,
+// an administrator in Program Files): only a copy marked portable does.
+TEST(Folders, programFolder_besideThePortableCopy_elseTheChosenOrTheUserDataFolder) {
     UserFolders user;
-    QTemporaryDir exe;
-    EXPECT_EQ(platform::ProgramFolderFor(exe.path() + u'/'), exe.path());
-    EXPECT_EQ(platform::ProgramFolderFor(u"/nonexistent/install"_s),
-              user.path("XDG_DATA_HOME") + u"/Terragest"_s);
-    EXPECT_TRUE(QFileInfo(user.path("XDG_DATA_HOME") + u"/Terragest"_s).isDir());
+    QTemporaryDir exe; // writable, as an installation folder is to its administrator
+    const QString perUser = user.path("XDG_DATA_HOME") + u"/Terragest"_s;
+    const QString machine = exe.path() + u"/ProgramData/Terragest"_s;
+    struct Case {
+        const char* what;
+        QByteArray portable, shared; // null: no such file
+        platform::Layout layout;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"installed, writable", {}, {}, platform::Layout::PerUser, perUser},
+        {"unpacked and marked portable", "", {}, platform::Layout::Portable, exe.path()},
+        {"a per-machine folder chosen by the installer",
+         {},
+         machine.toUtf8() + "\r\n",
+         platform::Layout::Shared,
+         machine},
+        {"a per-machine file naming no absolute folder",
+         {},
+         "Data\n",
+         platform::Layout::PerUser,
+         perUser},
+        {"portable wins over a leftover choice", "", machine.toUtf8(), platform::Layout::Portable,
+         exe.path()},
+    };
+    const auto place = [&](const char* name, const QByteArray& content) {
+        const QString file = exe.path() + u'/' + QLatin1String(name);
+        QFile::remove(file);
+        if (content.isNull())
+            return;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        place(platform::PortableMarker, c.portable);
+        place(platform::SharedFolderFile, c.shared);
+        EXPECT_EQ(platform::LayoutOf(exe.path()), c.layout);
+        EXPECT_EQ(platform::ProgramFolderFor(exe.path() + u'/'), c.folder);
+        EXPECT_TRUE(QFileInfo(c.folder).isDir());
+    }
+    EXPECT_EQ(platform::ProgramFolderFor(u"/nonexistent/install"_s), perUser);
     EXPECT_EQ(platform::MachineSettingsFolder(), user.path("XDG_CONFIG_HOME") + u"/Terragest"_s);
 }
 

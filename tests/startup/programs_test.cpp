@@ -57,12 +57,17 @@ TEST(AdminCommands, init_createsTablesPacksOnceAndResyncs) {
     const QString folder = dir.path() + u"/Data"_s;
     const Finished first = admin({u"init"_s, folder});
     ASSERT_EQ(first.code, 0);
-    // A folder without a stored version gets the models an old version would have outdated.
-    EXPECT_EQ(first.out, u"created Log\ncreated Contract\ncreated Parcele\ncreated Plati2\n"
-                         "upgraded model Cen1.xls\nupgraded model BordPLC.xls\n"
-                         "upgraded model Expirate.xls\nupgraded model TabNom.xls\n"
-                         "upgraded model Lista.xls\nupgraded model COf.rtf\n"
-                         "packed\nIDCON=1\nIDPARC=1\nIDPLATA=1\nIDLOG=1\n"_s);
+    // A new folder: the tables and every model are written, and a model just written is not
+    // called upgraded.
+    for (const QString& model : QDir(folder).entryList({u"*.xls"_s, u"*.rtf"_s}, QDir::Files))
+        ASSERT_TRUE(first.out.contains(u"wrote "_s + model + u'\n')) << model.toStdString();
+    EXPECT_EQ(QDir(folder).entryList({u"*.xls"_s, u"*.rtf"_s}, QDir::Files).size(), 15);
+    EXPECT_FALSE(first.out.contains(u"upgraded"_s)) << first.out.toStdString();
+    EXPECT_TRUE(first.out.startsWith(
+        u"created Log\ncreated Contract\ncreated Parcele\ncreated Plati2\nwrote "_s))
+        << first.out.toStdString();
+    EXPECT_TRUE(first.out.endsWith(u"packed\nIDCON=1\nIDPARC=1\nIDPLATA=1\nIDLOG=1\n"_s))
+        << first.out.toStdString();
     const Finished sql =
         admin({u"sql"_s, folder, u"INSERT INTO Parcele (IDCON, IDPARC) VALUES (1, 57)"_s});
     ASSERT_EQ(sql.code, 0);
@@ -82,6 +87,8 @@ public:
         // A hard link keeps the test quick; the program's folder is where the link lives.
         if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_program).constData()))
             QFile::copy(built, m_program);
+        // A portable copy: its data folder beside it.
+        QFile(root + u"/prog/Terragest.portable"_s).open(QIODevice::WriteOnly);
         m_env = QProcessEnvironment::systemEnvironment();
         // HOME too: the first start makes its backup folder there.
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "HOME"}) {

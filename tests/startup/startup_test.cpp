@@ -8,10 +8,13 @@
 #include "store/settings.h"
 #include "store/supportfiles.h"
 
+#include "dbf/locks.h"
 #include "dbf/table.h"
 
 #include <QFile>
 #include <QProcess>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using Outcome = app::StartupSequence::Outcome;
@@ -270,7 +273,7 @@ TEST_F(StartupSequenceTest, updater_writtenAndStartedWithItsArguments) {
     EXPECT_FALSE(QFile::exists(updater));
 }
 
-TEST_F(StartupSequenceTest, failureBeforeTheCaption_isShown_andTheSplashStays) {
+TEST_F(StartupSequenceTest, failureBeforeTheCaption_isShown_andTheProgramEndsCleanly) {
     const QString blocker = dir.path() + u"/not-a-folder"_s;
     QFile(blocker).open(QIODevice::WriteOnly);
     app::StartupSequence& s = start();
@@ -282,9 +285,32 @@ TEST_F(StartupSequenceTest, failureBeforeTheCaption_isShown_andTheSplashStays) {
     EXPECT_TRUE(ui->messages[0].text.startsWith(u"Nu pot crea dosarul"_s))
         << ui->messages[0].text.toStdString();
     EXPECT_EQ(ui->messages[0].kind, platform::MessageKind::Error);
-    EXPECT_FALSE(splash.hidden);
+    EXPECT_TRUE(splash.hidden);
     EXPECT_FALSE(mainWindowShown);
     EXPECT_TRUE(s.caption().isEmpty());
+}
+
+// A table the start-up cannot use: the message is Romanian and names the file, the splash goes,
+// the temp folder is removed and the main window never opens.
+TEST_F(StartupSequenceTest, tableHeldByAnotherProgram_isNamedInRomanian_andTheProgramEndsCleanly) {
+    ASSERT_EQ(start().execute(), 0); // a first start makes the tables
+    const QString table = data(u"Contract.DBF"_s);
+    dbf::locks::setPatienceCeiling(std::chrono::milliseconds(50));
+    std::optional<dbf::Table> held;
+    held.emplace(path(table), dbf::OpenMode::Exclusive); // a pack running elsewhere
+    app::StartupSequence& s = start();
+    bool mainWindowShown = false;
+    s.showMainWindow = [&] { mainWindowShown = true; };
+    EXPECT_EQ(s.execute(), 1);
+    held.reset();
+    dbf::locks::setPatienceCeiling(std::chrono::milliseconds::max());
+    ASSERT_EQ(ui->messages.size(), 1);
+    const QString text = ui->messages[0].text;
+    EXPECT_EQ(text, u"Fisierul "_s + QDir::toNativeSeparators(table) +
+                        u": tabela este folosita in exclusivitate de alt program."_s);
+    EXPECT_TRUE(splash.hidden);
+    EXPECT_FALSE(mainWindowShown);
+    EXPECT_FALSE(QFileInfo::exists(programFolder + u"/Temp"_s));
 }
 
 TEST_F(StartupSequenceTest, execute_showsTheMainWindow_thenDeletesTheTempFolder) {

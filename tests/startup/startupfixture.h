@@ -7,6 +7,7 @@
 #include "store/environment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,8 @@ protected:
         windowsFolder = dir.path() + QStringLiteral("/win");
         QDir().mkpath(programFolder);
         QDir().mkpath(windowsFolder);
+        // A portable copy: its folders beside it, never in the user's own data folder.
+        QFile(programFolder + QStringLiteral("/Terragest.portable")).open(QIODevice::WriteOnly);
     }
 
     // A fresh sequence, as at one start of the program.

@@ -2,11 +2,11 @@
 #include "sql/text.h"
 #include "store/adminsettings.h"
 #include "store/files.h"
+#include "testkit/programfolder.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -92,24 +92,19 @@ TEST(TextHelpers, roundHalfUp) {
 
 class FileHelpers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        env.programFolder = dir.path();
-        env.tempFolder = dir.path() + u"/Temp"_s;
-        QDir().mkpath(env.tempFolder);
-    }
-    QTemporaryDir dir;
-    store::Environment env;
+    void SetUp() override { ASSERT_TRUE(folder.dir.isValid()); }
+    testkit::ProgramFolder folder;
+    store::Environment& env = folder.env;
 };
 
 TEST_F(FileHelpers, makeTempFileName_skipsANameInUse_freesAnOldOne) {
-    const QString n0 = dir.path() + u"/TmpSv0.sav"_s;
+    const QString n0 = folder.program(u"TmpSv0.sav"_s);
     touch(n0);
     holdOpen(n0);
-    EXPECT_EQ(store::MakeTempFileName(env, u"TmpSv"_s, u".sav"_s), dir.path() + u"/TmpSv1.sav"_s);
+    EXPECT_EQ(store::MakeTempFileName(env, u"TmpSv"_s, u".sav"_s), folder.program(u"TmpSv1.sav"_s));
     EXPECT_TRUE(QFile::exists(n0)) << "a file in use is never deleted";
 
-    const QString r0 = dir.path() + u"/Rap0.xls"_s;
+    const QString r0 = folder.program(u"Rap0.xls"_s);
     touch(r0);
     EXPECT_EQ(store::MakeTempFileName(env, u"Rap"_s, u".xls"_s), r0);
     EXPECT_FALSE(QFile::exists(r0)) << "the old file is deleted to free the name";
@@ -127,13 +122,13 @@ TEST_F(FileHelpers, makeTempFolder_reusesFreeFolder_skipsOneInUse) {
     EXPECT_TRUE(QFile::exists(d0 + u"/Rap0.xls"_s));
     EXPECT_TRUE(QFileInfo(env.tempFolder + u"/DIR1"_s).isDir());
 
-    env.tempFolder = dir.path() + u"/file-not-folder"_s;
+    env.tempFolder = folder.path(u"file-not-folder"_s);
     touch(env.tempFolder);
     EXPECT_EQ(store::MakeTempFolder(env, u"DIR"_s), QString());
 }
 
 TEST_F(FileHelpers, extractResource_writesBytes_refusesFileInUse) {
-    const QString target = dir.path() + u"/Cen1.xls"_s;
+    const QString target = folder.path(u"Cen1.xls"_s);
     touch(target, "old content that is longer than the model");
     ASSERT_TRUE(store::ExtractResourceToFile(u":/fixtures/sample.model"_s, target));
     EXPECT_EQ(readAll(target), readAll(TEST_SOURCE_DIR "/fixtures/sample.model"_L1));
@@ -143,33 +138,33 @@ TEST_F(FileHelpers, extractResource_writesBytes_refusesFileInUse) {
     EXPECT_FALSE(store::ExtractResourceToFile(u":/fixtures/sample.model"_s, target));
     EXPECT_EQ(readAll(target), "edited by the user");
 
-    const QString other = dir.path() + u"/Other.xls"_s;
+    const QString other = folder.path(u"Other.xls"_s);
     EXPECT_FALSE(store::ExtractResourceToFile(u":/fixtures/missing.model"_s, other));
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_FALSE(store::ExtractResourceToFile(u":/fixtures/sample.model"_s,
-                                              dir.path() + u"/no/such/folder/x.xls"_s));
+                                              folder.path(u"no/such/folder/x.xls"_s)));
 }
 
 TEST_F(FileHelpers, moveFileByCopy) {
-    const QString source = dir.path() + u"/a.bin"_s;
+    const QString source = folder.path(u"a.bin"_s);
     QByteArray big(200000, '\0');
     for (int i = 0; i < big.size(); ++i)
         big[i] = char(i * 7);
     touch(source, big);
-    const QString target = dir.path() + u"/b.bin"_s;
+    const QString target = folder.path(u"b.bin"_s);
     touch(target, "to be replaced");
     ASSERT_TRUE(store::MoveFileByCopy(source, target));
     EXPECT_EQ(readAll(target), big);
     EXPECT_FALSE(QFile::exists(source));
 
-    EXPECT_FALSE(store::MoveFileByCopy(source, dir.path() + u"/c.bin"_s)) << "no source";
+    EXPECT_FALSE(store::MoveFileByCopy(source, folder.path(u"c.bin"_s))) << "no source";
     touch(source, "keep");
-    EXPECT_FALSE(store::MoveFileByCopy(source, dir.path() + u"/missing/c.bin"_s));
+    EXPECT_FALSE(store::MoveFileByCopy(source, folder.path(u"missing/c.bin"_s)));
     EXPECT_EQ(readAll(source), "keep");
 }
 
 TEST_F(FileHelpers, deleteFolderTree) {
-    const QString tree = dir.path() + u"/tree"_s;
+    const QString tree = folder.path(u"tree"_s);
     touch(tree + u"/a/b/c.txt"_s);
     touch(tree + u"/d.txt"_s);
     EXPECT_TRUE(store::DeleteFolderTree(tree));

@@ -1,11 +1,10 @@
 // The two settings files: INI rules, numbers, encoding and the identifier counters.
 #include "store/inifile.h"
 #include "store/settings.h"
+#include "testkit/programfolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,17 +28,11 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        env.dataFolder = dir.path() + u"/Data"_s;
-        env.windowsFolder = dir.path() + u"/Win"_s;
-        QDir().mkpath(env.dataFolder);
-        QDir().mkpath(env.windowsFolder);
-    }
-    QString setFile() const { return env.dataFolder + u"/Terragest.set"_s; }
+    void SetUp() override { ASSERT_TRUE(folder.dir.isValid()); }
+    QString setFile() const { return folder.data(u"Terragest.set"_s); }
 
-    QTemporaryDir dir;
-    store::Environment env;
+    testkit::ProgramFolder folder;
+    store::Environment& env = folder.env;
     store::Settings settings{env};
 };
 
@@ -155,7 +148,7 @@ TEST_F(SettingsTest, counters_startAtOneAndAdvance) {
 }
 
 TEST_F(SettingsTest, unwritableFile_writeThrows) {
-    env.dataFolder = dir.path() + u"/missing/folder"_s;
+    env.dataFolder = folder.path(u"missing/folder"_s);
     EXPECT_THROW(settings.WriteSetting(u"CONST"_s, u"X"_s, u"1"_s), std::exception);
     EXPECT_THROW(settings.NextId(u"IDCON"_s), std::exception);
     env.windowsFolder.clear(); // not decided: never the file system's root
@@ -170,7 +163,7 @@ TEST_F(SettingsTest, nextId_twoProcesses_handOutDistinctIds) {
         children[p] = fork();
         ASSERT_GE(children[p], 0);
         if (children[p] == 0) {
-            QFile out(dir.path() + u"/ids"_s + QString::number(p));
+            QFile out(folder.path(u"ids"_s + QString::number(p)));
             bool ok = out.open(QIODevice::WriteOnly);
             for (int i = 0; ok && i < PerProcess; ++i)
                 ok = out.write(settings.NextId(u"IDLOG"_s).toLatin1() + '\n') > 0;
@@ -185,8 +178,7 @@ TEST_F(SettingsTest, nextId_twoProcesses_handOutDistinctIds) {
     }
     QSet<QByteArray> ids;
     for (int p = 0; p < 2; ++p)
-        for (const QByteArray& id :
-             readAll(dir.path() + u"/ids"_s + QString::number(p)).split('\n'))
+        for (const QByteArray& id : readAll(folder.path(u"ids"_s + QString::number(p))).split('\n'))
             if (!id.isEmpty())
                 ids.insert(id);
     EXPECT_EQ(ids.size(), 2 * PerProcess);

@@ -5,6 +5,8 @@
 #include "store/changelog.h"
 #include "store/schema.h"
 #include "store/tables.h"
+#include "testkit/programfolder.h"
+#include "testkit/shortlockwaits.h"
 
 #include "dbf/locks.h"
 #include "dbf/table.h"
@@ -12,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,20 +42,15 @@ void appendIds(const QString& tableFile, const char* field, const std::vector<st
 
 class TablesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        env.dataFolder = env.localDataFolder = dir.path();
-        env.windowsFolder = dir.path();
-        env.logUser = u"STATIA-PRIMARIE - administrator"_s;
-    }
-    QString file(const QString& name) const { return dir.path() + u'/' + name; }
+    void SetUp() override { ASSERT_TRUE(folder.dir.isValid()); }
+    QString file(const QString& name) const { return folder.data(name); }
     store::Database& db() {
         if (!m_db)
-            m_db = std::make_unique<store::Database>(dir.path());
+            m_db = std::make_unique<store::Database>(env.dataFolder);
         return *m_db;
     }
-    QTemporaryDir dir;
-    store::Environment env;
+    testkit::ProgramFolder folder{testkit::Layout().forUser(u"STATIA-PRIMARIE - administrator"_s)};
+    store::Environment& env = folder.env;
     store::Settings settings{env};
     std::unique_ptr<store::Database> m_db;
 };
@@ -162,9 +158,8 @@ TEST_F(TablesTest, packTable_heldOpenElsewhere_throwsAndKeepsRows) {
     store::CreateMissingTables(db());
     appendIds(file(u"Plati2.DBF"_s), "IDPLATA", {1, 2});
     dbf::Table holder(path(file(u"Plati2.DBF"_s)), dbf::OpenMode::Exclusive);
-    dbf::locks::setPatienceCeiling(std::chrono::milliseconds(20)); // refused without waiting 2 s
+    const testkit::ShortLockWaits quick; // refused without waiting 2 s
     EXPECT_THROW(store::PackTable(file(u"Plati2.DBF"_s)), store::DbError);
-    dbf::locks::setPatienceCeiling(std::chrono::milliseconds::max());
 }
 
 TEST_F(TablesTest, detachProductionIndex_clearsByte28_deletesMdxInAnyCase) {

@@ -1,8 +1,8 @@
 // What a clerk types, driven key by key into the real register and editors offscreen: Romanian
 // letters in both forms, names with inline completion, dates typed as digits, decimal commas,
 // negative surfaces and Enter moving on.
-#include "../programinstall.h"
 #include "registerwindowset.h"
+#include "testkit/programfolder.h"
 
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
@@ -16,6 +16,7 @@
 #include "ui/contracts/tevidente.h"
 #include "ui/widgets/fieldhelpers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,6 +32,7 @@ namespace {
 // Comma-below letters as the Romanian keyboard types them, cedilla letters as the tables hold them.
 const QString CommaS = QString(QChar(0x0219)), CommaCapitalS = QString(QChar(0x0218));
 const QString CedillaCapitalS = QString(QChar(0x015E)), CedillaCapitalT = QString(QChar(0x0162));
+const QString ABreve = QString(QChar(0x0102));
 
 // Sends each character as a key press with its text, as a keyboard does (letters outside
 // Latin-1 included).
@@ -52,7 +54,7 @@ void type(QWidget* w, const QString& text) {
 class KeyboardTest : public QObject {
     Q_OBJECT
 
-    testkit::ProgramInstall install;
+    testkit::ProgramFolder install{testkit::Layout().withTables().homeInside()};
     store::Environment& env = install.env;
     platform::ScriptedInteraction ui;
     store::AdminSettings admin;
@@ -70,7 +72,7 @@ class KeyboardTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(install.root.isValid());
+        QVERIFY(install.dir.isValid());
         db = std::make_unique<store::Database>(env.dataFolder);
         settings = std::make_unique<store::Settings>(env);
         // Written in the cedilla form, as the tables hold it.
@@ -81,6 +83,12 @@ private Q_SLOTS:
         addContract(4, u"POPOVICI ION"_s, u"SC AGRO VEST SRL"_s, u"RO777"_s);
         addContract(5, u"IONESCU "_s + CedillaCapitalT + u"ICU"_s, u"SC AGRO VEST SRL"_s,
                     u"RO777"_s);
+        // Names a code-point order puts apart from their Romanian places.
+        addContract(6, u"RUSU ANA"_s, u"SC AGRO VEST SRL"_s, u"RO777"_s);
+        addContract(7, u"R"_s + ABreve + u"DUCANU ION"_s, CedillaCapitalS + u"TEFAN AGRO SRL"_s,
+                    u"RO888"_s);
+        addContract(8, u"P"_s + ABreve + u"TRA"_s + CedillaCapitalS + u"CU ION"_s,
+                    u"TEREZA AGRO SRL"_s, u"RO999"_s);
         db->execute(u"INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, TARLANR, PARCNR, PARCDET, "
                     "SUPRAF) VALUES (1, 1, ?, '12', 4, '', 2)"_s,
                     {CedillaCapitalS + u"ESUL BAHLUIULUI"_s});
@@ -177,6 +185,68 @@ private Q_SLOTS:
         contractChecks.closeLesseeLookup();
     }
 
+    // The name lists read in Romanian order, so inline completion proposes the first name in
+    // that order; leaving the field keeps what was typed and the search follows it.
+    void namesInRomanianOrderAndTypedTextStays() {
+        RegisterWindowSet r(*db, env, *settings, admin, ui);
+        auto& [reg, contractChecks, parcelChecks, addCon, addParc, window] = r;
+        window.ShowRegister();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto items = [](const QComboBox* c) {
+            QStringList out;
+            for (int i = 0; i < c->count(); ++i)
+                out << c->itemText(i);
+            return out;
+        };
+        const auto inOrder = [](const QStringList& list, const QStringList& names) {
+            qsizetype last = -1;
+            for (const QString& name : names) {
+                const qsizetype at = list.indexOf(name);
+                if (at <= last)
+                    return false;
+                last = at;
+            }
+            return true;
+        };
+        auto* nume1 = window.findChild<QComboBox*>(u"Nume1F"_s);
+        auto* nume2 = window.findChild<QComboBox*>(u"Nume2F"_s);
+        const QString raducanu = u"R"_s + ABreve + u"DUCANU ION"_s;
+        const QString patrascu = u"P"_s + ABreve + u"TRA"_s + CedillaCapitalS + u"CU ION"_s;
+        QVERIFY2(inOrder(items(nume1), {patrascu, u"POPA MARIA"_s, raducanu, u"RUSU ANA"_s}),
+                 qPrintable(items(nume1).join(u", "_s)));
+        QVERIFY2(
+            inOrder(items(nume2), {u"SC AGRO VEST SRL"_s, CedillaCapitalS + u"TEFAN AGRO SRL"_s,
+                                   u"TEREZA AGRO SRL"_s}),
+            qPrintable(items(nume2).join(u", "_s)));
+
+        auto* total = window.findChild<QLabel*>(u"TotalC"_s);
+        auto* grid = window.findChild<QAbstractItemView*>(u"SMDBGrid3"_s);
+        QVERIFY(grid);
+        nume1->setEditText(QString());
+        nume1->setFocus();
+        type(nume1->lineEdit(), u"r"_s);
+        QCOMPARE(nume1->lineEdit()->text(), raducanu); // proposed, the rest selected
+        QCOMPARE(total->text(), u"2"_s);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton);
+        QVERIFY(!nume1->hasFocus());
+        QCOMPARE(nume1->currentText(), u"R"_s);
+        QCOMPARE(total->text(), u"2"_s);
+
+        // The editor's lessee list too.
+        addCon.ClearContractFields();
+        auto* lessee = addCon.findChild<QComboBox*>(u"Nume2"_s);
+        QVERIFY(
+            inOrder(items(lessee), {u"SC AGRO VEST SRL"_s, CedillaCapitalS + u"TEFAN AGRO SRL"_s,
+                                    u"TEREZA AGRO SRL"_s}));
+        addCon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&addCon));
+        lessee->setFocus();
+        type(lessee->lineEdit(), u"sc agro v"_s);
+        addCon.findChild<QLineEdit*>(u"CNP2"_s)->setFocus();
+        QCOMPARE(lessee->currentText(), u"SC AGRO V"_s);
+        addCon.hide();
+    }
+
     // Digits fill day, month and year in order, whatever part they start in; what is not a date
     // between 1900 and 2100 never becomes one.
     void datesTypedAsDigits() {
@@ -219,21 +289,44 @@ private Q_SLOTS:
         auto* supraf = dialog.findChild<QLineEdit*>(u"Supraf"_s);
         auto* supu = dialog.findChild<QLineEdit*>(u"Supu"_s);
         struct Case {
-            QString typed, surface;
+            QString typed, surface, usable;
         };
-        for (const Case& c : {Case{u"2,5"_s, u"2.5"_s}, Case{u"2.5"_s, u"2.5"_s},
-                              Case{u"-1,25"_s, u"-1.25"_s}, Case{u"0,0001"_s, u"0.0001"_s}}) {
+        for (const Case& c :
+             {Case{u"2,5"_s, u"2.5"_s, u"2.5"_s}, Case{u"2.5"_s, u"2.5"_s, u"2.5"_s},
+              Case{u"-1,25"_s, u"-1.25"_s, u"1.25"_s},
+              Case{u"0,0001"_s, u"0.0001"_s, u"0.0001"_s}}) {
             supraf->clear();
             supraf->setFocus();
             type(supraf, c.typed);
             QCOMPARE(supraf->text(), c.surface);
-            QCOMPARE(supu->text(), c.surface); // copied, a minus included
+            QCOMPARE(supu->text(), c.usable); // copied; the usable surface takes no sign
             QCOMPARE(ui::numberIn(supraf), c.surface.toDouble());
         }
         supu->clear();
         supu->setFocus();
         type(supu, u"-3,5"_s);
-        QCOMPARE(supu->text(), u"-3.5"_s);
+        QCOMPARE(supu->text(), u"3.5"_s);
+    }
+
+    // Enter walks the lessor's fields in the order they are read, row by row, left to right.
+    void enterFollowsTheLessorsFieldsInReadingOrder() {
+        contracts::ContractChecks contractChecks(*db, *settings, ui);
+        TAddCon addCon(contractChecks, *db, admin, ui);
+        addCon.ClearContractFields();
+        addCon.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&addCon));
+        const QStringList order = {u"Nume1"_s, u"CNP1"_s, u"Telefon"_s, u"Adresa1"_s, u"Loc1"_s,
+                                   u"Jud1"_s,  u"Mama"_s, u"Tata"_s,    u"CISeria"_s, u"CINr"_s,
+                                   u"CIPol"_s, u"ActP"_s, u"Email"_s};
+        addCon.findChild<QWidget*>(order.first())->setFocus();
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QWidget* now = QApplication::focusWidget();
+            while (now && now->objectName().isEmpty()) // a combo box's own line edit
+                now = now->parentWidget();
+            QVERIFY(now);
+            QCOMPARE(now->objectName(), order[i]);
+        }
     }
 
     // Enter in a combo box or a date field moves the focus out of it, to the next control.

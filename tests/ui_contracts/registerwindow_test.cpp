@@ -1,8 +1,9 @@
 // The register windows driven offscreen through their object names: typing in the search fields,
 // the enabled states, the editors' hints and the surfaces list totals. With TERRAGEST_RENDER_DIR
 // set, the windows are also rendered there as PNG files.
-#include "../programinstall.h"
 #include "registerwindowset.h"
+#include "testkit/programfolder.h"
+#include "testkit/render.h"
 
 #include "contracts/contractchecks.h"
 #include "contracts/parcelchecks.h"
@@ -11,7 +12,6 @@
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
 #include "store/schema.h"
-#include "store/tables.h"
 #include "ui/contracts/taddcon.h"
 #include "ui/contracts/taddparc.h"
 #include "ui/contracts/tevidente.h"
@@ -70,19 +70,14 @@ contracts::FieldValues asTyped(contracts::FieldValues v) {
 class RegisterWindowTest : public QObject {
     Q_OBJECT
 
-    testkit::ProgramInstall install;
+    testkit::ProgramFolder install{testkit::Layout().withTables().homeInside()};
     store::Environment& env = install.env;
     platform::ScriptedInteraction ui;
     store::AdminSettings admin;
     std::unique_ptr<store::Database> db;
     std::unique_ptr<store::Settings> settings;
 
-    void render(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
-        if (dir.isEmpty())
-            return;
-        w->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
 
     void seed() {
         const QStringList lessors{u"POPESCU ION"_s,  u"POPA MARIA"_s,   u"IONESCU VASILE"_s,
@@ -108,7 +103,7 @@ class RegisterWindowTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QVERIFY(install.root.isValid());
+        QVERIFY(install.dir.isValid());
         db = std::make_unique<store::Database>(env.dataFolder);
         settings = std::make_unique<store::Settings>(env);
         seed();
@@ -242,10 +237,9 @@ private Q_SLOTS:
     void renderGeneratedCommune() {
         if (qEnvironmentVariableIsEmpty("TERRAGEST_RENDER_DIR"))
             QSKIP("set TERRAGEST_RENDER_DIR to render the register on generated data");
-        QTemporaryDir dir;
-        store::Environment big = env;
-        big.dataFolder = big.localDataFolder = dir.filePath(u"Data"_s);
-        QDir().mkpath(big.dataFolder);
+        const testkit::ProgramFolder commune;
+        store::Environment big = env; // this program over the commune's data folder
+        big.dataFolder = big.localDataFolder = commune.env.dataFolder;
         datagen::Options options;
         options.contracts = 300;
         datagen::generate(big.dataFolder, options);
@@ -279,12 +273,10 @@ private Q_SLOTS:
     // made current is still scrolled into view, though the list was scrolled to its bottom while
     // it was short.
     void deleteFromFilteredListKeepsTheCurrentRowInView() {
-        QTemporaryDir dir;
-        store::Environment e = env;
-        e.dataFolder = e.localDataFolder = dir.filePath(u"Data"_s);
-        QDir().mkpath(e.dataFolder);
+        const testkit::ProgramFolder other{testkit::Layout().withTables()};
+        store::Environment e = env; // this program over the other data folder
+        e.dataFolder = e.localDataFolder = other.env.dataFolder;
         store::Database many(e.dataFolder);
-        store::CreateMissingTables(many);
         const QDate from(2024, 1, 1), to = QDate::currentDate().addYears(5);
         for (int i = 0; i < 80; ++i) // lessors "POP.." after every other contract, by date
             many.execute(u"INSERT INTO Contract (IDCON, TIPCON, NRCON, DATACON, EXPIRA, NUME1, "

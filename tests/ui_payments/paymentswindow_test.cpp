@@ -6,6 +6,8 @@
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
 #include "store/tables.h"
+#include "testkit/programfolder.h"
+#include "testkit/render.h"
 #include "ui/payments/tadddp.h"
 #include "ui/payments/taddp.h"
 #include "ui/payments/tplatif.h"
@@ -33,7 +35,7 @@ using namespace Qt::Literals::StringLiterals;
 class PaymentsWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<testkit::ProgramFolder> folder;
     store::Environment env;
     platform::ScriptedInteraction ui;
     store::AdminSettings admin;
@@ -47,11 +49,7 @@ class PaymentsWindowTest : public QObject {
     payments::PaymentContract contract;
     QStringList logged;
 
-    void render(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
 
     template <class T>
     static T* child(QWidget* w, const char* name) {
@@ -82,15 +80,10 @@ class PaymentsWindowTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        root = std::make_unique<QTemporaryDir>();
-        QVERIFY(root->isValid());
-        env.programFolder = root->path();
-        env.dataFolder = env.localDataFolder = root->filePath(u"Data"_s);
-        env.tempFolder = root->filePath(u"Temp"_s);
-        env.windowsFolder = root->filePath(u"Win"_s);
+        folder = std::make_unique<testkit::ProgramFolder>();
+        QVERIFY(folder->dir.isValid());
+        env = folder->env;
         env.readOnly = false;
-        for (const QString& f : {env.dataFolder, env.tempFolder, env.windowsFolder})
-            QDir().mkpath(f);
         db = std::make_unique<store::Database>(env.dataFolder);
         store::CreateMissingTables(*db);
         settings = std::make_unique<store::Settings>(env);

@@ -1,9 +1,9 @@
 // The register's "Plati" button in the wired program: it opens the payments window of the
 // selected contract with its heading and balance, and the register keeps that contract current
 // while the window is open and after it closes.
-#include "../programinstall.h"
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
+#include "testkit/programfolder.h"
 #include "ui/app/programwindows.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ class PlatiButtonTest : public QObject {
 
 private Q_SLOTS:
     void platiOpensThePaymentsOfTheSelectedContract() {
-        testkit::ProgramInstall install;
+        testkit::ProgramFolder install(testkit::Layout().withTables().homeInside());
         store::Environment& env = install.env;
         {
             store::Database db(env.dataFolder);

@@ -5,7 +5,8 @@
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
 #include "store/adminsettings.h"
-#include "store/tables.h"
+#include "testkit/programfolder.h"
+#include "testkit/render.h"
 #include "ui/reports/paymentreportwindows.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,19 +23,16 @@ using namespace Qt::Literals::StringLiterals;
 class PaymentReportDialogsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir root;
-    store::Environment env;
+    // Work files are looked for among the program folder's files, so temporary files go there too.
+    testkit::ProgramFolder folder{testkit::Layout().withTables().tempInProgramFolder()};
+    store::Environment& env = folder.env;
     store::AdminSettings admin;
     platform::ScriptedInteraction ui;
     std::unique_ptr<store::Database> db;
     std::unique_ptr<ui::PaymentReportWindows> windows;
     const QDate today{2024, 8, 31};
 
-    void render(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
     void whenShown(std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); }
     template <typename T>
     static T* child(QWidget& w, const QString& name) {
@@ -54,12 +51,7 @@ class PaymentReportDialogsTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
-        env.windowsFolder = env.tempFolder = root.path();
-        QDir().mkpath(env.dataFolder);
         db = std::make_unique<store::Database>(env.dataFolder);
-        store::CreateMissingTables(*db);
         const QDate day(2023, 5, 1);
         for (int i = 1; i <= 3; ++i) {
             db->execute(u"INSERT INTO Contract (IDCON, TIPCON, NRCON, DATACON, EXPIRA, NUME1, "

@@ -7,7 +7,8 @@
 #include "sql/database.h"
 #include "store/adminsettings.h"
 #include "store/settings.h"
-#include "store/tables.h"
+#include "testkit/programfolder.h"
+#include "testkit/render.h"
 #include "ui/reports/reportwindows.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -27,19 +27,16 @@ using namespace Qt::Literals::StringLiterals;
 class ReportDialogsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir root;
-    store::Environment env;
+    // Work files are looked for among the program folder's files, so temporary files go there too.
+    testkit::ProgramFolder folder{testkit::Layout().withTables().tempInProgramFolder()};
+    store::Environment& env = folder.env;
     store::AdminSettings admin;
     platform::ScriptedInteraction ui;
     std::unique_ptr<store::Database> db;
     std::unique_ptr<store::Settings> settings;
     std::unique_ptr<ui::ReportWindows> windows;
 
-    void render(QWidget* w, const QString& name) {
-        const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
-        if (!dir.isEmpty())
-            w->grab().save(dir + u"/"_s + name + u".png"_s);
-    }
+    void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
     // Runs `step` once the dialog about to open is shown; a dialog the step left open (a failed
     // check returns early) is closed, so a failure never hangs the test.
     void whenShown(std::function<void()> step) {
@@ -52,12 +49,7 @@ class ReportDialogsTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        env.programFolder = root.path();
-        env.dataFolder = env.localDataFolder = root.filePath(u"Data"_s);
-        env.windowsFolder = env.tempFolder = root.path();
-        QDir().mkpath(env.dataFolder);
         db = std::make_unique<store::Database>(env.dataFolder);
-        store::CreateMissingTables(*db);
         const QDate day(2024, 5, 1);
         for (int i = 1; i <= 3; ++i) {
             db->execute(u"INSERT INTO Contract (IDCON, TIPCON, NRCON, DATACON, DATAINREG, EXPIRA, "

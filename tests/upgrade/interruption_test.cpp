@@ -104,7 +104,7 @@ TEST_F(InterruptionTest, killedProcess_atSeveralRows_isRecoveredWithNothingLostO
     for (int killAt : {0, 2, int(rows.size()) - 1}) {
         SCOPED_TRACE(killAt);
         QProcess child;
-        child.start(QStringLiteral(UPGRADE_CHILD), {env.dataFolder, QString::number(killAt)});
+        child.start(QStringLiteral(UPGRADE_CHILD), {env.programFolder, QString::number(killAt)});
         ASSERT_TRUE(child.waitForFinished(60000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
             << child.readAllStandardError().toStdString();

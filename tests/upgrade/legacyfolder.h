@@ -5,6 +5,7 @@
 #include "store/environment.h"
 #include "store/schema.h"
 #include "store/settings.h"
+#include "testkit/programfolder.h"
 
 #include "dbf/table.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QMap>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -125,19 +125,14 @@ inline QMap<QString, QByteArray> snapshot(const QString& folder) {
     return files;
 }
 
-// A program folder in a temporary folder, with its data folder "Data".
+// A program folder of the test kit, its tables left for the test to make.
 class FolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        env.programFolder = env.windowsFolder = dir.path();
-        env.dataFolder = env.localDataFolder = dir.path() + QStringLiteral("/Data");
-        ASSERT_TRUE(QDir().mkpath(env.dataFolder));
-    }
-    QString file(const QString& name) const { return env.dataFolder + u'/' + name; }
+    void SetUp() override { ASSERT_TRUE(folder.dir.isValid()); }
+    QString file(const QString& name) const { return folder.data(name); }
 
-    QTemporaryDir dir;
-    store::Environment env;
+    testkit::ProgramFolder folder;
+    store::Environment& env = folder.env;
     store::Settings settings{env};
 };
 

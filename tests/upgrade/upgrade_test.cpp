@@ -2,6 +2,7 @@
 // converted and removed, older layouts brought to the current fields, a current folder left alone,
 // failures that leave the version key for the next start to try again.
 #include "legacyfolder.h"
+#include "testkit/shortlockwaits.h"
 
 #include "sql/database.h"
 #include "sql/dberror.h"
@@ -131,16 +132,16 @@ TEST_F(UpgradeTest, currentFolder_changesOnlyTheVersionKey_andASecondRunNothing)
     prepare();
     settings.WriteSettingNumber(u"CONST"_s, u"Versiune"_s, store::ProgramVersion);
     settings.WriteSetting(u"INDEX"_s, u"IDCON"_s, u"5"_s);
-    const auto before = legacy::snapshot(dir.path());
+    const auto before = legacy::snapshot(env.programFolder);
     EXPECT_EQ(upgrade(), QStringList{});
-    EXPECT_EQ(legacy::snapshot(dir.path()), before);
+    EXPECT_EQ(legacy::snapshot(env.programFolder), before);
 
     // An older stored version refreshes models that hold the delivered bytes already: the
     // files stay the same, and only the key is written.
     settings.WriteSettingNumber(u"CONST"_s, u"Versiune"_s, 10120);
     upgrade();
     EXPECT_EQ(storedVersion(), store::ProgramVersion);
-    EXPECT_EQ(legacy::snapshot(dir.path()), before);
+    EXPECT_EQ(legacy::snapshot(env.programFolder), before);
 }
 
 TEST_F(UpgradeTest, storedVersion_1_0120_refreshesCOfAndExpirateOnly) {
@@ -304,6 +305,7 @@ TEST_F(UpgradeTest, widening_thatFails_isIgnored_andDoneAtTheNextStart) {
                 legacy::layout(store::schema::contractFields(), {}, {{"NUME2", 60}}));
     {
         const dbf::Table holder(path(file(u"Contract.DBF"_s))); // another installation reads it
+        const testkit::ShortLockWaits quick;                    // given up at once, not in 2 s
         upgrade();
     }
     EXPECT_EQ(store::GetFieldDescriptor(db(), u"Contract"_s, u"NUME2"_s)->length, 60);
@@ -320,6 +322,7 @@ TEST_F(UpgradeTest, failedChange_leavesTheVersionKey_soTheNextStartRefreshesAgai
     settings.WriteSettingNumber(u"CONST"_s, u"Versiune"_s, 10090);
     {
         const dbf::Table holder(path(file(u"Plati2.DBF"_s)));
+        const testkit::ShortLockWaits quick; // given up at once, not in 2 s
         EXPECT_THROW(upgrade(), std::exception);
     }
     EXPECT_EQ(storedVersion(), 10090);

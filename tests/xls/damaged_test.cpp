@@ -68,6 +68,7 @@ struct Damage {
     const char* name;
     std::string (*make)();
     const char* message; // part of the expected message
+    friend void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 };
 
 const Damage kDamages[] = {

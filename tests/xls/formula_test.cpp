@@ -13,6 +13,7 @@ struct TextCase {
     bool remove;
     int at, count; // 0-based rows
     const char* after;
+    friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const TextCase kTextCases[] = {

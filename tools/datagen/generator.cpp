@@ -218,7 +218,10 @@ Counts generate(const QString& folder, const Options& options) {
         const QDate born(r.between(1940, 2004), r.between(1, 12), r.between(1, 28));
         const QDate signedOn = QDate(2010, 1, 1).addDays(r.between(0, 5478));
         const QString rentKind = QString::fromLatin1(r.pick(RentKinds));
-        const double value = rentKind == u"KG/HA" ? r.between(400, 1200) : r.between(200, 900);
+        // Kilograms per hectare, a share of the crop (at most 100 %), or money.
+        const double value = rentKind == u"KG/HA"     ? r.between(400, 1200)
+                             : rentKind == u"PROCENT" ? r.between(10, 40)
+                                                      : r.between(200, 900);
 
         c[contract.at(f::IDCON)] = std::int64_t(id);
         c[contract.at(f::TIPCON)] = std::string(r.chance(0.9) ? "ARENDA" : "CONCESIUNE");
@@ -245,9 +248,10 @@ Counts generate(const QString& folder, const Options& options) {
         c[contract.at(f::TELEFON)] = "07" + digits(r, 8);
         c[contract.at(f::EMAIL)] =
             r.chance(0.3) ? "arendator" + std::to_string(id) + "@exemplu.ro" : std::string();
-        c[contract.at(f::NUME2)] =
+        const std::string lessee =
             options.distinctNames ? text(distinctLessee(r)) : std::string(r.pick(Lessees));
-        c[contract.at(f::CNP2)] = digits(r, 8);
+        c[contract.at(f::NUME2)] = lessee;
+        c[contract.at(f::CNP2)] = makeFiscalCode(lessee);
         c[contract.at(f::VALOARE)] = value;
         c[contract.at(f::OBS)] = std::string(r.chance(0.2) ? "Plata pana la 1 decembrie" : "");
         c[contract.at(f::TIPPLATA)] = text(rentKind);

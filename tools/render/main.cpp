@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
     save(form, folder, QStringLiteral("tform3-locked.png"));
     controller.administrationClicked();
     controller.onBackupWindow = [] { return false; };
-    controller.setMenuAction(QStringLiteral("ListaSup"), [] {});
-    controller.setMenuAction(QStringLiteral("Istoricmodificaridate1"), [] {});
+    controller.menu.surfacesList = [] {};
+    controller.menu.changeLog = [] {};
+    form.refresh();
     save(form, folder, QStringLiteral("tform3-unlocked.png"));
     for (QMenu* menu : {form.reportsMenu(), form.utilitiesMenu()}) {
         menu->popup(QPoint(0, 0));

@@ -20,7 +20,6 @@
 #include "sql/database.h"
 #include "store/changelog.h"
 #include "store/files.h"
-#include "store/schema.h"
 #include "store/supportfiles.h"
 #include "ui/app/tform3.h"
 #include "ui/app/tform4.h"
@@ -142,9 +141,15 @@ void ProgramWindows::addLogEntry(const QString& text) {
 void ProgramWindows::buildSession() {
     m_session = std::make_unique<Session>(*this);
     Session& s = *m_session;
-    const auto log = [this](const QString& text) { addLogEntry(text); };
+    wireAdministration(s);
+    wireMainWindow(s);
+    wireMenu(s);
+    wireRegister(s);
+    wirePayments(s);
+    s.mainWindow.refresh();
+}
 
-    // The administration step and window.
+void ProgramWindows::wireAdministration(Session& s) {
     m_access.setPasswordPrompt([&s] { return s.passwordPrompt.Execute(); });
     s.administrationWindow.guard = [this](const std::function<void()>& f) { guarded(m_ui, f); };
     s.administrationWindow.changePassword = [this, &s](const QString& a, const QString& b) {
@@ -155,9 +160,10 @@ void ProgramWindows::buildSession() {
     };
     s.administrationWindow.endProgram = [] { QCoreApplication::exit(0); };
     s.administrationWindow.showSettings();
+}
 
-    // The main window.
-    m_mainController.onLogEntry = log;
+void ProgramWindows::wireMainWindow(Session& s) {
+    m_mainController.onLogEntry = [this](const QString& text) { addLogEntry(text); };
     m_mainController.onAdministration = [&s] { s.administrationWindow.openModal(); };
     // While the register is open the main window is disabled.
     m_mainController.onContracte = [&s] {
@@ -170,52 +176,63 @@ void ProgramWindows::buildSession() {
         return s.remoteWindow.ShowRemoteBackupWindow(file);
     };
     m_mainController.onAutomaticSave = [this, &s] {
-        safety::AutomaticSave save(m_env, m_ui);
-        const safety::AutomaticSave::Result saved = save.run(m_admin.backupFolder);
-        if (saved.saved && saved.sendToServer)
-            s.remoteWindow.ShowRemoteBackupWindow(saved.destination);
-        save.removeSaveWorkFolder(); // when the program worked inside a save file
+        safety::AutomaticSave(m_env, m_ui)
+            .runAndSend(m_admin.backupFolder,
+                        [&s](const QString& file) { s.remoteWindow.ShowRemoteBackupWindow(file); });
     };
-    m_mainController.setMenuAction(u"ListaSup"_s, [&s] { s.surfacesWindow.ListaSupClick(); });
-    m_mainController.setMenuAction(u"Istoricmodificaridate1"_s, [&s] { s.logView.Execute(s.db); });
-    m_mainController.setMenuAction(u"Condicadesugestii1"_s,
-                                   [&s] { s.suggestionsWindow.Execute(); });
-    m_mainController.setMenuAction(u"Listediverse1"_s,
-                                   [&s] { s.reportWindows.Listediverse1Click(); });
-    m_mainController.setMenuAction(u"APIARapoarte1"_s, [&s] { s.reportWindows.RapAPIA(); });
-    m_mainController.setMenuAction(u"StatisticaRaport1"_s,
-                                   [&s] { s.reportWindows.StatisticaRaport1Click(); });
-    for (const auto& [item, handler] :
-         std::initializer_list<std::pair<QString, void (PaymentReportWindows::*)()>>{
-             {u"BorderouPlati1"_s, &PaymentReportWindows::BorderouPlati1Click},
-             {u"BorderouPlatipeproduse1"_s, &PaymentReportWindows::BorderouPlatipeproduse1Click},
-             {u"Centralizatorplati1"_s, &PaymentReportWindows::Centralizatorplati1Click},
-             {u"Declaratia1121"_s, &PaymentReportWindows::Declaratia1121Click},
-             {u"RaportCurteadeConturi1"_s, &PaymentReportWindows::RaportCurteadeConturi1Click},
-             {u"ListedupaArendasArendator1"_s,
-              &PaymentReportWindows::ListedupaArendasArendator1Click},
-             {u"BorderouContracteTarlale1"_s,
-              &PaymentReportWindows::BorderouContracteTarlale1Click},
-             {u"BorderouContracteBlocurifizice1"_s,
-              &PaymentReportWindows::BorderouContracteBlocurifizice1Click},
-             {u"Centralizatorpearendatori1"_s,
-              &PaymentReportWindows::Centralizatorpearendatori1Click}})
-        m_mainController.setMenuAction(item, [&s, h = handler] { (s.paymentReportWindows.*h)(); });
+}
 
-    // The register, its documents and the surfaces list.
+void ProgramWindows::wireMenu(Session& s) {
+    const auto log = [this](const QString& text) { addLogEntry(text); };
+    app::MenuHooks& menu = m_mainController.menu;
+    PaymentReportWindows& p = s.paymentReportWindows;
+    menu.auditReport = [&p] { p.RaportCurteadeConturi1Click(); };
+    menu.filteredLists = [&s] { s.reportWindows.Listediverse1Click(); };
+    menu.surfacesList = [&s] { s.surfacesWindow.ListaSupClick(); };
+    menu.parcelsByLessee = [&p] { p.ListedupaArendasArendator1Click(); };
+    menu.tarlaSlip = [&p] { p.BorderouContracteTarlale1Click(); };
+    menu.blockSlip = [&p] { p.BorderouContracteBlocurifizice1Click(); };
+    menu.lessorSummary = [&p] { p.Centralizatorpearendatori1Click(); };
+    menu.rentPaymentSlip = [&p] { p.BorderouPlati1Click(); };
+    menu.productPaymentSlip = [&p] { p.BorderouPlatipeproduse1Click(); };
+    menu.paymentSummary = [&p] { p.Centralizatorplati1Click(); };
+    menu.agencyTable = [&s] { s.reportWindows.RapAPIA(); };
+    menu.statisticsReturn = [&s] { s.reportWindows.StatisticaRaport1Click(); };
+    menu.declaration112 = [&p] { p.Declaratia1121Click(); };
+    menu.surfaceCheck = [this, &s] {
+        guarded(m_ui, [this, &s] { contracts::SurfaceCheck(s.db, m_env, m_ui).CheckSup(); });
+    };
+    menu.tarlaMove = [this, &s, log] {
+        guarded(m_ui, [this, &s, log] {
+            contracts::TarlaMove move(s.db, m_env, m_ui);
+            move.addLogEntry = log;
+            move.MutaDenActClick();
+        });
+    };
+    menu.suggestions = [&s] { s.suggestionsWindow.Execute(); };
+    menu.changeLog = [&s] { s.logView.Execute(s.db); };
+}
+
+contracts::DocumentServices ProgramWindows::documentServices() {
+    return {[this] { store::ExtractSupportFiles(m_env); },
+            [this](const QString& text) { addLogEntry(text); },
+            [] { return QDate::currentDate(); }};
+}
+
+// The register, its documents, its side actions and the surfaces list.
+void ProgramWindows::wireRegister(Session& s) {
+    const auto log = [this](const QString& text) { addLogEntry(text); };
     s.reg.addLogEntry = log;
     s.surfaces.addLogEntry = log;
     s.reg.refreshSurfacesList = [&s] { s.surfacesWindow.RefreshSurfacesList(); };
     s.surfaces.refreshRegister = [&s] { s.registerWindow.RefreshRegister(); };
-    const contracts::DocumentServices documents{[this] { store::ExtractSupportFiles(m_env); }, log,
-                                                [] { return QDate::currentDate(); }};
     // The current contract is the one row of currentContract() (row -1 when there is none).
-    s.registerWindow.onListContract = [this, &s, documents] {
+    s.registerWindow.onListContract = [this, &s, documents = documentServices()] {
         const store::ResultSet contract = s.reg.currentContract();
         contracts::ListContract(s.rtf, m_env, contract, contract.rowCount() - 1,
                                 s.reg.currentParcels(), documents);
     };
-    s.registerWindow.onSaleOffer = [this, &s, documents] {
+    s.registerWindow.onSaleOffer = [this, &s, documents = documentServices()] {
         if (!s.priceDialog.openModal())
             return;
         const store::ResultSet contract = s.reg.currentContract();
@@ -223,27 +240,6 @@ void ProgramWindows::buildSession() {
                                  s.reg.currentParcels(), s.reg.currentParcelIndex(),
                                  s.priceDialog.price(), documents);
     };
-
-    // The payments of the register's contract, handed over as a value.
-    s.paymentsReg.addLogEntry = log;
-    s.registerWindow.onPayments = [&s] {
-        s.paymentsWindow.ShowForContract(
-            s.reg.paymentsTitle(),
-            payments::PaymentContract::fromValues(s.reg.currentContractValues()));
-    };
-    s.paymentsWindow.onListDocument = [this, &s, documents](const payments::PaymentContract& c,
-                                                            const store::ResultSet& rows, int row) {
-        const QString docjus = rows.value(row, store::schema::f::DOCJUS).toString();
-        if (payments::documentOf(docjus) == payments::PaymentDocument::DispatchNote)
-            payments::ListDispatchNote(s.dualXls, m_env, c, rows, row, documents);
-        else
-            payments::ListDisposition(s.rtf, m_env, c, rows, row, documents);
-    };
-    s.paymentsWindow.onListSituation = [this, &s, documents](const payments::PaymentContract& c,
-                                                             const store::ResultSet& rows) {
-        payments::ListSituation(s.xls, m_env, c, rows, documents);
-    };
-    // The register's side actions and the two data checks of "Utilitare".
     s.registerWindow.onDuplicate = [this, &s, log] {
         contracts::DuplicateContract duplicate(s.db, m_settings, m_ui);
         duplicate.addLogEntry = log;
@@ -264,17 +260,26 @@ void ProgramWindows::buildSession() {
     s.registerWindow.onExport = [&s, exports] { exports().ExpConBClick(s.reg); };
     s.registerWindow.onNominalTable = [&s, exports] { exports().TabConBClick(s.reg); };
     s.registerWindow.onExportParcels = [&s, exports] { exports().ExpParcXLSBClick(s.reg); };
-    m_mainController.setMenuAction(app::MainWindowController::CheckSurfaceItem, [this, &s] {
-        guarded(m_ui, [this, &s] { contracts::SurfaceCheck(s.db, m_env, m_ui).CheckSup(); });
-    });
-    m_mainController.setMenuAction(u"MutaDenAct"_s, [this, &s, log] {
-        guarded(m_ui, [this, &s, log] {
-            contracts::TarlaMove move(s.db, m_env, m_ui);
-            move.addLogEntry = log;
-            move.MutaDenActClick();
-        });
-    });
-    s.mainWindow.refresh();
+}
+
+// The payments of the register's contract, handed over as a value, and their documents.
+void ProgramWindows::wirePayments(Session& s) {
+    s.paymentsReg.addLogEntry = [this](const QString& text) { addLogEntry(text); };
+    s.registerWindow.onPayments = [&s] {
+        s.paymentsWindow.ShowForContract(
+            s.reg.paymentsTitle(),
+            payments::PaymentContract::fromValues(s.reg.currentContractValues()));
+    };
+    s.paymentsWindow.onListDocument =
+        [this, &s, documents = documentServices()](const payments::PaymentContract& c,
+                                                   const store::ResultSet& rows, int row) {
+            payments::ListPaymentDocument(s.rtf, s.dualXls, m_env, c, rows, row, documents);
+        };
+    s.paymentsWindow.onListSituation =
+        [this, &s, documents = documentServices()](const payments::PaymentContract& c,
+                                                   const store::ResultSet& rows) {
+            payments::ListSituation(s.xls, m_env, c, rows, documents);
+        };
 }
 
 void ProgramWindows::showMainWindow(const QString& caption, const QString& statusPanel) {

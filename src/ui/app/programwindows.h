@@ -8,6 +8,7 @@
 #include "app/accesscontrol.h"
 #include "app/administration.h"
 #include "app/mainwindowcontroller.h"
+#include "contracts/contractdocument.h"
 #include "platform/interaction.h"
 #include "store/adminsettings.h"
 #include "store/environment.h"
@@ -37,6 +38,12 @@ public:
 private:
     struct Session;
     void buildSession();
+    void wireAdministration(Session& s);
+    void wireMainWindow(Session& s);
+    void wireMenu(Session& s);
+    void wireRegister(Session& s);
+    void wirePayments(Session& s);
+    contracts::DocumentServices documentServices();
     void addLogEntry(const QString& text);
 
     store::Environment& m_env;

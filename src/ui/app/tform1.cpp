@@ -130,11 +130,6 @@ void TForm1::showSplash() {
     m_timer->start();
 }
 
-void TForm1::allowClosing() {
-    m_closable = true;
-    unsetCursor();
-}
-
 void TForm1::setStatusText(const QString& text) {
     m_status->setText(text);
 }
@@ -156,25 +151,6 @@ void TForm1::hideSplash() {
 void TForm1::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawPixmap(rect(), m_picture);
-}
-
-void TForm1::keyPressEvent(QKeyEvent* event) {
-    if (m_closable && event->key() == Qt::Key_Escape)
-        closeAfterFailure();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void TForm1::mousePressEvent(QMouseEvent* event) {
-    if (m_closable)
-        closeAfterFailure();
-    else
-        QWidget::mousePressEvent(event);
-}
-
-void TForm1::closeAfterFailure() {
-    hide();
-    Q_EMIT closedAfterFailure();
 }
 
 } // namespace ui

@@ -24,8 +24,6 @@ public:
     QTimer* timer() const { return m_timer; }
     // Shows the window centred on its screen and enables the timer.
     void showSplash();
-    // The start-up failed: the window may now be closed by the user.
-    void allowClosing();
 
     void setStatusText(const QString& text) override;
     void setProgressMaximum(int maximum) override;
@@ -33,25 +31,16 @@ public:
     void stepProgress() override;
     void hideSplash() override;
 
-Q_SIGNALS:
-    // The user closed the window after a failed start-up.
-    void closedAfterFailure();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void closeAfterFailure();
-
     QPixmap m_picture;
     QLabel* m_ver1 = nullptr;
     QLabel* m_ver2 = nullptr;
     QLabel* m_status = nullptr;
     QProgressBar* m_bar = nullptr;
     QTimer* m_timer = nullptr;
-    bool m_closable = false;
 };
 
 } // namespace ui

@@ -3,6 +3,8 @@
 #include "app/mainwindowcontroller.h"
 #include "ui/widgets/guard.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -21,27 +23,6 @@ namespace {
 
 constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 60;
-
-struct MenuEntry {
-    const char* name;
-    const char* caption;
-};
-
-const MenuEntry ReportEntries[] = {
-    {"RaportCurteadeConturi1", "Raport Curtea de Conturi"},
-    {"Listediverse1", "Liste diverse"},
-    {"ListaSup", "Lista Suprafete"},
-    {"ListedupaArendasArendator1", "Centralizator Parcele - Arendasi"},
-    {"BorderouContracteTarlale1", "Borderou Contracte - Tarlale"},
-    {"BorderouContracteBlocurifizice1", "Borderou Contracte - Blocuri fizice"},
-    {"Centralizatorpearendatori1", "Centralizator pe Arendatori"},
-    {"BorderouPlati1", "Borderou Plati Arenda"},
-    {"BorderouPlatipeproduse1", "Borderou Plati pe produse"},
-    {"Centralizatorplati1", "Centralizator Plati efectuate"},
-    {"APIARapoarte1", "A.P.I.A. - Tabel Centralizator"},
-    {"StatisticaRaport1", "Statistica - Raport"},
-    {"Declaratia1121", "Declaratia 112"},
-};
 
 } // namespace
 
@@ -139,47 +120,35 @@ QToolButton* TForm3::makeButton(const char* name, const QString& caption, const 
     b->setIconSize(QSize(36, 36));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setFixedSize(ButtonWidth, ButtonHeight);
+    // Wider when the caption needs it, so that no caption touches the button's edges.
+    b->setFixedSize(std::max(ButtonWidth, b->sizeHint().width()), ButtonHeight);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
 
 void TForm3::buildMenus() {
+    using Menu = app::MenuEntry::Menu;
     m_reports = new QMenu(this);
     m_reports->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const MenuEntry& e : ReportEntries) {
-        QAction* a = m_reports->addAction(QLatin1String(e.caption));
-        a->setObjectName(QLatin1String(e.name));
-    }
-
     m_utilities = new QMenu(this);
     m_utilities->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* save = m_utilities->addAction(QStringLiteral("Salvare / Incarcare baza de date"));
-    save->setObjectName(app::MainWindowController::SaveItem);
-    QMenu* check = m_utilities->addMenu(QStringLiteral("Verificare baza de date"));
-    check->setObjectName(QStringLiteral("Verificarebaza1Menu"));
-    check->menuAction()->setObjectName(QStringLiteral("Verificarebaza1"));
-    QAction* surface =
-        check->addAction(QStringLiteral("Verificare Suprafata din contract cu Suma parcelelor"));
-    surface->setObjectName(app::MainWindowController::CheckSurfaceItem);
-    QAction* move =
-        m_utilities->addAction(QStringLiteral("Muta Denumirea tarlalei la Act de proprietate"));
-    move->setObjectName(QStringLiteral("MutaDenAct"));
-    QAction* suggestions = m_utilities->addAction(QStringLiteral("Condica de sugestii"));
-    suggestions->setObjectName(QStringLiteral("Condicadesugestii1"));
-    QAction* history = m_utilities->addAction(QStringLiteral("Istoricul modificarii datelor"));
-    history->setObjectName(QStringLiteral("Istoricmodificaridate1"));
-
-    for (QMenu* menu : {m_reports, m_utilities, check}) {
-        const QList<QAction*> actions = menu->actions();
-        for (QAction* a : actions) {
-            if (a->menu())
-                continue;
-            connect(a, &QAction::triggered, this, [this, a] {
-                const QString item = a->objectName();
-                guarded(m_ui, [&] { m_controller.menuItemTriggered(item); });
-            });
+    QMenu* check = nullptr;
+    for (const app::MenuEntry& e : app::MainMenu()) {
+        if (e.kind == app::MenuEntry::Kind::Submenu) {
+            check = m_utilities->addMenu(e.text());
+            check->setObjectName(e.name() + QStringLiteral("Menu"));
+            check->menuAction()->setObjectName(e.name());
+            continue;
         }
+        QMenu* into = e.menu == Menu::Reports     ? m_reports
+                      : e.menu == Menu::Utilities ? m_utilities
+                                                  : check;
+        Q_ASSERT(into); // the submenu stands before its entries
+        QAction* a = into->addAction(e.text());
+        a->setObjectName(e.name());
+        connect(a, &QAction::triggered, this, [this, item = e.name()] {
+            guarded(m_ui, [&] { m_controller.menuItemTriggered(item); });
+        });
     }
     m_rapoarte->setMenu(m_reports);
     m_rapoarte->setPopupMode(QToolButton::InstantPopup);

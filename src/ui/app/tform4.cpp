@@ -18,6 +18,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A path in a label that wraps it after its separators (a zero-width space marks where it may
+// break); the whole path in the label's hint.
+void showPath(QLabel* label, const QString& path) {
+    QString shown = path;
+    shown.replace(u'/', u"/\u200B"_s).replace(u'\\', u"\\\u200B"_s);
+    label->setText(shown);
+    label->setToolTip(path);
+}
+
 // A numeric field of the constants, fixed point as the settings keep them.
 QLineEdit* constantField(const char* name, int integers, int decimals, QWidget* parent) {
     QLineEdit* e = ui::numberField(parent, name, integers, decimals);
@@ -61,11 +70,9 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     m_comuna = new QLineEdit(unit);
     m_comuna->setObjectName(u"ComunaE"_s);
     m_comuna->setMaxLength(120);
-    connect(m_comuna, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int cursor = m_comuna->cursorPosition();
-        m_comuna->setText(t.toUpper());
-        m_comuna->setCursorPosition(cursor);
-    });
+    // Room for a long name (40 average characters); the rest scrolls.
+    m_comuna->setMinimumWidth(m_comuna->fontMetrics().averageCharWidth() * 40 + 12);
+    ui::capitals(m_comuna);
     m_judet = new QComboBox(unit);
     m_judet->setObjectName(u"JudetC"_s);
     m_judet->addItems(store::AdminSettings::counties());
@@ -115,10 +122,14 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     m_caleServer->setObjectName(u"CaleServer"_s);
     m_caleSalvari = new QLabel(u"-"_s, paths);
     m_caleSalvari->setObjectName(u"CaleSalvari"_s);
-    for (QLabel* l : {m_caleServer, m_caleSalvari}) {
+    m_caleDate = new QLabel(u"-"_s, paths);
+    m_caleDate->setObjectName(u"CaleDate"_s);
+    m_caleDate->setToolTip(u"Dosarul datelor acestui calculator."_s);
+    for (QLabel* l : {m_caleServer, m_caleSalvari, m_caleDate}) {
         l->setFrameShape(QFrame::StyledPanel);
         l->setMinimumWidth(300);
-        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long path goes on as many lines as it needs, broken after its separators.
+        l->setWordWrap(true);
     }
     auto* modiCale = smallButton("ModiCaleB", u"..."_s, u"Modificare cale server."_s, paths);
     auto* delCale = smallButton("DelCaleB", u"X"_s, u"Stergere cale server. Lucru local."_s, paths);
@@ -133,6 +144,8 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     grid->addWidget(m_caleSalvari, 1, 1);
     grid->addWidget(modiSave, 1, 2);
     grid->addWidget(delSave, 1, 3);
+    grid->addWidget(new QLabel(u"Date locale :"_s, paths), 2, 0);
+    grid->addWidget(m_caleDate, 2, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     for (QPushButton* b : {modiCale, delCale, modiSave, delSave})
         b->setAutoDefault(false);
@@ -204,8 +217,9 @@ void TForm4::showSettings() {
     showFixed(m_impozit, m_admin.taxPercent);
     showFixed(m_salar, m_admin.minimumWage);
     showFixed(m_pret, m_admin.wheatPrice);
-    m_caleServer->setText(m_controller.serverPathText());
-    m_caleSalvari->setText(m_controller.backupFolderText());
+    showPath(m_caleServer, m_controller.serverPathText());
+    showPath(m_caleSalvari, m_controller.backupFolderText());
+    showPath(m_caleDate, m_controller.localDataFolderText());
 }
 
 int TForm4::openModal() {
@@ -217,7 +231,7 @@ int TForm4::openModal() {
 }
 
 void TForm4::takeEditedValues() {
-    m_admin.commune = m_comuna->text().toUpper();
+    m_admin.commune = store::AdminSettings::cleanCommune(m_comuna->text());
     m_admin.countyIndex = std::max(0, m_judet->currentIndex());
     m_admin.localityTypeIndex = std::max(0, m_tipLoc->currentIndex());
     takeFixed(m_cass, m_admin.cassPercent);
@@ -241,7 +255,7 @@ void TForm4::MemoButClick() {
 
 void TForm4::ModiCaleBClick() {
     const auto outcome = m_controller.modifyServerPath();
-    m_caleServer->setText(m_controller.serverPathText());
+    showPath(m_caleServer, m_controller.serverPathText());
     if (outcome == app::Administration::Outcome::EndProgram) {
         reject();
         if (endProgram)
@@ -251,7 +265,7 @@ void TForm4::ModiCaleBClick() {
 
 void TForm4::DelCaleBClick() {
     const auto outcome = m_controller.clearServerPath(m_caleServer);
-    m_caleServer->setText(m_controller.serverPathText());
+    showPath(m_caleServer, m_controller.serverPathText());
     if (outcome == app::Administration::Outcome::EndProgram) {
         reject();
         if (endProgram)
@@ -261,12 +275,12 @@ void TForm4::DelCaleBClick() {
 
 void TForm4::ModiSaveBClick() {
     m_controller.modifyBackupFolder();
-    m_caleSalvari->setText(m_controller.backupFolderText());
+    showPath(m_caleSalvari, m_controller.backupFolderText());
 }
 
 void TForm4::DelSaveBClick() {
     m_controller.clearBackupFolder(m_caleSalvari);
-    m_caleSalvari->setText(m_controller.backupFolderText());
+    showPath(m_caleSalvari, m_controller.backupFolderText());
 }
 
 void TForm4::SchimbaParolaClick() {

@@ -67,4 +67,5 @@ private:
     QLineEdit* m_pass2 = nullptr;
     QLabel* m_caleServer = nullptr;
     QLabel* m_caleSalvari = nullptr;
+    QLabel* m_caleDate = nullptr; // where this installation keeps its data
 };

@@ -1,5 +1,7 @@
 #include "ui/app/tsugestii.h"
 
+#include "ui/widgets/fieldhelpers.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,11 +19,7 @@ QLineEdit* makeField(QWidget* parent, const char* name, int maxLength, bool uppe
     field->setObjectName(QLatin1String(name));
     field->setMaxLength(maxLength);
     if (upperCase)
-        QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString& text) {
-            const int cursor = field->cursorPosition();
-            field->setText(text.toUpper());
-            field->setCursorPosition(cursor);
-        });
+        ui::capitals(field);
     return field;
 }
 

@@ -4,11 +4,11 @@
 #include "ui/app/tcontor.h"
 #include "ui/app/terori.h"
 #include "ui/widgets/problemhint.h"
+#include "ui/widgets/romanianfiledialog.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -68,19 +68,17 @@ void WidgetInteraction::processEvents() {
 
 QString WidgetInteraction::openFileName(const QString& caption, const QString& folder,
                                         const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+    return RomanianFileDialog::openFileName(QApplication::activeWindow(), caption, folder, filter);
 }
 
 QString WidgetInteraction::saveFileName(const QString& caption, const QString& folder,
                                         const QString& filter, const QString& suggestedName) {
     const QString start = suggestedName.isEmpty() ? folder : QDir(folder).filePath(suggestedName);
-    // The program asks its own question before it replaces a file: the dialog asks none.
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start, filter,
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return RomanianFileDialog::saveFileName(QApplication::activeWindow(), caption, start, filter);
 }
 
 QString WidgetInteraction::folderName(const QString& caption, const QString& folder) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+    return RomanianFileDialog::folderName(QApplication::activeWindow(), caption, folder);
 }
 
 bool WidgetInteraction::openDocument(const QString& path) {

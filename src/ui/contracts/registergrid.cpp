@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <algorithm>
@@ -28,16 +30,48 @@ QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, 
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setSectionsMovable(false);
     grid->horizontalHeader()->setStretchLastSection(true);
-    if (auto* rows = qobject_cast<contracts::RowsModel*>(model)) {
-        const int unit = grid->fontMetrics().averageCharWidth();
-        for (int c = 0; c < rows->columns().size(); ++c)
-            grid->setColumnWidth(
-                c, std::max(rows->columns()[c].chars * unit + 14,
-                            grid->fontMetrics().horizontalAdvance(rows->columns()[c].title) + 16));
-    }
+    // Each column as wide as its title to begin with; the rows widen it as they come.
+    for (int c = 0; c < model->columnCount(); ++c)
+        grid->setColumnWidth(c, grid->horizontalHeader()->sectionSizeHint(c));
     grid->setStyleSheet(u"QTableView { gridline-color: #c8d0dc; alternate-background-color: "
                         "#f1f5fb; selection-background-color: #2d5fa8; }"_s);
+    // Whatever rows come in, a column grows to show its title and the rows in sight whole.
+    const auto fit = [grid] { fitColumnsToRows(grid); };
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, grid, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, grid, fit);
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, fit);
     return grid;
+}
+
+void fitColumnsToRows(QTableView* grid) {
+    QAbstractItemModel* model = grid->model();
+    if (!model)
+        return;
+    QHeaderView* header = grid->horizontalHeader();
+    // The rows in sight, or the first ones before the grid is laid out.
+    const int first = std::max(0, grid->rowAt(0));
+    int last = grid->rowAt(grid->viewport()->height() - 1);
+    if (last < 0)
+        last = std::min(model->rowCount(), first + 40) - 1;
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.font = grid->font();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        int wanted = header->sectionSizeHint(c);
+        for (int r = first; r <= last; ++r) {
+            const QModelIndex index = model->index(r, c);
+            if (QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(index))
+                wanted = std::max(wanted, delegate->sizeHint(option, index).width() +
+                                              (grid->showGrid() ? 1 : 0));
+        }
+        if (header->sectionSize(c) < wanted)
+            header->resizeSection(c, wanted);
+    }
 }
 
 void showCurrentRow(QTableView* grid, int row) {

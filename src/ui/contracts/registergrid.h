@@ -12,6 +12,10 @@ class QWidget;
 namespace ui {
 
 QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, QWidget* parent);
+
+// Widens the columns that cut their title or a row in sight (columns never narrow here); the
+// grids made above do it by themselves when their rows change or scroll.
+void fitColumnsToRows(QTableView* grid);
 QLabel* makeTitleBar(const QString& text, QWidget* parent);
 // Makes model row `row` the grid's current and only selected row, scrolled into view, without
 // the grid's selection signals; -1 clears the selection.

@@ -37,7 +37,6 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     setObjectName(u"TAddCon"_s);
     setWindowTitle(u"Contract de Arenda"_s);
     setModal(true);
-    setMinimumWidth(920);
 
     m_header = ui::editorHeading(u"Adaugare Contract"_s, this);
 
@@ -58,6 +57,8 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     auto* lg = new QGridLayout(lessor);
     m_fields.text(f::NUME1, {lg, 0, 0, u"Numele si prenumele"_s, 3}, "Nume1", 40, Blank);
     m_fields.text(f::CNP1, {lg, 1, 0, u"C.N.P./Cod Fiscal"_s}, "CNP1", 13, Blank);
+    // Created in reading order: Enter and Tab follow the order of creation.
+    m_fields.text(f::TELEFON, {lg, 1, 2, u"Telefon"_s}, "Telefon", 25, Blank);
     m_fields.text(f::ADRESA1, {lg, 2, 0, u"Adresa"_s, 3}, "Adresa1", 80, FieldRule::ClearEmpty);
     m_fields.text(f::LOC1, {lg, 3, 0, u"Localitatea"_s}, "Loc1", 24, FieldRule::ClearEmpty);
     m_jud1 = m_fields.pick(f::JUD1, {lg, 3, 2, u"Judetul"_s}, "Jud1", 24);
@@ -68,7 +69,6 @@ TAddCon::TAddCon(contracts::ContractChecks& checks, store::Database& db,
     m_fields.text(f::CINR, {lg, 5, 2, u"C.I.Nr."_s}, "CINr", 10, FieldRule::ClearEmpty);
     m_fields.text(f::CIPOL, {lg, 6, 0, u"C.I.Politia"_s, 3}, "CIPol", 32, FieldRule::ClearEmpty);
     m_fields.text(f::ACTP, {lg, 7, 0, u"Act de Proprietate"_s, 3}, "ActP", 240, Blank);
-    m_fields.text(f::TELEFON, {lg, 1, 2, u"Telefon"_s}, "Telefon", 25, Blank);
     m_fields.text(f::EMAIL, {lg, 8, 0, u"Email"_s, 3}, "Email", 25, Blank | FieldRule::MixedCase);
     lg->setColumnStretch(1, 3);
     lg->setColumnStretch(3, 2);

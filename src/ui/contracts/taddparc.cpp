@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace f = store::schema::f;
@@ -80,8 +79,7 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
     m_fields.text(f::PARCDET, {g, 3, 2, {}, 2}, "ParcDet", 20, Blank);
     m_supraf = m_fields.number(f::SUPRAF, {g, 4, 0, u"Suprafata - HA"_s}, "Supraf", 6, 4,
                                Zero | FieldRule::Signed);
-    m_supu = m_fields.number(f::SUPU, {g, 4, 2, u"Suprafata utila - HA"_s}, "Supu", 6, 4,
-                             Zero | FieldRule::Signed); // takes what the surface copies into it
+    m_supu = m_fields.number(f::SUPU, {g, 4, 2, u"Suprafata utila - HA"_s}, "Supu", 6, 4, Zero);
     m_fields.number(f::BLOCF, {g, 5, 0, u"Bloc Fizic"_s}, "BlocF", 10, 0, Zero);
     m_categ = m_fields.pick(f::CATEG, {g, 6, 0, u"Categoria de folosinta"_s, 3}, "Categ", 32,
                             FieldRule::MixedCase);
@@ -90,8 +88,7 @@ TAddParc::TAddParc(contracts::ParcelChecks& checks, store::Database& db, platfor
     m_fields.text(f::NRCAD, {g, 5, 2, u"Numar cadastral"_s}, "NrCad", 30, Blank);
     m_localit = m_fields.typed(f::LOCALIT, {g, 8, 0, u"Localitatea"_s}, "Localit", 32);
     m_siruta = m_fields.typed(f::SIRUTA, {g, 8, 2, u"Cod SIRUTA"_s}, "Siruta", 6);
-    m_siruta->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"\\d{0,6}"_s), m_siruta));
+    ui::numeric(m_siruta->lineEdit(), 6);
 
     auto* neighbours = new QGroupBox(u"Vecini"_s, this);
     auto* ng = new QGridLayout(neighbours);
@@ -157,7 +154,8 @@ contracts::FieldValues TAddParc::values() const {
 }
 
 void TAddParc::SuprafChange(const QString& text) {
-    m_supu->setText(text);
+    // The usable surface takes no sign: a negative surface (a correction) copies its size.
+    m_supu->setText(QString(text).remove(u'-'));
 }
 
 bool TAddParc::EditParcel(const QString& id, const QDate& contractDate, const QDate& expiryDate) {

@@ -2,13 +2,13 @@
 
 #include "contracts/saleoffer.h"
 #include "platform/interaction.h"
+#include "ui/widgets/numberfield.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,9 +23,7 @@ TAddPret::TAddPret(platform::Interaction& ui, QWidget* parent)
     auto* label = new QLabel(u"Pretul de vanzare (lei)"_s, this);
     m_pret = new QLineEdit(u"0"_s, this);
     m_pret->setObjectName(u"Pret"_s);
-    m_pret->setAlignment(Qt::AlignRight);
-    m_pret->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"\\d{0,8}(\\.\\d{0,2})?"_s), m_pret));
+    ui::numeric(m_pret, 8, 2);
     m_pret->setMaxLength(11);
     m_pret->installEventFilter(this);
     label->setBuddy(m_pret);

@@ -28,8 +28,67 @@ namespace f = store::schema::f;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
 const QString Indiferent = u"* indiferent *"_s;
+
+// A push button of the window; row and column place it in its panel's grid.
+struct ButtonEntry {
+    const char* name;
+    const char* caption;
+    const char* hint = nullptr;
+    int row = 0;
+    int column = 0;
+};
+
+const ButtonEntry ContractButtons[] = {
+    {"Button1", "Adauga Contract", nullptr, 0, 0},
+    {"ModiConB", "Modifica Contract", nullptr, 0, 1},
+    {"DelConB", "Sterge Contract", nullptr, 0, 2},
+    {"CopyCon", "Fa o dublura", "Adauga o dublura la Contractul selectat.", 1, 0},
+    {"ListConB", "Listeaza Contract", nullptr, 1, 1},
+    {"TabConB", "Tabel Nominal", nullptr, 1, 2},
+    {"ExpConB", "Export in Excel", nullptr, 2, 0},
+    {"PlatiB", "Plati", nullptr, 2, 1},
+};
+const ButtonEntry AttachmentButtons[] = {
+    {"ShowAt", "Arata", "Deschide fisierul atasat.", 1, 2},
+    {"EditAt", "Adauga", "Indica un fisier de atasat.", 1, 3},
+    {"DelAt", "Sterge", "Anuleaza legatura cu fisierul atasat.", 1, 4},
+};
+const ButtonEntry ParcelButtons[] = {
+    {"AddSupB", "&Adauga Suprafata"},
+    {"ModiSupB", "&Modifica Suprafata"},
+    {"DelSupB", "&Sterge Suprafata"},
+};
+const ButtonEntry CloseButton = {"Button8", "&Inchide"};
+const ButtonEntry DetailButtons[] = {
+    {"ExpParcXLSB", "Export parcele in Excel"},
+    {"COfB", "Cerere si oferta pentru vanzare"},
+};
+// The lessor's details beside the parcels: caption and field.
+const std::pair<const char*, QLatin1StringView> Details[] = {
+    {"Mama", f::MAMA},         {"Tata", f::TATA},          {"Adresa", f::ADRESA1},
+    {"Localitatea", f::LOC1},  {"Judetul", f::JUD1},       {"C.I. Seria", f::CISERIA},
+    {"C.I. Numarul", f::CINR}, {"C.I. Politia", f::CIPOL}, {"Act proprietate", f::ACTP}};
+// The buttons whose action another window carries out.
+const std::pair<const char*, std::function<void()> TEvidente::*> Hooks[] = {
+    {"ListConB", &TEvidente::onListContract},     {"COfB", &TEvidente::onSaleOffer},
+    {"PlatiB", &TEvidente::onPayments},           {"CopyCon", &TEvidente::onDuplicate},
+    {"TabConB", &TEvidente::onNominalTable},      {"ExpConB", &TEvidente::onExport},
+    {"ExpParcXLSB", &TEvidente::onExportParcels}, {"ShowAt", &TEvidente::onShowAttachment},
+    {"EditAt", &TEvidente::onLinkAttachment},     {"DelAt", &TEvidente::onUnlinkAttachment}};
+
+QString hintOf(const ButtonEntry& e) {
+    return e.hint ? QLatin1String(e.hint) : QString();
 }
+
+QFont boldFont(const QWidget* w) {
+    QFont bold = w->font();
+    bold.setBold(true);
+    return bold;
+}
+
+} // namespace
 
 TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
                      TAddParc& parcelEditor, platform::Interaction& ui, QWidget* parent)
@@ -40,9 +99,25 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     , m_ui(ui) {
     setObjectName(u"TEvidente"_s);
     setWindowTitle(u"Terragest"_s);
-    resize(1200, 760);
+    resize(1260, 780); // within a 1280 x 800 screen
 
-    // Upper half: the contracts.
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(u"Splitter1"_s);
+    splitter->addWidget(buildContractsHalf());
+    splitter->addWidget(buildDetailsHalf());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(splitter);
+
+    connectLists();
+    connectButtons();
+    updateButtons();
+}
+
+// Upper half: the contracts, the search panel, the contract actions and the attached file.
+QWidget* TEvidente::buildContractsHalf() {
     auto* upper = new QWidget(this);
     auto* upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
@@ -57,40 +132,32 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
 
     auto* actions = new QGroupBox(upper);
     auto* ag = new QGridLayout(actions);
-    ag->addWidget(button("Button1", u"Adauga Contract"_s, actions), 0, 0);
-    ag->addWidget(button("ModiConB", u"Modifica Contract"_s, actions), 0, 1);
-    ag->addWidget(button("DelConB", u"Sterge Contract"_s, actions), 0, 2);
-    ag->addWidget(button("CopyCon", u"Fa o dublura"_s, actions,
-                         u"Adauga o dublura la Contractul selectat."_s),
-                  1, 0);
-    ag->addWidget(button("ListConB", u"Listeaza Contract"_s, actions), 1, 1);
-    ag->addWidget(button("TabConB", u"Tabel Nominal"_s, actions), 1, 2);
-    ag->addWidget(button("ExpConB", u"Export in Excel"_s, actions), 2, 0);
-    ag->addWidget(button("PlatiB", u"Plati"_s, actions), 2, 1);
+    for (const ButtonEntry& e : ContractButtons)
+        ag->addWidget(button(e.name, QLatin1String(e.caption), actions, hintOf(e)), e.row,
+                      e.column);
     auto* status = new QGridLayout;
     m_totalC = new QLabel(u"0"_s, actions);
     m_totalC->setObjectName(u"TotalC"_s);
+    m_totalC->setFont(boldFont(m_totalC));
     m_fisAt = new QLabel(actions);
     m_fisAt->setObjectName(u"FisAtL"_s);
     m_fisAt->setMinimumWidth(160);
-    QFont bold = m_totalC->font();
-    bold.setBold(true);
-    m_totalC->setFont(bold);
     status->addWidget(new QLabel(u"Contracte afisate:"_s, actions), 0, 0);
     status->addWidget(m_totalC, 0, 1, 1, 4);
     status->addWidget(new QLabel(u"Fisier atasat:"_s, actions), 1, 0);
     status->addWidget(m_fisAt, 1, 1);
-    status->addWidget(button("ShowAt", u"Arata"_s, actions, u"Deschide fisierul atasat."_s), 1, 2);
-    status->addWidget(button("EditAt", u"Adauga"_s, actions, u"Indica un fisier de atasat."_s), 1,
-                      3);
-    status->addWidget(
-        button("DelAt", u"Sterge"_s, actions, u"Anuleaza legatura cu fisierul atasat."_s), 1, 4);
+    for (const ButtonEntry& e : AttachmentButtons)
+        status->addWidget(button(e.name, QLatin1String(e.caption), actions, hintOf(e)), e.row,
+                          e.column);
     status->setColumnStretch(1, 1);
     ag->addLayout(status, 3, 0, 1, 3);
     below->addWidget(actions, 2);
     upperLayout->addLayout(below);
+    return upper;
+}
 
-    // Lower half: the parcels of the current contract and the lessor's details.
+// Lower half: the parcels of the current contract and the lessor's details.
+QWidget* TEvidente::buildDetailsHalf() {
     auto* lower = new QWidget(this);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -100,23 +167,19 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     m_parcels = ui::makeRegisterGrid("SMDBGrid1", m_reg.parcelModel(), lower);
     parcelsColumn->addWidget(m_parcels, 1);
     auto* parcelButtons = new QHBoxLayout;
-    parcelButtons->addWidget(button("AddSupB", u"&Adauga Suprafata"_s, lower));
-    parcelButtons->addWidget(button("ModiSupB", u"&Modifica Suprafata"_s, lower));
-    parcelButtons->addWidget(button("DelSupB", u"&Sterge Suprafata"_s, lower));
+    for (const ButtonEntry& e : ParcelButtons)
+        parcelButtons->addWidget(button(e.name, QLatin1String(e.caption), lower, hintOf(e)));
     parcelButtons->addStretch(1);
-    parcelButtons->addWidget(button("Button8", u"&Inchide"_s, lower));
+    parcelButtons->addWidget(
+        button(CloseButton.name, QLatin1String(CloseButton.caption), lower, hintOf(CloseButton)));
     parcelsColumn->addLayout(parcelButtons);
     lowerBody->addLayout(parcelsColumn, 4);
 
     auto* side = new QGroupBox(u"Detalii Arendator"_s, lower);
     side->setObjectName(u"DetaliiArendator"_s);
-    side->setMinimumWidth(300);
     auto* sf = new QFormLayout(side);
-    const std::pair<const char*, QLatin1StringView> details[] = {
-        {"Mama", f::MAMA},         {"Tata", f::TATA},          {"Adresa", f::ADRESA1},
-        {"Localitatea", f::LOC1},  {"Judetul", f::JUD1},       {"C.I. Seria", f::CISERIA},
-        {"C.I. Numarul", f::CINR}, {"C.I. Politia", f::CIPOL}, {"Act proprietate", f::ACTP}};
-    for (const auto& [label, field] : details) {
+    const QFont bold = boldFont(side);
+    for (const auto& [label, field] : Details) {
         auto* value = new QLabel(side);
         value->setObjectName(QLatin1String(field) + u"L"_s);
         value->setMinimumWidth(190);
@@ -126,22 +189,15 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
         sf->addRow(QLatin1String(label), value);
         m_details.append({QLatin1String(field), value});
     }
-    sf->addRow(button("ExpParcXLSB", u"Export parcele in Excel"_s, side));
-    sf->addRow(button("COfB", u"Cerere si oferta pentru vanzare"_s, side));
+    for (const ButtonEntry& e : DetailButtons)
+        sf->addRow(button(e.name, QLatin1String(e.caption), side, hintOf(e)));
     lowerBody->addWidget(side, 1);
     lowerLayout->addLayout(lowerBody, 1);
+    return lower;
+}
 
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(u"Splitter1"_s);
-    splitter->addWidget(upper);
-    splitter->addWidget(lower);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(splitter);
-
-    // Contract list: selection, title clicks, double click.
+// The two lists: selection, title clicks, double click, and the register's changes.
+void TEvidente::connectLists() {
     connect(m_contracts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 run([&] { m_reg.setCurrentContractRow(current.row()); });
@@ -156,20 +212,20 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     connect(m_parcels->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         run([&] { m_reg.sortParcelsBy(m_reg.parcelModel()->columns().at(c).field); });
     });
-    connect(m_contracts, &QTableView::doubleClicked, this, [this] {
-        if (m_buttons.value(u"ModiConB"_s)->isEnabled())
-            m_buttons.value(u"ModiConB"_s)->click();
-    });
-    connect(m_parcels, &QTableView::doubleClicked, this, [this] {
-        if (m_buttons.value(u"ModiSupB"_s)->isEnabled())
-            m_buttons.value(u"ModiSupB"_s)->click();
-    });
+    for (const auto& [grid, change] :
+         {std::pair{m_contracts, u"ModiConB"_s}, std::pair{m_parcels, u"ModiSupB"_s}}) {
+        connect(grid, &QTableView::doubleClicked, this, [this, change = change] {
+            if (m_buttons.value(change)->isEnabled())
+                m_buttons.value(change)->click();
+        });
+    }
     connect(&m_reg, &contracts::ContractRegister::contractsChanged, this,
             &TEvidente::showCurrentContract);
     connect(&m_reg, &contracts::ContractRegister::parcelsChanged, this,
             &TEvidente::showCurrentParcel);
+}
 
-    // Actions.
+void TEvidente::connectButtons() {
     const auto editContract = [this](const QString& id, const contracts::FieldValues& loaded,
                                      const QStringList& types) {
         return m_contractEditor.edit(id, loaded, types);
@@ -199,18 +255,11 @@ TEvidente::TEvidente(contracts::ContractRegister& reg, TAddCon& contractEditor,
     on("ModiSupB", [this, editParcel] { m_reg.changeParcel(editParcel); });
     on("DelSupB", [this] { m_reg.deleteParcel(m_parcels); });
     on("Button8", [this] { close(); });
-    const std::pair<const char*, std::function<void()> TEvidente::*> hooks[] = {
-        {"ListConB", &TEvidente::onListContract},     {"COfB", &TEvidente::onSaleOffer},
-        {"PlatiB", &TEvidente::onPayments},           {"CopyCon", &TEvidente::onDuplicate},
-        {"TabConB", &TEvidente::onNominalTable},      {"ExpConB", &TEvidente::onExport},
-        {"ExpParcXLSB", &TEvidente::onExportParcels}, {"ShowAt", &TEvidente::onShowAttachment},
-        {"EditAt", &TEvidente::onLinkAttachment},     {"DelAt", &TEvidente::onUnlinkAttachment}};
-    for (const auto& [name, hook] : hooks)
+    for (const auto& [name, hook] : Hooks)
         on(name, [this, hook = hook] {
             if (this->*hook)
                 (this->*hook)();
         });
-    updateButtons();
 }
 
 TEvidente::~TEvidente() {
@@ -243,6 +292,7 @@ void TEvidente::buildSearchPanel(QWidget* panel) {
             c->setInsertPolicy(QComboBox::NoInsert);
             ui::tableText(c->lineEdit(), limit);
             ui::capitals(c);
+            ui::keepTypedText(c);
         }
         c->setMaxVisibleItems(20);
         ui::fitLongItems(c);

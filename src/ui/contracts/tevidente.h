@@ -50,7 +50,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QWidget* buildContractsHalf();
+    QWidget* buildDetailsHalf();
     void buildSearchPanel(QWidget* panel);
+    void connectLists();
+    void connectButtons();
     void showCurrentContract();
     void showCurrentParcel();
     void updateButtons();

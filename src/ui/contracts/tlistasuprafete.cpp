@@ -33,7 +33,7 @@ TListaSuprafete::TListaSuprafete(contracts::SurfacesList& list, TAddParc& parcel
     , m_ui(ui) {
     setObjectName(u"TListaSuprafete"_s);
     setWindowTitle(u"Lista Suprafete"_s);
-    resize(1000, 640);
+    resize(1260, 780); // within a 1280 x 800 screen
 
     m_grid = ui::makeRegisterGrid("SMDBGrid1", m_list.model(), this);
     auto* filters = new QGroupBox(this);

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -101,8 +100,7 @@ TAddDP::TAddDP(const store::AdminSettings& admin, const store::Settings& setting
     m_cass->setFont(font());
 
     m_unit->addItems(payments::unitNames());
-    m_year->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"\\d{0,4}"_s), this));
+    ui::numeric(m_year->lineEdit(), 4);
 
     QHBoxLayout* buttons = ui::saveAndCancelButtons(this, m_ui, [this] { MemoButClick(); });
     findChild<QPushButton*>(u"MemoBut"_s)->setText(u"&Adauga"_s);

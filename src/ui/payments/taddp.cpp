@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -76,8 +75,7 @@ TAddP::TAddP(payments::PaymentChecks& checks, platform::Interaction& ui, QWidget
     for (const QString& kind : payments::documentKinds())
         longest = std::max(longest, kind.size());
     m_kind->setMinimumContentsLength(int(longest) + 2);
-    m_year->lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"\\d{0,4}"_s), this));
+    ui::numeric(m_year->lineEdit(), 4);
 
     auto* enter = new ui::EnterMovesOn(this);
     for (QWidget* w : std::initializer_list<QWidget*>{

@@ -3,11 +3,11 @@
 #include "store/schema.h"
 #include "ui/reports/selectionlayout.h"
 #include "ui/widgets/comboboxes.h"
+#include "ui/widgets/numberfield.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,7 +17,7 @@ QLineEdit* numberField(QWidget* parent, const QString& name, const QString& text
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(name);
     e->setMaxLength(10);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d{0,10}"_s), e));
+    ui::numeric(e, 10);
     return e;
 }
 

@@ -1,7 +1,10 @@
 #include "ui/safety/tnetf.h"
 
 #include "ui/safety/teditpassf.h"
+#include "ui/widgets/fieldhelpers.h"
 #include "ui/widgets/guard.h"
+#include "ui/widgets/numberfield.h"
+#include "ui/widgets/textprompt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -9,14 +12,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -58,6 +58,16 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text = {}) {
     return label;
 }
 
+// The buttons that hand a click to the controller as it is, with the fields taken first.
+const struct {
+    const char* name;
+    void (Controller::*action)();
+} ControllerButtons[] = {
+    {"LoginB", &Controller::LoginBClick},       {"CheckCodB", &Controller::CheckCodBClick},
+    {"SendPassB", &Controller::SendPassBClick}, {"SaveBut", &Controller::SaveButClick},
+    {"LoadBut", &Controller::LoadButClick},     {"BackBut", &Controller::BackButClick},
+};
+
 } // namespace
 
 TNetF::TNetF(const store::Environment& env, const store::Settings& settings,
@@ -72,15 +82,34 @@ TNetF::TNetF(const store::Environment& env, const store::Settings& settings,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_panels[0] = buildLogin();
+    m_panels[1] = buildConfirmation();
+    m_panels[2] = buildAccount();
+    m_panels[3] = buildActions();
+    m_panels[4] = buildStoredList();
+    for (QFrame* panel : m_panels)
+        layout->addWidget(panel);
+    m_progressPanel = makePanel(this, "Panel3");
+    auto* progress = new QVBoxLayout(m_progressPanel);
+    m_descr = makeLabel(m_progressPanel, "Descr");
+    m_bar = new QProgressBar(m_progressPanel);
+    m_bar->setObjectName(QStringLiteral("Bar1"));
+    progress->addWidget(m_descr);
+    progress->addWidget(m_bar);
+    layout->addWidget(m_progressPanel);
+    m_progressPanel->hide();
+    connectController();
+    connectButtons();
+}
 
-    // Login.
-    QFrame* login = m_panels[0] = makePanel(this, "Panel2");
-    auto* loginForm = new QFormLayout(login);
-    loginForm->addRow(new QLabel(QStringLiteral("Contul dvs.:"), login));
+QFrame* TNetF::buildLogin() {
+    QFrame* login = makePanel(this, "Panel2");
+    auto* form = new QFormLayout(login);
+    form->addRow(new QLabel(QStringLiteral("Contul dvs.:"), login));
     m_email = new QLineEdit(login);
     m_email->setObjectName(QStringLiteral("Email"));
     m_email->setMaxLength(100);
-    loginForm->addRow(QStringLiteral("E-mail"), m_email);
+    form->addRow(QStringLiteral("E-mail"), m_email);
     m_pass = new QLineEdit(login);
     m_pass->setObjectName(QStringLiteral("Pass"));
     m_pass->setMaxLength(40);
@@ -88,59 +117,68 @@ TNetF::TNetF(const store::Environment& env, const store::Settings& settings,
     auto* cross = new CrossStyle;
     cross->setParent(m_pass);
     m_pass->setStyle(cross);
-    connect(m_pass, &QLineEdit::textEdited, m_pass, [this](const QString& text) {
-        const int cursor = m_pass->cursorPosition();
-        m_pass->setText(text.toUpper());
-        m_pass->setCursorPosition(cursor);
-    });
-    loginForm->addRow(QStringLiteral("Parola"), m_pass);
+    ui::capitals(m_pass);
+    form->addRow(QStringLiteral("Parola"), m_pass);
     m_memo = new QCheckBox(QStringLiteral("Memoreaza-mi datele"), login);
     m_memo->setObjectName(QStringLiteral("MemoCheck"));
     m_login = makeButton(login, "LoginB", QStringLiteral("Conectare la cont"));
     m_sendPass = makeButton(login, "SendPassB", QStringLiteral("Trimte-mi parola pe email !"));
-    loginForm->addRow(m_memo, m_login);
-    loginForm->addRow(m_sendPass);
+    form->addRow(m_memo, m_login);
+    form->addRow(m_sendPass);
+    return login;
+}
 
-    // Confirmation.
-    QFrame* confirm = m_panels[1] = makePanel(this, "Panel1");
-    auto* confirmForm = new QFormLayout(confirm);
-    confirmForm->addRow(
+QFrame* TNetF::buildConfirmation() {
+    QFrame* confirm = makePanel(this, "Panel1");
+    auto* form = new QFormLayout(confirm);
+    form->addRow(
         new QLabel(QStringLiteral("V-am trimis pe E-mail un cod de verificare!"), confirm));
     m_code = new QLineEdit(confirm);
     m_code->setObjectName(QStringLiteral("CodConf"));
     m_code->setMaxLength(8);
-    m_code->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_code));
-    confirmForm->addRow(QStringLiteral("Cod de verificare primit pe e-mail"), m_code);
+    ui::numeric(m_code, 8);
+    form->addRow(QStringLiteral("Cod de verificare primit pe e-mail"), m_code);
     m_checkCode = makeButton(confirm, "CheckCodB", QStringLiteral("Verifica Codul din e-mail"));
-    confirmForm->addRow(m_checkCode);
+    form->addRow(m_checkCode);
+    return confirm;
+}
 
-    // Account.
-    QFrame* account = m_panels[2] = makePanel(this, "Panel4");
-    auto* accountForm = new QFormLayout(account);
-    accountForm->addRow(new QLabel(QStringLiteral("Contul dvs."), account));
-    m_emailL = makeLabel(account, "EmailL");
-    accountForm->addRow(QStringLiteral("E-mail"), m_emailL);
-    accountForm->addRow(QStringLiteral("Parola"), new QLabel(QStringLiteral("********"), account));
-    m_dataIn = makeLabel(account, "DataInL");
-    accountForm->addRow(QStringLiteral("Data crearii"), m_dataIn);
-    m_dataExp = makeLabel(account, "DataExpL");
-    accountForm->addRow(QStringLiteral("Data Expirarii"), m_dataExp);
+QFrame* TNetF::buildAccount() {
+    QFrame* account = makePanel(this, "Panel4");
+    auto* form = new QFormLayout(account);
+    form->addRow(new QLabel(QStringLiteral("Contul dvs."), account));
+    // Caption, object name and member of each line; the password is never shown.
+    const struct {
+        const char* caption;
+        const char* name;
+        QLabel* TNetF::*member;
+    } lines[] = {
+        {"E-mail", "EmailL", &TNetF::m_emailL},
+        {"Parola", nullptr, nullptr},
+        {"Data crearii", "DataInL", &TNetF::m_dataIn},
+        {"Data Expirarii", "DataExpL", &TNetF::m_dataExp},
+    };
+    for (const auto& line : lines) {
+        QLabel* value = line.member ? (this->*line.member = makeLabel(account, line.name))
+                                    : new QLabel(QStringLiteral("********"), account);
+        form->addRow(QLatin1String(line.caption), value);
+    }
     m_passChange = makeButton(account, "PassChangeB", QStringLiteral("Schimba Parola"));
-    accountForm->addRow(m_passChange);
+    form->addRow(m_passChange);
+    return account;
+}
 
-    // Actions.
-    QFrame* actions = m_panels[3] = makePanel(this, "Panel5");
-    auto* actionsRow = new QVBoxLayout(actions);
-    QPushButton* save =
-        makeButton(actions, "SaveBut", QStringLiteral("Salveaza o copie a datelor"));
-    QPushButton* load =
-        makeButton(actions, "LoadBut", QStringLiteral("Incarca o salvare anterioara"));
-    actionsRow->addWidget(save);
-    actionsRow->addWidget(load);
+QFrame* TNetF::buildActions() {
+    QFrame* actions = makePanel(this, "Panel5");
+    auto* column = new QVBoxLayout(actions);
+    column->addWidget(makeButton(actions, "SaveBut", QStringLiteral("Salveaza o copie a datelor")));
+    column->addWidget(
+        makeButton(actions, "LoadBut", QStringLiteral("Incarca o salvare anterioara")));
+    return actions;
+}
 
-    // Stored list.
-    QFrame* list = m_panels[4] = makePanel(this, "Panel6");
+QFrame* TNetF::buildStoredList() {
+    QFrame* list = makePanel(this, "Panel6");
     auto* listLayout = new QVBoxLayout(list);
     m_grid = new QTableWidget(0, 3, list);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -156,31 +194,19 @@ TNetF::TNetF(const store::Environment& env, const store::Settings& settings,
     auto* listButtons = new QHBoxLayout;
     m_loadS = makeButton(list, "LoadSB", QStringLiteral("Incarca datele in program"));
     m_delS = makeButton(list, "DelSB", QStringLiteral("Sterge salvarea"));
-    QPushButton* back = makeButton(list, "BackBut", QStringLiteral("Inapoi"));
     listButtons->addWidget(m_loadS);
     listButtons->addWidget(m_delS);
-    listButtons->addWidget(back);
+    listButtons->addWidget(makeButton(list, "BackBut", QStringLiteral("Inapoi")));
     listLayout->addLayout(listButtons);
+    return list;
+}
 
-    for (QFrame* panel : m_panels)
-        layout->addWidget(panel);
-    m_progressPanel = makePanel(this, "Panel3");
-    auto* progress = new QVBoxLayout(m_progressPanel);
-    m_descr = makeLabel(m_progressPanel, "Descr");
-    m_bar = new QProgressBar(m_progressPanel);
-    m_bar->setObjectName(QStringLiteral("Bar1"));
-    progress->addWidget(m_descr);
-    progress->addWidget(m_bar);
-    layout->addWidget(m_progressPanel);
-    m_progressPanel->hide();
-
+void TNetF::connectController() {
     m_controller.setHintTargets(m_email, m_pass, m_code);
+    // A remark travels with a save, at most 120 characters.
     m_controller.askRemark = [this]() -> std::optional<QString> {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, QStringLiteral("Transmitere salvare"),
-                                  QStringLiteral("Observatii"), QLineEdit::Normal, QString(), &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
+        return ui::askText(this, QStringLiteral("Transmitere salvare"),
+                           QStringLiteral("Observatii"), 120);
     };
     connect(&m_controller, &Controller::changed, this, [this] { showState(); });
     connect(&m_controller, &Controller::progress, this,
@@ -204,15 +230,13 @@ TNetF::TNetF(const store::Environment& env, const store::Settings& settings,
         m_restored = true;
         done(QDialog::Accepted);
     });
+}
 
-    connect(m_login, &QPushButton::clicked, this, [this] { click(&Controller::LoginBClick); });
-    connect(m_checkCode, &QPushButton::clicked, this,
-            [this] { click(&Controller::CheckCodBClick); });
-    connect(m_sendPass, &QPushButton::clicked, this,
-            [this] { click(&Controller::SendPassBClick); });
-    connect(save, &QPushButton::clicked, this, [this] { click(&Controller::SaveButClick); });
-    connect(load, &QPushButton::clicked, this, [this] { click(&Controller::LoadButClick); });
-    connect(back, &QPushButton::clicked, this, [this] { click(&Controller::BackButClick); });
+void TNetF::connectButtons() {
+    for (const auto& [name, action] : ControllerButtons) {
+        connect(findChild<QPushButton*>(QLatin1String(name)), &QPushButton::clicked, this,
+                [this, action = action] { click(action); });
+    }
     connect(m_passChange, &QPushButton::clicked, this, [this] {
         ui::TEditPassF prompt(this);
         if (const std::optional<QString> password = prompt.Execute())

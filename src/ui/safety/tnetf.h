@@ -34,6 +34,13 @@ public:
     void reject() override;
 
 private:
+    QFrame* buildLogin();
+    QFrame* buildConfirmation();
+    QFrame* buildAccount();
+    QFrame* buildActions();
+    QFrame* buildStoredList();
+    void connectController();
+    void connectButtons();
     void takeFields();
     void showState();
     void click(void (safety::RemoteWindowController::*action)());

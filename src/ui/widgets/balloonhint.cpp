@@ -12,12 +12,27 @@ namespace {
 constexpr int TailHeight = 12;
 constexpr int TailOffset = BalloonHint::TipOffset;
 constexpr qreal Radius = 7.0;
+constexpr qreal Shadow = 1.5;
+
+// The balloon's outline in a widget of `size`: the rounded body and the tail above it, the
+// shadow left out.
+QPainterPath outline(const QSize& size) {
+    const QRectF body = QRectF(QPointF(0, 0), QSizeF(size))
+                            .adjusted(0.5, TailHeight + 0.5, -Shadow - 0.5, -Shadow - 0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(body, Radius, Radius);
+    QPainterPath tail;
+    tail.moveTo(TailOffset + 0.5, 0.5);
+    tail.lineTo(TailOffset + 16.0, body.top() + 1);
+    tail.lineTo(TailOffset + 3.0, body.top() + 1);
+    tail.closeSubpath();
+    return shape.united(tail);
+}
 } // namespace
 
 BalloonHint::BalloonHint(const QPixmap& picture, const QString& title, const QString& text,
                          int width, QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
 
@@ -49,6 +64,11 @@ BalloonHint::BalloonHint(const QPixmap& picture, const QString& title, const QSt
     setFixedWidth(width);
     setFixedHeight(grid->heightForWidth(width) > 0 ? grid->heightForWidth(width)
                                                    : sizeHint().height());
+    // The window takes the balloon's own shape, shadow included: without a compositor a
+    // translucent window would show black where the balloon leaves it empty.
+    const QPainterPath shape = outline(size());
+    const QPolygon body = shape.toFillPolygon().toPolygon();
+    setMask(QRegion(body).united(QRegion(body.translated(int(Shadow + 0.5), int(Shadow + 0.5)))));
 }
 
 QString BalloonHint::title() const {
@@ -75,20 +95,10 @@ void BalloonHint::mousePressEvent(QMouseEvent*) {
 
 void BalloonHint::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // Every pixel inside the mask is painted: the shadow is opaque grey, not a see-through one.
+    p.fillRect(rect(), QColor(150, 150, 150));
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(rect()).adjusted(1.5, TailHeight + 0.5, -1.5, -1.5);
-    QPainterPath shape;
-    shape.addRoundedRect(body, Radius, Radius);
-    QPainterPath tail;
-    tail.moveTo(TailOffset + 0.5, 0.5);
-    tail.lineTo(TailOffset + 16.0, body.top() + 1);
-    tail.lineTo(TailOffset + 3.0, body.top() + 1);
-    tail.closeSubpath();
-    shape = shape.united(tail);
-
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 40));
-    p.drawPath(shape.translated(1.5, 1.5));
+    const QPainterPath shape = outline(size());
     p.setPen(QPen(QColor(90, 90, 90), 1.0));
     p.setBrush(Qt::white);
     p.drawPath(shape);

@@ -1,7 +1,8 @@
 #pragma once
 // BalloonHint: a rounded white balloon with a tail whose tip sits on an anchor point, holding a
 // picture, a bold title and a word-wrapped text. Closes itself after a timeout. Drawing and
-// placement only; ShowProblemHint decides what it says.
+// placement only; ShowProblemHint decides what it says. The window itself has the balloon's
+// shape (a mask), so it needs no compositor to look like one.
 
 #include <QPixmap>
 #include <QWidget>

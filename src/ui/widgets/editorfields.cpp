@@ -62,8 +62,9 @@ QComboBox* EditorFields::pick(QLatin1StringView field, const FieldPlace& place, 
 
 QComboBox* EditorFields::typed(QLatin1StringView field, const FieldPlace& place, const char* name,
                                int limit, FieldRules rules) {
-    return add(field, place, comboField(place.parent, name, limit, !(rules & FieldRule::MixedCase)),
-               Kind::Typed, rules);
+    QComboBox* combo = comboField(place.parent, name, limit, !(rules & FieldRule::MixedCase));
+    keepTypedText(combo);
+    return add(field, place, combo, Kind::Typed, rules);
 }
 
 QPlainTextEdit* EditorFields::memo(QLatin1StringView field, const FieldPlace& place,

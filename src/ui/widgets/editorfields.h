@@ -71,6 +71,7 @@ public:
                     FieldRules rules = {});
     // An editable list showing the value as typed text; its change signals stay quiet while a
     // value is shown, so what the editor does on a change happens only when the user types.
+    // Leaving it keeps what was typed, not the item inline completion proposed.
     QComboBox* typed(QLatin1StringView field, const FieldPlace& place, const char* name, int limit,
                      FieldRules rules = {});
     // A text of several lines, cut at `limit` characters.

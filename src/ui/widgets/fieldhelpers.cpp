@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,7 +18,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -38,15 +39,40 @@ public:
     }
 };
 
-// Digits with an optional decimal point; a typed comma is the decimal point too.
-class NumberValidator : public QRegularExpressionValidator {
+// True while the line edit shows an item that inline completion proposes: the completer leaves
+// the cursor after what was typed and selects the rest up to the end. A selection the user
+// makes keeps the cursor at its far end, or starts at the beginning.
+bool showsProposal(const QLineEdit* edit) {
+    return edit->hasSelectedText() && edit->selectionStart() > 0 &&
+           edit->selectionEnd() == edit->text().size() &&
+           edit->cursorPosition() == edit->selectionStart();
+}
+
+class TypedTextStays : public QObject {
 public:
-    NumberValidator(const QRegularExpression& pattern, QObject* parent)
-        : QRegularExpressionValidator(pattern, parent) {}
-    State validate(QString& input, int& pos) const override {
-        input.replace(u',', u'.');
-        return QRegularExpressionValidator::validate(input, pos);
+    TypedTextStays(QComboBox* combo, QLineEdit* edit)
+        : QObject(combo)
+        , m_edit(edit) {
+        // The combo box hands its focus events to its line edit directly, past any filter of
+        // the line edit: both are watched.
+        combo->installEventFilter(this);
+        edit->installEventFilter(this);
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Before the line edit itself hears of it, so that editingFinished sees the typed text.
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // The list dropping down is not a leave.
+            if (reason != Qt::PopupFocusReason && showsProposal(m_edit))
+                m_edit->setText(m_edit->text().left(m_edit->selectionStart()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* m_edit;
 };
 
 void upperKeepingCursor(QLineEdit* edit, const QString& text) {
@@ -75,19 +101,6 @@ void tableText(QLineEdit* edit, int maxLength) {
     edit->setValidator(new TableTextValidator(edit));
 }
 
-void numeric(QLineEdit* edit, int integers, int decimals, bool signedValue) {
-    QString pattern = signedValue ? u"-?"_s : QString();
-    pattern += u"\\d{0,%1}"_s.arg(integers);
-    if (decimals > 0)
-        pattern += u"(\\.\\d{0,%1})?"_s.arg(decimals);
-    edit->setValidator(new NumberValidator(QRegularExpression(pattern), edit));
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-}
-
-double numberIn(const QLineEdit* edit) {
-    return edit->text().trimmed().replace(u',', u'.').toDouble();
-}
-
 QString typedText(const QComboBox* combo) {
     const QLineEdit* edit = combo->lineEdit();
     if (!edit)
@@ -97,6 +110,11 @@ QString typedText(const QComboBox* combo) {
     if (edit->hasSelectedText() && edit->selectionEnd() == text.size())
         return text.left(edit->selectionStart());
     return text;
+}
+
+void keepTypedText(QComboBox* combo) {
+    if (QLineEdit* edit = combo->lineEdit())
+        new TypedTextStays(combo, edit);
 }
 
 void fitLongItems(QComboBox* combo) {
@@ -119,14 +137,6 @@ QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper) {
     tableText(e, limit);
     if (upper)
         capitals(e);
-    return e;
-}
-
-QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals,
-                       bool signedValue) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    numeric(e, digits, decimals, signedValue);
     return e;
 }
 

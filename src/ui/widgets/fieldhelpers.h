@@ -1,6 +1,8 @@
 #pragma once
-// Small behaviours the editors and search panels share: capitals while typing, numeric fields
-// with digit limits, text limited to what the tables' code page can hold, Enter moving on.
+// Small behaviours the editors and search panels share: capitals while typing, text limited to
+// what the tables' code page can hold, Enter moving on; the number field is numberfield.h.
+
+#include "ui/widgets/numberfield.h"
 
 #include <QObject>
 
@@ -28,23 +30,20 @@ void capitals(QLineEdit* edit);
 void capitals(QComboBox* combo); // an editable combo box
 // Accepts only text that code page 1250 can hold (so nothing typed is lost in the tables).
 void tableText(QLineEdit* edit, int maxLength);
-// Accepts up to `integers` digits and `decimals` decimals, and a leading minus when
-// `signedValue`. A typed comma is the decimal point as well: it becomes ".".
-void numeric(QLineEdit* edit, int integers, int decimals = 0, bool signedValue = false);
-// The numeric value of a field; 0 when empty or not a number.
-double numberIn(const QLineEdit* edit);
 // What the user typed into an editable combo box, without the rest of an item that inline
 // completion shows selected after it.
 QString typedText(const QComboBox* combo);
+
+// Leaving the field keeps what was typed: the rest of an item that inline completion proposes
+// (shown selected after the cursor) is dropped instead of taken.
+void keepTypedText(QComboBox* combo);
 
 // A combo box as wide as a few characters instead of its longest item.
 void fitLongItems(QComboBox* combo);
 
 // Editor fields, named for tests and hints: text limited to the code page (capitals unless
-// `upper` is false), numeric, and an editable combo box that adds nothing typed to its list.
+// `upper` is false), and an editable combo box that adds nothing typed to its list.
 QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper = true);
-QLineEdit* numberField(QWidget* parent, const char* name, int digits, int decimals = 0,
-                       bool signedValue = false);
 QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper = true);
 // A date picked from a calendar or typed as digits (DateTyping), shown "dd.MM.yyyy", between
 // 01.01.1900 and 31.12.2100, today to begin with.

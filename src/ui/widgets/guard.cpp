@@ -1,6 +1,7 @@
 #include "ui/widgets/guard.h"
 
 #include "dbf/error.h"
+#include "sql/tableerrortext.h"
 #include "sql/usererror.h"
 
 #include <new>
@@ -13,7 +14,7 @@ QString describeCurrentException() {
     } catch (const store::UserError& e) {
         return e.message();
     } catch (const dbf::DbError& e) {
-        return QString::fromStdString(e.what());
+        return store::TableErrorText(e);
     } catch (const std::bad_alloc&) {
         return QStringLiteral("Memorie insuficienta pentru aceasta operatie.");
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 // payment situation into totals that add up the listed rows. With
 // TERRAGEST_PAYMENTS_PREVIEW=<folder> the pages are also kept there as PDF for a look.
 #include "documentsfixture.h"
+#include "testkit/office.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -13,18 +14,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Runs LibreOffice headless with its own profile; returns its error text, or empty.
+// LibreOffice headless with its own profile; returns its error text, or empty.
 QString convert(const QString& file, const QString& filter, const QString& outDir) {
-    QTemporaryDir profile;
-    QProcess soffice;
-    soffice.start(u"soffice"_s, {u"--headless"_s, u"--norestore"_s,
-                                 u"-env:UserInstallation=file://"_s + profile.path(),
-                                 u"--convert-to"_s, filter, u"--outdir"_s, outDir, file});
-    if (!soffice.waitForFinished(180000))
-        return u"soffice did not finish"_s;
-    if (soffice.exitStatus() != QProcess::NormalExit || soffice.exitCode() != 0)
-        return QString::fromUtf8(soffice.readAllStandardError());
-    return {};
+    return testkit::convertWithOffice(file, filter, outDir);
 }
 
 QString readText(const QString& path) {

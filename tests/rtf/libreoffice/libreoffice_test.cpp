@@ -3,6 +3,7 @@
 // pages stay within what the document should take on A4.
 
 #include "modelfill.h"
+#include "testkit/office.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -14,20 +15,9 @@
 
 namespace {
 
-// Runs LibreOffice headless on `file` with its own profile; returns its error text, or empty.
+// LibreOffice headless with its own profile; returns its error text, or empty.
 QString convert(const QString& file, const QString& filter, const QString& outDir) {
-    QTemporaryDir profile;
-    QProcess soffice;
-    soffice.start(QStringLiteral("soffice"),
-                  {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                   QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                   QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir,
-                   file});
-    if (!soffice.waitForFinished(180000))
-        return QStringLiteral("soffice did not finish");
-    if (soffice.exitStatus() != QProcess::NormalExit || soffice.exitCode() != 0)
-        return QString::fromUtf8(soffice.readAllStandardError());
-    return {};
+    return testkit::convertWithOffice(file, filter, outDir);
 }
 
 int pdfPages(const QString& pdf) {

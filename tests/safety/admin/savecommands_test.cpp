@@ -28,15 +28,14 @@ Outcome run(Command command, const QStringList& arguments) {
 class SaveCommandsTest : public ::testing::Test {
 protected:
     SaveCommandsTest() {
-        QDir().mkpath(data);
         writeFile(data + QStringLiteral("/Contract.DBF"), tinyTable());
         writeFile(data + QStringLiteral("/Contract.mdx"), "index");
         writeFile(data + QStringLiteral("/Lista.xls"), QByteArray(3000, 'l'));
         writeFile(data + QStringLiteral("/Gol.txt"), {});
     }
-    QTemporaryDir dir;
-    const QString data = dir.path() + QStringLiteral("/Data");
-    const QString save = dir.path() + QStringLiteral("/s.tgs");
+    ProgramFolder program;
+    const QString data = program.env.dataFolder;
+    const QString save = program.path(QStringLiteral("s.tgs"));
 };
 
 TEST_F(SaveCommandsTest, saveListRestore_roundTrip) {
@@ -50,7 +49,7 @@ TEST_F(SaveCommandsTest, saveListRestore_roundTrip) {
                           "      3000  Lista.xls\n"
                           "      3066  2 files\n");
 
-    const QString out = dir.path() + QStringLiteral("/new/Data");
+    const QString out = program.path(QStringLiteral("new/Data"));
     const Outcome restored = run(admin::restoreCommand, {save, out});
     ASSERT_EQ(restored.code, 0) << restored.err;
     auto expected = folderContents(data);
@@ -70,8 +69,8 @@ TEST_F(SaveCommandsTest, restore_refusesAFolderThatHoldsAnything) {
 
 TEST_F(SaveCommandsTest, badSaveFile_restoresNothingAndSaysWhere) {
     writeFile(save, int32(2) + entry("a.txt", "one") + entry("../b.txt", "two"));
-    const QString missing = dir.path() + QStringLiteral("/missing");
-    const QString empty = dir.path() + QStringLiteral("/empty");
+    const QString missing = program.path(QStringLiteral("missing"));
+    const QString empty = program.path(QStringLiteral("empty"));
     QDir().mkpath(empty);
     for (const QString& target : {missing, empty}) {
         const Outcome restored = run(admin::restoreCommand, {save, target});
@@ -94,7 +93,7 @@ TEST_F(SaveCommandsTest, save_takesTablesAsCommittedStatesOnly) {
     const Outcome saved = run(admin::saveCommand, {data, save});
     ASSERT_EQ(saved.code, 0) << saved.err;
     EXPECT_EQ(saved.out, save.toStdString() + ": 3 files\n");
-    const QString out = dir.path() + QStringLiteral("/new");
+    const QString out = program.path(QStringLiteral("new"));
     ASSERT_EQ(run(admin::restoreCommand, {save, out}).code, 0);
     EXPECT_EQ(folderContents(out).keys(),
               (QStringList{QStringLiteral("Contract.DBF"), QStringLiteral("Lista.xls"),
@@ -106,8 +105,26 @@ TEST_F(SaveCommandsTest, wrongCommandLines_giveUsage) {
     EXPECT_EQ(run(admin::saveCommand, {data}).code, 2);
     EXPECT_EQ(run(admin::restoreCommand, {save}).code, 2);
     EXPECT_EQ(run(admin::listCommand, {}).code, 2);
-    EXPECT_EQ(run(admin::saveCommand, {dir.path() + QStringLiteral("/none"), save}).code, 1);
+    EXPECT_EQ(run(admin::saveCommand, {program.path(QStringLiteral("none")), save}).code, 1);
     EXPECT_FALSE(QFileInfo::exists(save));
 }
 
 } // namespace
+
+TEST_F(SaveCommandsTest, save_twiceGivesTheSameBytes) {
+    // Big enough for many compressed blocks in flight at once.
+    QByteArray rows;
+    for (int i = 0; rows.size() < 3 * 1024 * 1024; ++i)
+        rows += QByteArray::number(i * 7919 % 100003).rightJustified(12, ' ');
+    writeFile(data + QStringLiteral("/Registru.dat"), rows);
+    const QString again = program.path(QStringLiteral("again.tgs"));
+    const Outcome first = run(admin::saveCommand, {data, save});
+    const Outcome second = run(admin::saveCommand, {data, again});
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(first.out, save.toStdString() + ": 3 files\n");
+    EXPECT_TRUE(readFile(save) == readFile(again));
+    const QString out = program.path(QStringLiteral("new/Data"));
+    ASSERT_EQ(run(admin::restoreCommand, {again, out}).code, 0);
+    EXPECT_TRUE(folderContents(out)[QStringLiteral("Registru.dat")] == rows);
+}

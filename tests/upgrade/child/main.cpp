@@ -1,11 +1,12 @@
-// upgrade_child FOLDER ROW: runs the layout upgrade on the data folder FOLDER and, when it reaches
-// legacy row ROW, kills itself so that nothing of the process can tidy up.
+// upgrade_child FOLDER ROW: runs the layout upgrade on the data folder of the test kit's program
+// folder FOLDER and, when it reaches legacy row ROW, kills itself so that nothing of the process
+// can tidy up.
 #include "sql/database.h"
 #include "store/environment.h"
 #include "store/schemaupgrade.h"
+#include "testkit/programfolder.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <csignal>
@@ -19,9 +20,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int killAt = args[2].toInt();
-    store::Environment env;
-    env.dataFolder = env.localDataFolder = args[1];
-    env.programFolder = env.windowsFolder = QFileInfo(args[1]).absolutePath();
+    const store::Environment env = testkit::environmentIn(args[1]);
     store::Database db(env.dataFolder);
     store::SchemaUpgrade upgrade(db, env);
     upgrade.beforeLegacyRow = [killAt](int row) {

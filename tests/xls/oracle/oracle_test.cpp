@@ -39,10 +39,10 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text) {
 std::string toCsv(const xlstest::TempDir& dir, const std::filesystem::path& file) {
     auto out = dir / "csv";
     std::filesystem::create_directory(out);
-    auto r = xlstest::run("soffice --headless --norestore -env:UserInstallation=file://" +
-                          (dir / "profile").string() +
-                          " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
-                          xlstest::quote(out.string()) + " " + xlstest::quote(file.string()));
+    auto r =
+        xlstest::run("/usr/bin/python3 " TESTKIT_DIR "/soffice.py " + (dir / "profile").string() +
+                     " --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir " +
+                     xlstest::quote(out.string()) + " " + xlstest::quote(file.string()));
     auto csv = out / (file.stem().string() + ".csv");
     EXPECT_TRUE(std::filesystem::exists(csv)) << "LibreOffice did not load the file: " << r.output;
     return xlstest::readFile(csv);
@@ -119,9 +119,9 @@ std::string partSeenByLibreOffice(const xlstest::TempDir& dir, const std::filesy
                                   const std::string& part) {
     auto out = dir / "xlsx";
     std::filesystem::create_directory(out);
-    xlstest::run("soffice --headless --norestore -env:UserInstallation=file://" +
-                 (dir / "profile").string() + " --convert-to xlsx --outdir " +
-                 xlstest::quote(out.string()) + " " + xlstest::quote(xls.string()));
+    xlstest::run("/usr/bin/python3 " TESTKIT_DIR "/soffice.py " + (dir / "profile").string() +
+                 " --convert-to xlsx --outdir " + xlstest::quote(out.string()) + " " +
+                 xlstest::quote(xls.string()));
     auto xlsx = out / (xls.stem().string() + ".xlsx");
     auto r = xlstest::run("/usr/bin/python3 -c 'import sys, zipfile; sys.stdout.write(zipfile."
                           "ZipFile(sys.argv[1]).read(sys.argv[2]).decode())' " +
