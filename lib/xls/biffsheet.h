@@ -72,6 +72,8 @@ public:
     // Applies an edit of another sheet (or of this one) to this sheet's 3-D references.
     void applyForeignEdit(const formula::Edit& edit, const formula::Scope& scope);
     std::size_t stringReferences() const;
+    // Every formula's cached result computed anew (biffsheetresults.cpp); done before saving.
+    void storeFormulaResults();
 
     Cell cell(int row, int column) const override;
     std::string formula(int row, int column) const override;

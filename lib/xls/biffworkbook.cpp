@@ -191,6 +191,9 @@ void BiffWorkbook::propagateEdit(const BiffSheet& sheet, const formula::Edit& ed
 }
 
 std::string BiffWorkbook::toBytes() {
+    // Results first: a text result adds no shared string, but every reader must find them.
+    for (const auto& s : m_sheets)
+        s->storeFormulaResults();
     std::size_t references = 0;
     for (const auto& s : m_sheets)
         references += s->stringReferences();

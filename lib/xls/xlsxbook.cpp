@@ -195,8 +195,10 @@ void XlsxBook::propagateEdit(const XlsxSheet& sheet, const formula::Edit& edit) 
 std::string XlsxBook::toBytes() {
     std::map<std::string, std::unique_ptr<PartStream>> replaced;
     std::set<std::string> removed;
-    for (std::size_t i = 0; i < m_sheets.size(); ++i)
+    for (std::size_t i = 0; i < m_sheets.size(); ++i) {
+        m_sheets[i]->storeFormulaResults();
         replaced[m_paths[i]] = m_sheets[i]->serialize();
+    }
     pugi::xml_node wb = m_workbook.child("workbook");
     pugi::xml_node calc = wb.child("calcPr");
     if (!calc) {

@@ -94,6 +94,8 @@ public:
     // The sheet part, streamed: its rows are written as the package compresses them, so the
     // whole text is never held; the sheet must stay unchanged until the package is written.
     std::unique_ptr<PartStream> serialize();
+    // Every formula's cached <v> computed anew (xlsxsheetresults.cpp); done before saving.
+    void storeFormulaResults();
     // Rewrites this sheet's formulas for an edit of sheet `edited` (another sheet).
     void applyForeignEdit(const std::string& edited, const formula::Edit& edit);
 

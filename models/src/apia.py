@@ -7,7 +7,7 @@ finds the first data row and the end of the list by that column."""
 from layout import *
 
 s = Sheet("APIA", landscape=True, repeat_rows=(5, 6), print_columns="A:M", default_size=9)
-s.widths(A=9, B=17, C=11, D=3, E=8, F=19, G=48, H=24, I=22, J=17, K=15, L=12, M=40, N=12)
+s.widths(A=9, B=17, C=11, D=3, E=8, F=21, G=67, H=22, I=20, J=15, K=13, L=12, M=76, N=12)
 
 s.cell("A1", "VIZA PRIMARIEI", style(BOLD, size=10))
 s.cell("M1", "Anexa nr. 1", style(BOLD, halign="right"))
@@ -18,13 +18,16 @@ s.height(3, 13)
 
 s.box("A5", "Nr. crt.")
 s.box("B5:F5", "Tip/Nr. şi dată document ")
-s.box("G5", "Nume şi prenume proprietar/ arendator/concedent/comodant/locator etc. ")
+# The two heads with long runs joined by "/" (which a line does not break) are smaller, so that
+# no word breaks.
+LONG_HEAD = style(HEAD, size=8)
+s.box("G5", "Nume şi prenume proprietar/ arendator/concedent/comodant/locator etc. ", LONG_HEAD)
 s.box("H5", "Data până la care terenul este la dispoziția fermierului ")
 s.box("I5", "Suprafaţa totală din document ")
 s.box("J5", "Blocul fizic")
 s.box("K5:L5", "Numărul parcelei utilizate, declarate în cererea unică de plată")
 s.box("M5", "Suprafaţa proprietate/ /arendată/concesi-onată/închiriată/imprumutată/sub alte "
-      "forme, componenta a suprafetei declarate")
+      "forme, componenta a suprafetei declarate", style(HEAD, size=7))
 s.height(5, 30)
 NUMS = style(HEADNUM, format="0")
 s.box("A6", 0, NUMS)

@@ -5,8 +5,8 @@ driven by the rate block Q1:S4 that the report fills with the administration set
 from layout import *
 
 s = Sheet("Bord_Plati", landscape=True, repeat_rows=(7, 9), print_columns="A:S")
-s.widths(A=8, B=40, C=44, D=25, E=14, F=12, G=13, H=18, I=18, J=15, K=14, L=14, M=18, N=21,
-         O=9, P=3, Q=8, R=19, S=26, T=12)
+s.widths(A=8, B=38, C=44, D=23, E=15, F=20, G=13, H=18, I=22, J=15, K=14, L=14, M=18, N=21,
+         O=9, P=3, Q=8, R=20, S=24, T=12)
 
 s.cell("A1", "Arendas : #NUME2", style(BOLD, size=11))
 s.cell("I4", "BORDEROU PLATI ARENDA", TITLE)
@@ -63,7 +63,7 @@ s.row("A10", [
     [CENTER, TEXTW, TEXTW, TEXT, NUM4, CENTER, NUM2, NUM2, NUM2, WHOLE, WHOLE, WHOLE, WHOLE,
      TEXT, joined(NUM0, "first"), joined(CENTER, "middle"), joined(NOWRAP, "last"), DATE, DATA,
      MARK])
-s.height(10, 8)
+s.height(10, 10.5)  # three lines of an address
 
 s.cell("H11", "TOTAL", TOTAL)
 for col in "JKLM":

@@ -4,7 +4,8 @@
     /usr/bin/python3 models/src/build_models.py [NAME ...]
 
 Each description module (one per model, listed in MODULES) defines MODEL, a layout.Workbook; the
-file is written to models/<MODEL.file_name> through a private headless LibreOffice.
+file is written to models/<MODEL.file_name> through a private headless LibreOffice, and for the
+models in TWINS also as models/<name>.xlsx.
 """
 
 import importlib
@@ -21,13 +22,9 @@ MODULES = ["cen1", "tabnom", "expirate", "filtrare", "filtrare1", "filtrare2", "
            "d112", "detcon", "fisaarend", "importref", "sitplati", "statistica"]
 
 
-def load_models(names=None):
-    out = []
-    for mod in MODULES:
-        if names and mod not in names:
-            continue
-        out.append(importlib.import_module(mod).MODEL)
-    return out
+# Lists that can outgrow an .xls sheet (65536 rows) also come as an .xlsx of the same description,
+# which the report fills instead when the list is that long.
+TWINS = ["apia", "expirate", "filtrare", "filtrare1", "filtrare2", "cenbloc"]
 
 
 def main(argv):
@@ -37,10 +34,16 @@ def main(argv):
         sys.exit("unknown model(s): " + ", ".join(unknown))
     target = os.path.dirname(HERE)
     with calc_writer.Office() as office:
-        for wb in load_models(names):
-            path = os.path.join(target, wb.file_name)
-            calc_writer.build(office, wb, path)
-            print("wrote", os.path.relpath(path, os.path.dirname(target)))
+        for mod in MODULES:
+            if names and mod not in names:
+                continue
+            wb = importlib.import_module(mod).MODEL
+            paths = [os.path.join(target, wb.file_name)]
+            if mod in TWINS:
+                paths.append(os.path.splitext(paths[0])[0] + ".xlsx")
+            for path in paths:
+                calc_writer.build(office, wb, path)
+                print("wrote", os.path.relpath(path, os.path.dirname(target)))
 
 
 if __name__ == "__main__":

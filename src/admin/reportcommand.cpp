@@ -28,8 +28,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <exception>
 #include <functional>
 #include <tuple>
 
@@ -150,13 +152,24 @@ reports::FilterChoices filterChoices(const ReportRun& run) {
     return choices;
 }
 
+// A report that outgrew an .xls sheet is an .xlsx: OUTPUT named ".xls" becomes ".xlsx".
+void saveList(reports::TExportXLSModel& engine, ReportRun& run) {
+    if (engine.modelIsXlsx() && run.output.endsWith(u".xls"_s, Qt::CaseInsensitive)) {
+        run.output += u'x';
+        if (QFileInfo::exists(run.output))
+            throw store::UserError(run.output +
+                                   u": exists already; a report never replaces a file"_s);
+    }
+    engine.saveAs(run.output);
+}
+
 void makeList(ReportRun& run) {
     const reports::FilterChoices choices = filterChoices(run);
     const int model = integerOption(run, u"model"_s, 1, 1, 3);
     reports::TExportXLSModel engine(run.ui, QFileInfo(run.output).absolutePath());
     if (!reports::CreazaRaport(engine, run.db, run.env, run.admin.commune, choices, model, run.ui))
         throw store::UserError(run.ui.lastText());
-    engine.saveAs(run.output);
+    saveList(engine, run);
 }
 
 // --numbers A-B: both bounds; 0 puts no bound on that side.
@@ -185,7 +198,7 @@ void makeApia(ReportRun& run) {
     reports::TExportXLSModel engine(run.ui, QFileInfo(run.output).absolutePath());
     reports::RapAPIA(engine, run.db, run.env, choices,
                      dateOption(run, u"date"_s, QDate::currentDate()));
-    engine.saveAs(run.output);
+    saveList(engine, run);
 }
 
 void makeStatistics(ReportRun& run) {
@@ -210,7 +223,7 @@ template <typename Fill>
 void saveModelReport(ReportRun& run, Fill fill) {
     reports::TExportXLSModel engine(run.ui, QFileInfo(run.output).absolutePath());
     fill(engine);
-    engine.saveAs(run.output);
+    saveList(engine, run);
 }
 
 void makeRentSlip(ReportRun& run) {
@@ -497,8 +510,15 @@ int reportCommand(const QStringList& arguments, std::ostream& out, std::ostream&
         store::AdminSettings admin;
         app::Administration(env, settings, admin, quiet).load();
         ReportRun run{env, db, admin, quiet, options, output};
+        const auto removeOther = qScopeGuard([&] {
+            if (run.output != output && std::uncaught_exceptions() > 0)
+                QFile::remove(run.output);
+        });
         report->make(run);
-        out << "written " << output.toStdString() << '\n';
+        // What the report told the user (a list written as .xlsx), one line each.
+        for (const auto& shown : quiet.messages)
+            out << shown.text.toStdString() << '\n';
+        out << "written " << run.output.toStdString() << '\n';
         return 0;
     } catch (const UsageError& e) {
         err << e.message.toStdString() << '\n';

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -32,6 +34,30 @@ QString shortest(double x) {
     std::array<char, 400> buf{};
     auto [p, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed);
     return ec == std::errc() ? QString::fromLatin1(buf.data(), int(p - buf.data())) : QString();
+}
+
+// A floating-point value as the sqlite3 shell writes it: 15 significant digits in the shortest
+// of the fixed and the exponent form, always with a decimal point ("100.0", "18303.5594",
+// "1.0e+20", "1.5e-07"); -0 as "0.0", infinities as "Inf" and "-Inf".
+void appendSqliteReal(std::string& out, double x) {
+    if (std::isinf(x)) {
+        out += x < 0 ? "-Inf" : "Inf";
+        return;
+    }
+    if (x == 0)
+        x = 0; // no "-0"
+    char digits[48];
+    const int n = std::snprintf(digits, sizeof digits, "%.15g", x);
+    if (n <= 0)
+        return;
+    std::string_view text(digits, static_cast<std::size_t>(n));
+    const std::size_t exponent = text.find('e');
+    const std::string_view mantissa = text.substr(0, exponent);
+    out += mantissa;
+    if (mantissa.find('.') == std::string_view::npos)
+        out += ".0";
+    if (exponent != std::string_view::npos)
+        out += text.substr(exponent);
 }
 
 // CSV written straight into a byte buffer that goes to the stream in pieces of about 64 KiB: no
@@ -124,7 +150,8 @@ private:
         }
         case QMetaType::Double:
             separate(index);
-            number(v.toDouble(), std::chars_format::fixed);
+            if (const double d = v.toDouble(); !std::isnan(d))
+                appendSqliteReal(m_buffer, d);
             return;
         case QMetaType::LongLong:
         case QMetaType::Int:

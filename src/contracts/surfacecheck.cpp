@@ -1,6 +1,7 @@
 #include "contracts/surfacecheck.h"
 
 #include "reports/reporterror.h"
+#include "reports/romanianrows.h"
 #include "reports/texportxlsmodel.h"
 #include "store/files.h"
 
@@ -21,12 +22,16 @@ SurfaceCheck::SurfaceCheck(store::Database& db, const store::Environment& env,
 store::ResultSet SurfaceCheck::rows() {
     // Grouped by the contract's identifier as well, so that a duplicate (same description,
     // another IDCON) is its own row with its own parcels.
-    return m_db.query(u"SELECT A.NUME1, A.NUME2, A.SUPRAFT, A.NRCON, A.NRCPER, A.DATACON, "
-                      "SUM(B.SUPRAF) AS SUPPARC\n"
-                      "FROM Contract A FULL OUTER JOIN Parcele B ON A.IDCON = B.IDCON\n"
-                      "GROUP BY A.IDCON, A.NUME1, A.NUME2, A.SUPRAFT, A.NRCON, A.NRCPER, "
-                      "A.DATACON\n"
-                      "ORDER BY A.NUME1, A.NUME2, A.IDCON"_s);
+    store::ResultSet rows =
+        m_db.query(u"SELECT A.NUME1, A.NUME2, A.SUPRAFT, A.NRCON, A.NRCPER, A.DATACON, "
+                   "SUM(B.SUPRAF) AS SUPPARC\n"
+                   "FROM Contract A FULL OUTER JOIN Parcele B ON A.IDCON = B.IDCON\n"
+                   "GROUP BY A.IDCON, A.NUME1, A.NUME2, A.SUPRAFT, A.NRCON, A.NRCPER, "
+                   "A.DATACON\n"
+                   "ORDER BY A.NUME1, A.NUME2, A.IDCON"_s);
+    // Names in Romanian order; the statement's order by IDCON stays within equal names.
+    reports::sortRowsByName(rows, {u"NUME1"_s, u"NUME2"_s});
+    return rows;
 }
 
 QString SurfaceCheck::CheckSup() {

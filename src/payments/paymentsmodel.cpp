@@ -37,8 +37,8 @@ QVariant PaymentsModel::data(const QModelIndex& index, int role) const {
     if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && index.isValid()) {
         const QString& field = columns().at(index.column()).field;
         const QString text = shown.toString();
-        if (!text.isEmpty() &&
-            (field == QLatin1String(Brut) || field == f::DEPLATA || field == f::PLATA))
+        if (!text.isEmpty() && (field == QLatin1String(Brut) || field == f::DEPLATA ||
+                                field == f::PLATA || field == f::BUC))
             return amountText(text.toDouble());
     }
     return shown;

@@ -1,5 +1,7 @@
 #include "reports/apiatable.h"
 
+#include "reports/longlists.h"
+
 #include "reports/reporterror.h"
 #include "store/files.h"
 #include "store/schema.h"
@@ -105,6 +107,8 @@ void RapAPIA(TExportXLSModel& engine, store::Database& db, const store::Environm
     const auto removeCopy = qScopeGuard([&] { QFile::remove(copy); });
     if (!store::ExtractResourceToFile(u":/models/APIA.xls"_s, copy) || !engine.OpenModel(copy))
         throw ReportError(u"Modelul APIA nu poate fi deschis."_s);
+    fitListModel(engine, env, u"APIA.xls"_s, copy, rows.rowCount(),
+                 u"A.P.I.A. - Tabel Centralizator"_s);
     engine.FillList(rows);
     if (choices.byParcel)
         totalPerParcel(engine);

@@ -2,6 +2,7 @@
 
 #include "reports/columnlimit.h"
 #include "reports/datasetvalues.h"
+#include "reports/longlists.h"
 #include "reports/modelcopy.h"
 #include "reports/paymentslipchoices.h"
 #include "reports/worktable.h"
@@ -73,8 +74,6 @@ void BorderouContracteBlocurifizice(TExportXLSModel& engine, store::Database& db
          db.query(u"SELECT DISTINCT BLOCF FROM "_s + work.name() + u" ORDER BY BLOCF"_s).rows)
         blocks << row[0].toLongLong();
     const int n = int(blocks.size());
-    checkColumnCount(n, FixedSheetColumns, 0, u"Borderou Contracte - Blocuri fizice"_s,
-                     u"blocuri fizice"_s);
     const int contracts = db.scalar(u"SELECT COUNT(DISTINCT IDCON) FROM "_s + work.name()).toInt();
     const store::ResultSet rows =
         db.query(u"SELECT * FROM "_s + work.name() + u" ORDER BY DATACON, NRCON, NRCPER, IDCON"_s);
@@ -82,7 +81,11 @@ void BorderouContracteBlocurifizice(TExportXLSModel& engine, store::Database& db
     const ModelCopy copy(env, u"CENBLOC.xls"_s, u"CenBlocT"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"CENBLOC"_s);
-    checkRowCount(engine, contracts, u"Borderou Contracte - Blocuri fizice"_s);
+    // More blocks than an .xls sheet has columns: the model's .xlsx twin holds them.
+    fitWideModel(engine, env, u"CENBLOC.xls"_s, copy.path(), n, FixedSheetColumns,
+                 u"Borderou Contracte - Blocuri fizice"_s, u"blocuri fizice"_s);
+    fitListModel(engine, env, u"CENBLOC.xls"_s, copy.path(), contracts,
+                 u"Borderou Contracte - Blocuri fizice"_s);
     engine.WriteCell(1, A, unit);
     engine.WriteCell(
         3, C, choices.locality.isEmpty() ? QString::fromLatin1(AnyChoice) : choices.locality);

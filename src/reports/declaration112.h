@@ -1,8 +1,10 @@
 #pragma once
 // "Declaratia 112": per lessor paid in money in a period, the net received and the gross,
 // taxable base, health contribution and income tax withheld from it, as the flat sheet of the
-// stored model D112 that the monthly declaration is typed from. The rows are gathered in a work
-// table "D112" + N + ".dbf" of the program folder, removed on every path. QtCore only.
+// stored model D112 that the monthly declaration is typed from. Each payment declares its share
+// of its year's amount due (reports/declaredshares.h), the lessor's row the sum of those shares.
+// The rows are gathered in a work table "D112" + N + ".dbf" of the program folder, removed on
+// every path; the lessors come in Romanian order. QtCore only.
 
 #include "platform/interaction.h"
 #include "reports/texportxlsmodel.h"

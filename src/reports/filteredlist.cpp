@@ -1,5 +1,8 @@
 #include "reports/filteredlist.h"
 
+#include "reports/longlists.h"
+#include "reports/romanianrows.h"
+
 #include "store/files.h"
 #include "store/lookup.h"
 #include "store/schema.h"
@@ -51,7 +54,8 @@ bool CreazaRaport(TExportXLSModel& engine, store::Database& db, const store::Env
                   const QString& commune, const FilterChoices& choices, int model,
                   platform::Interaction& ui) {
     const FilterStatement statement = buildFilterStatement(choices);
-    const store::ResultSet rows = db.query(statement.sql, statement.values);
+    store::ResultSet rows = db.query(statement.sql, statement.values);
+    sortRowsByName(rows, {u"NUME1"_s, u"DATACON"_s});
     const QString file = filterModelFile(env, choices.kind, model);
     if (!QFileInfo::exists(file))
         store::ExtractSupportFiles(env);
@@ -67,6 +71,12 @@ bool CreazaRaport(TExportXLSModel& engine, store::Database& db, const store::Env
     engine.ReplaceText(u"#PRIMARIE"_s, commune);
     engine.ReplaceText(u"#TIPCON"_s,
                        chosenType.isValid() ? chosenType.toString() : indifferentItem(*type));
+    // The delivered model the data folder's copy began as (Expirate1.xls is Expirate.xls).
+    QString delivered;
+    for (const store::SupportFile& m : store::SupportModels())
+        if (m.file.compare(QFileInfo(file).fileName(), Qt::CaseInsensitive) == 0)
+            delivered = QFileInfo(store::SupportResource(m)).fileName();
+    fitListModel(engine, env, delivered, file, rows.rowCount(), u"Liste diverse"_s);
     engine.FillList(rows);
     return true;
 }

@@ -17,6 +17,10 @@ void ModelWorkbook::open(const QString& path) {
     m_sheet = 1;
 }
 
+bool ModelWorkbook::isXlsx() const {
+    return m_book && m_book->format() == xls::FileFormat::Xlsx;
+}
+
 void ModelWorkbook::close() {
     m_book.reset();
 }

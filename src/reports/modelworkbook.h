@@ -21,6 +21,8 @@ public:
     // Opens the model (xls::XlsError when it cannot be read) and selects sheet 1.
     void open(const QString& path);
     bool isOpen() const { return m_book != nullptr; }
+    // Whether the open workbook is an .xlsx (false when none is open).
+    bool isXlsx() const;
     void close();
 
     xls::Sheet& sheet() const;

@@ -1,5 +1,7 @@
 #include "reports/parcelsummary.h"
 
+#include "store/romaniancollation.h"
+
 #include "reports/columnlimit.h"
 #include "reports/modelcopy.h"
 #include "reports/progressscope.h"
@@ -9,6 +11,8 @@
 #include <QHash>
 
 #include <vector>
+
+#include <algorithm>
 
 namespace reports {
 
@@ -46,6 +50,8 @@ QStringList parcelSummaryLessees(store::Database& db, const QDate& today) {
                  {today});
     for (const QVariantList& row : rows.rows)
         lessees << row[0].toString();
+    std::stable_sort(lessees.begin(), lessees.end(),
+                     [](const QString& a, const QString& b) { return store::RomanianLess(a, b); });
     return lessees;
 }
 

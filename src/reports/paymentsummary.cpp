@@ -2,6 +2,7 @@
 
 #include "reports/columnlimit.h"
 #include "reports/modelcopy.h"
+#include "reports/romanianrows.h"
 #include "store/schema.h"
 
 namespace reports {
@@ -42,7 +43,9 @@ store::ResultSet paymentSummaryRows(store::Database& db, const PaymentSlipChoice
         "ROUND(SUM(CASE WHEN P.DEPLATA > 0 THEN P.BUC * P.PRETU ELSE 0 END), 2) AS BRUT, "
         "SUM(P.DEPLATA) AS DEPLATA, SUM(P.PLATA) AS PLATA FROM C JOIN P ON P.IDCON = C.IDCON "
         "GROUP BY C.NUME1, C.NRCON, C.NRCPER, C.DATACON"_s.arg(store::schema::Plati2);
-    return db.query(sql, values);
+    store::ResultSet rows = db.query(sql, values);
+    sortRowsByName(rows, {u"NUME1"_s, u"NRCON"_s, u"NRCPER"_s, u"DATACON"_s});
+    return rows;
 }
 
 void Centralizatorplati(TExportXLSModel& engine, store::Database& db, const store::Environment& env,

@@ -2,6 +2,7 @@
 
 #include "reports/modelcopy.h"
 #include "reports/progressscope.h"
+#include "reports/romanianrows.h"
 #include "reports/worktable.h"
 #include "store/schema.h"
 
@@ -42,8 +43,9 @@ QList<ProductBlock> productSlipBlocks(store::Database& db, const store::Environm
                "P.PLATA FROM P JOIN C ON C.IDCON = P.IDCON"_s.arg(
                    work.name(), store::schema::Plati2, store::schema::Contract),
                {choices.lessee, choices.year});
-    const store::ResultSet products =
+    store::ResultSet products =
         db.query(u"SELECT DISTINCT PRODUS FROM "_s + work.name() + u" ORDER BY PRODUS"_s);
+    sortRowsByName(products, {u"PRODUS"_s});
     QList<ProductBlock> blocks;
     ProgressScope progress(ui, u"Creez borderoul..."_s, products.rowCount(), 1);
     for (int i = 0; i < products.rowCount(); ++i) {
@@ -63,6 +65,8 @@ QList<ProductBlock> productSlipBlocks(store::Database& db, const store::Environm
                                    {product})});
         progress.rowDone(i);
     }
+    for (ProductBlock& block : blocks)
+        sortRowsByName(block.rows, {u"NUME1"_s, u"NRCON"_s, u"NRCPER"_s});
     return blocks;
 }
 

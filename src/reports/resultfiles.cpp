@@ -17,9 +17,9 @@ bool freeFileName(const QString& path) {
     return QFile::remove(path);
 }
 
-QString NextResultFileName(const QString& folder) {
+QString NextResultFileName(const QString& folder, const QString& extension) {
     for (int n = 0; n <= 100; ++n) {
-        const QString candidate = QDir(folder).filePath(u"Rap%1.xls"_s.arg(n));
+        const QString candidate = QDir(folder).filePath(u"Rap%1"_s.arg(n) + extension);
         if (freeFileName(candidate))
             return candidate;
     }

@@ -10,7 +10,9 @@ namespace reports {
 // program when deleting it fails or an office suite's lock file ".~lock.NAME#" stands beside it.
 bool freeFileName(const QString& path);
 
-// folder + "/Rap" + N + ".xls" for the first N from 0 to 100 that is free; empty when none is.
-QString NextResultFileName(const QString& folder);
+// folder + "/Rap" + N + extension (".xls", or ".xlsx" for a workbook of that kind) for the first
+// N from 0 to 100 that is free; empty when none is.
+QString NextResultFileName(const QString& folder,
+                           const QString& extension = QStringLiteral(".xls"));
 
 } // namespace reports

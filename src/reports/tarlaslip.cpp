@@ -1,5 +1,7 @@
 #include "reports/tarlaslip.h"
 
+#include "reports/romanianrows.h"
+
 #include "reports/columnlimit.h"
 #include "reports/modelcopy.h"
 #include "reports/progressscope.h"
@@ -98,6 +100,7 @@ store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& en
     store::ResultSet rows =
         db.query(u"SELECT "_s + names + u", GROUP_CONCAT(IDCON) FROM "_s + work.name() +
                  u" GROUP BY "_s + names + u" ORDER BY DATACON, NUME1"_s);
+    sortRowsByName(rows, {u"DATACON"_s, u"NUME1"_s});
     rows.names.removeLast();
     rows.kinds.removeLast();
     for (int i = 0; i < n; ++i) {

@@ -151,7 +151,7 @@ void TExportXLSModel::saveAs(const QString& path) {
 QString TExportXLSModel::SaveAndShow() {
     if (!m_book.isOpen())
         return {};
-    m_resultFile = NextResultFileName(m_resultFolder);
+    m_resultFile = NextResultFileName(m_resultFolder, m_book.isXlsx() ? u".xlsx"_s : u".xls"_s);
     if (m_resultFile.isEmpty()) {
         m_book.close();
         return {};

@@ -29,6 +29,10 @@ public:
 
     bool OpenModel(const QString& modelPath);
     bool modelOpen() const { return m_book.isOpen(); }
+    // Where the engine's messages go.
+    platform::Interaction& interaction() const { return m_ui; }
+    // Whether the open model is an .xlsx (its result is saved as one).
+    bool modelIsXlsx() const { return m_book.isXlsx(); }
 
     int sheetCount() const;
     void selectSheet(int number);
@@ -50,8 +54,9 @@ public:
     int lastRow() const;
     int lastColumn() const;
 
-    // Saves as the next free result file, closes the model and opens the result. Returns the
-    // result's path (also in resultFile()); empty when no model was open or no name was free.
+    // Saves as the next free result file (".xlsx" for an .xlsx model), closes the model and
+    // opens the result. Returns the result's path (also in resultFile()); empty when no model was
+    // open or no name was free.
     QString SaveAndShow();
     // Saves to `path` (which must not exist) and closes the model, without opening anything.
     void saveAs(const QString& path);

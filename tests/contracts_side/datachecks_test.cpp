@@ -42,6 +42,22 @@ TEST_F(SurfaceRows, oneRowPerContractAndOneForOrphanParcels) {
     }
 }
 
+TEST_F(SurfaceRows, lessorsComeInRomanianOrder) {
+    // Byte order would put the letters with a breve, circumflex or comma after Z.
+    const QDate from{2024, 1, 1}, to{2030, 1, 1};
+    int number = 1;
+    for (const QString& name : {u"\u0162\u0102RAN"_s, u"VASILE"_s, u"\u00CENSUR\u0102\u0162EI"_s,
+                                u"ANA"_s, u"\u0102LDEA"_s, u"\u015ETEFAN"_s, u"SANDU"_s})
+        addContract(number++, name, from, to);
+    const store::ResultSet rows = contracts::SurfaceCheck(*db, env, ui).rows();
+    QStringList names;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        names << rows.value(i, u"NUME1"_s).toString();
+    EXPECT_EQ(names,
+              (QStringList{u"ANA"_s, u"\u0102LDEA"_s, u"\u00CENSUR\u0102\u0162EI"_s, u"SANDU"_s,
+                           u"\u015ETEFAN"_s, u"\u0162\u0102RAN"_s, u"VASILE"_s}));
+}
+
 TEST_F(SurfaceRows, workbookWritesZerosAsNumbersAndLeavesNoModelCopy) {
     const qint64 id = addContract(1, u"ANA"_s, {2024, 1, 1}, {2030, 1, 1});
     addContract(2, u"BOGDAN"_s, {2024, 1, 1}, {2030, 1, 1});

@@ -228,3 +228,7 @@ MODELS = {
         "totals": [],
     },
 }
+
+# The .xlsx twins of the lists that can outgrow an .xls sheet hold what their .xls holds.
+for _name in ("APIA", "Expirate", "Filtrare", "Filtrare1", "Filtrare2", "CENBLOC"):
+    MODELS[_name + ".xlsx"] = MODELS[_name + ".xls"]

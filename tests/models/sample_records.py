@@ -30,7 +30,7 @@ BORDPLC = {
     "records": [
         {"NUME": n, "ADRESA1": "%s loc. %s jud. %s" % (a, l, j), "CNP": c,
          "SUPRAFT": [2.5, 1.75, 10.2345, 0.86, 4.0][i],
-         "UM": ["LEI", "KG/HA", "LEI", "KG/HA", "LEI"][i],
+         "UM": ["LEI", "KG/HA", "PRET FIX", "PROCENT", "LEI"][i],
          "PRETU": [1, 0.9, 1, 0.9, 1][i],
          "VALOARE": [1500, 1400, 61407, 688, 2400][i],
          "CI": "DX %06d" % (123456 + i), "NRCON": 10 + i, "NRCPER": ("A" if i == 2 else ""),

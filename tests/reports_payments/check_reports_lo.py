@@ -47,29 +47,74 @@ def net_of(gross):
     return half_up(gross - tax - c)
 
 
+def due_figures(gross):
+    """Gross, base, tax and contribution withheld from an amount due of gross, in bani."""
+    base = BASE * gross / 100
+    tax = half_up(TAX * base / 100)
+    c = WAGE * 12 * CASS / 100 if base >= WAGE * 12 else 0
+    return [round(gross * 100), round(base * 100), round(tax * 100), round(c * 100)]
+
+
+def share(figure, part, whole):
+    return (2 * figure * part + whole) // (2 * whole)
+
+
 def check_d112(office, path, contracts, payments, preview):
+    """Every payment declares its share of its year's amount due (gross = BUC x PRETU, withheld
+    as the amount-due rules say), the year's payments adding up to it; a lessor's row is the sum
+    of its payments' shares. Lessors paid beyond what is due (worked back from the net) are only
+    counted."""
     by_id = {c["IDCON"]: c for c in contracts}
-    net = defaultdict(float)
+    first, last = datetime.date(YEAR, 1, 1), datetime.date(YEAR, 12, 31)
+    years = defaultdict(lambda: ([], []))
     for p in payments:
         c = by_id.get(p["IDCON"])
-        if (c and c["TIPCON"] == "ARENDA" and p["TIPPLATA"] == 0 and p["PLATA"]
-                and p["DATAP"] and datetime.date(YEAR, 1, 1) <= p["DATAP"] <= datetime.date(YEAR, 12, 31)):
-            net[(c["NUME1"].strip(), c["CNP1"])] += p["PLATA"]
+        if not c or c["TIPCON"] != "ARENDA":
+            continue
+        dues, paid = years[(p["IDCON"], p["ANAFERENT"])]
+        if p["DEPLATA"] > 0:
+            dues.append(p)
+        if p["PLATA"]:
+            paid.append(p)
+    declared = defaultdict(lambda: [0, 0, 0, 0, 0])
+    unbacked = set()
+    for (idcon, _), (dues, paid) in years.items():
+        c = by_id[idcon]
+        key = (c["NUME1"].strip(), c["CNP1"])
+        whole = sum(round(d["DEPLATA"] * 100) for d in dues)
+        figures = [0, 0, 0, 0]
+        for d in dues:
+            figures = [a + b for a, b in zip(figures, due_figures(round(d["BUC"] * d["PRETU"])))]
+        done = 0
+        for p in sorted(paid, key=lambda p: (p["DATAP"] or datetime.date.min, p["IDPLATA"])):
+            before, done = done, done + round(p["PLATA"] * 100)
+            if not (p["TIPPLATA"] == 0 and p["DATAP"] and first <= p["DATAP"] <= last):
+                continue
+            declared[key][4] += round(p["PLATA"] * 100)
+            if done > whole or before < 0:
+                unbacked.add(key)
+                continue
+            for k in range(4):
+                declared[key][k] += share(figures[k], done, whole) - share(figures[k], before, whole)
     doc = opened(office, path, preview)
     s = doc.Sheets.getByIndex(0)
     expect("d112 heading", text(s, 0, 1), "numefam")
-    n = 0
-    total = 0.0
-    while text(s, 2, 2 + n):
-        r = 2 + n
-        got_net, gross = value(s, 4, r), value(s, 5, r)
-        total += got_net
-        # The gross is whole lei and its withholding leaves the net received.
-        expect("d112 row %d gross withholds to the net" % r, float(net_of(gross)), got_net, 0.5)
-        expect("d112 row %d base" % r, value(s, 6, r), float(half_up(BASE / 100 * gross)), 1.0)
-        n += 1
-    expect("d112 rows", n, len(net))
-    expect("d112 net total", round(total, 2), round(sum(net.values()), 2))
+    rows = {}
+    r = 2
+    while text(s, 2, r):
+        name = (text(s, 0, r) + " " + text(s, 1, r)).strip()
+        rows[(name, text(s, 2, r))] = [round(value(s, col, r) * 100) for col in (5, 6, 8, 7, 4)]
+        r += 1
+    expect("d112 lessors", sorted(rows), sorted((k[0], k[1].strip()) for k in declared))
+    checked = 0
+    for key, want in declared.items():
+        got = rows.get((key[0], key[1].strip()))
+        if got is None or key in unbacked:
+            continue
+        checked += 1
+        for what, g, w in zip(("gross", "base", "tax", "contribution", "net"), got, want):
+            expect("d112 %s of %s (bani)" % (what, key[0]), g, w)
+    expect("d112 lessors checked to the ban", checked > len(declared) // 2, True)
     doc.close(True)
 
 

@@ -3,6 +3,8 @@
 // empty cases that still give a correct sheet.
 #include "paymentsfixture.h"
 
+#include <QFileInfo>
+
 #include "reports/auditreport.h"
 #include "reports/blockslip.h"
 #include "reports/columnlimit.h"
@@ -97,12 +99,6 @@ TEST_F(ContractReports, tooManyColumnsAreRefusedNamingTheLimit) {
          "cel mult 250 arendasi"},
         {"tarlas", [&] { reports::BorderouContracteTarlale(engine, *db, env, Today, ui); },
          "cel mult 250 tarlale"},
-        {"blocks",
-         [&] {
-             reports::BorderouContracteBlocurifizice(engine, *db, env, u"U"_s, {{}, {}, {}, Today},
-                                                     ui);
-         },
-         "cel mult 244 blocuri fizice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +113,26 @@ TEST_F(ContractReports, tooManyColumnsAreRefusedNamingTheLimit) {
         EXPECT_EQ(QDir(env.programFolder).entryList(QDir::Files), QStringList());
         EXPECT_EQ(ui.progressDepth, 0);
     }
+}
+
+TEST_F(ContractReports, moreBlocksThanAnXlsSheetHasColumnsGoToAnXlsx) {
+    // 300 blocks: more than the 244 columns an .xls sheet leaves beside the fixed ones.
+    const int id = contract({});
+    for (int k = 1; k <= 300; ++k)
+        parcel(id, {{u"BLOCF"_s, k}, {u"SUPRAF"_s, k / 100.0}});
+    reports::TExportXLSModel wide(ui, env.programFolder);
+    reports::BorderouContracteBlocurifizice(wide, *db, env, u"U"_s, {{}, {}, {}, Today}, ui);
+    EXPECT_TRUE(wide.modelIsXlsx());
+    EXPECT_TRUE(ui.lastText().contains(u"300 blocuri fizice"_s)) << ui.lastText().toStdString();
+    // Every block has its heading and its surface on the contract's line.
+    for (int k = 1; k <= 300; ++k) {
+        ASSERT_EQ(wide.ReadCell(7, 12 + k).toDouble(), k) << k;
+        ASSERT_DOUBLE_EQ(wide.ReadCell(8, 12 + k).toDouble(), k / 100.0) << k;
+    }
+    EXPECT_EQ(wide.ReadCell(9, 11).toString(), u"TOTAL"_s);
+    const QString result = wide.SaveAndShow();
+    EXPECT_EQ(result, env.programFolder + u"/Rap0.xlsx"_s);
+    EXPECT_TRUE(QFileInfo(result).size() > 0);
 }
 
 TEST_F(ContractReports, aListLongerThanTheSheetIsRefusedNamingTheLimit) {

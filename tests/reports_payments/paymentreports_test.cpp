@@ -238,3 +238,37 @@ TEST_F(ProductSlip, unpaidContractsFirstThenOneBlockPerProduct) {
 }
 
 } // namespace
+
+namespace {
+
+// Names that byte order puts wrong: letters with a breve, circumflex or comma after their base
+// letter, not after Z.
+const QStringList RomanianNames{u"\u0162\u0102RAN ION"_s,
+                                u"VASILE ANA"_s,
+                                u"\u00CENSUR\u0102\u0162EI M"_s,
+                                u"ANA"_s,
+                                u"\u0102LDEA"_s,
+                                u"SANDU"_s,
+                                u"\u015ETEFAN"_s,
+                                u"TUDOR"_s,
+                                u"IONESCU"_s};
+const QStringList InRomanianOrder{
+    u"ANA"_s,       u"\u0102LDEA"_s,  u"IONESCU"_s, u"\u00CENSUR\u0102\u0162EI M"_s,
+    u"SANDU"_s,     u"\u015ETEFAN"_s, u"TUDOR"_s,   u"\u0162\u0102RAN ION"_s,
+    u"VASILE ANA"_s};
+
+TEST_F(Summary, andTheProductSlipListLessorsInRomanianOrder) {
+    for (const QString& name : RomanianNames) {
+        const int id = contract({{u"NUME1"_s, name}});
+        payment(id, {{u"DEPLATA"_s, 940}, {u"BUC"_s, 1000}, {u"PRETU"_s, 1}});
+        payment(id, {{u"PRODUS"_s, u"GRAU"_s}, {u"BUC"_s, 10}, {u"PLATA"_s, 9}});
+    }
+    EXPECT_EQ(column(reports::paymentSummaryRows(*db, {{}, {}, 2024, 1, 999999}), u"NUME1"_s),
+              InRomanianOrder);
+    const QList<reports::ProductBlock> blocks =
+        reports::productSlipBlocks(*db, env, {2024, u"AGRO SRL"_s}, ui);
+    ASSERT_EQ(blocks.size(), 2); // the unpaid block (empty) and GRAU
+    EXPECT_EQ(column(blocks[1].rows, u"NUME1"_s), InRomanianOrder);
+}
+
+} // namespace

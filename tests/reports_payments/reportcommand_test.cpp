@@ -71,11 +71,23 @@ TEST_F(Command, writesTheReportAndNothingWhenItIsRefused) {
         << err;
     EXPECT_TRUE(QFileInfo(output(u"d112.xls"_s)).size() > 0);
 
+    // More lessees than the sheet has columns: refused, nothing written.
+    for (int k = 1; k <= 251; ++k)
+        parcel(contract({{u"NUME2"_s, u"SOC %1"_s.arg(k)}}), {{u"SUPRAF"_s, 1}});
+    EXPECT_EQ(run({u"centralizator-parcele"_s, env.dataFolder, output(u"p.xls"_s)}), 1);
+    EXPECT_NE(err.find("cel mult 250 arendasi"), std::string::npos) << err;
+    EXPECT_FALSE(QFileInfo::exists(output(u"p.xls"_s)));
+}
+
+TEST_F(Command, aReportWiderThanAnXlsSheetIsWrittenAsXlsxWithALineSayingSo) {
+    const int id = contract({});
     for (int k = 1; k <= 250; ++k)
-        parcel(1, {{u"BLOCF"_s, k}, {u"SUPRAF"_s, 1}});
-    EXPECT_EQ(run({u"borderou-blocuri"_s, env.dataFolder, output(u"b.xls"_s)}), 1);
-    EXPECT_NE(err.find("cel mult 244 blocuri fizice"), std::string::npos) << err;
+        parcel(id, {{u"BLOCF"_s, k}, {u"SUPRAF"_s, 1}});
+    EXPECT_EQ(run({u"borderou-blocuri"_s, env.dataFolder, output(u"b.xls"_s)}), 0) << err;
+    EXPECT_NE(out.find("250 blocuri fizice"), std::string::npos) << out;
+    EXPECT_NE(out.find("written " + output(u"b.xlsx"_s).toStdString()), std::string::npos) << out;
     EXPECT_FALSE(QFileInfo::exists(output(u"b.xls"_s)));
+    EXPECT_TRUE(QFileInfo(output(u"b.xlsx"_s)).size() > 0);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
-// The withholding worked back from the net: every gross the amount-due editor withholds from is
-// given back within a leu, with the same base, contribution and tax, also where the base stays
-// under 12 minimum wages while the gross is above them.
+// The withholding worked back from the net of a payment with no amount due behind it: every gross
+// the amount-due editor withholds from is given back within a leu, with the same base,
+// contribution and tax, also where the base stays under 12 minimum wages while the gross is above
+// them; any net, with bani too, gives a gross whose own withholding leaves it to the ban.
 #include "payments/amountdue.h"
 #include "reports/withholding.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -47,10 +49,15 @@ TEST(Withholding, grossBaseContributionAndTaxComeBackFromTheNet) {
         const double contribution = threshold * r.constants.cassPercent / 100;
         const double kept = 1 - r.constants.taxPercent / 100 * share;
         for (double gross : grosses) {
-            // Grosses just over the base threshold leave nets that grosses just under it leave
-            // too; those are covered by the next test.
-            if (gross * share >= threshold && (gross - contribution / kept) * share < threshold)
+            // Grosses on both sides of the base threshold leave the same nets there; those are
+            // covered by the next test.
+            const double over = std::ceil(threshold * 100 / r.constants.basePercent);
+            const double net = payments::netDue(gross, r.constants).net;
+            if (net >= payments::netDue(over, r.constants).net &&
+                net <= payments::netDue(over - 1, r.constants).net)
                 continue;
+            (void)contribution;
+            (void)kept;
             SCOPED_TRACE(std::string(r.name) + " gross " + std::to_string(gross));
             const payments::NetDue withheld = payments::netDue(gross, r.constants);
             const reports::Withheld back = reports::withholdingForNet(withheld.net, mine);
@@ -63,16 +70,60 @@ TEST(Withholding, grossBaseContributionAndTaxComeBackFromTheNet) {
     }
 }
 
-TEST(Withholding, aNetOfTwoGrossesGivesOneThatLeavesIt) {
-    // 46000 withholds 2760 + 1518 and leaves 41722, as 44385 does with 2663 and no contribution.
+TEST(Withholding, aNetOfTwoGrossesGivesTheDirectInverseThatLeavesIt) {
+    // 46000 withholds 2760 + 1518 and leaves 41722, as 44385 does with 2663 and no contribution;
+    // the direct inverse lands on the gross with the contribution all through that band.
     EXPECT_EQ(payments::netDue(46000, DeliveredConstants).net,
               payments::netDue(44385, DeliveredConstants).net);
     for (double net = 41722; net < 43240; net += 97) {
         SCOPED_TRACE(net);
         const reports::Withheld back = reports::withholdingForNet(net, Delivered);
-        EXPECT_EQ(back.contribution, 0);
+        EXPECT_EQ(back.contribution, 1518);
         EXPECT_EQ(payments::netDue(back.gross, DeliveredConstants).net, net);
     }
+    const reports::Withheld top = reports::withholdingForNet(43239, Delivered);
+    EXPECT_EQ(top.gross, 47614);
+    EXPECT_EQ(top.tax, 2857);
+}
+
+TEST(Withholding, anyNetWithBaniComesFromAGrossWhoseWithholdingLeavesItToTheBan) {
+    // Nets in bani across the scale, the threshold band included: gross - tax - contribution is
+    // the net, and the withholding of that gross charges that tax and contribution.
+    for (const RatesCase& r : std::vector<RatesCase>{{"delivered", {60, 10, 2300, 5.5}},
+                                                     {"other", {70, 16, 3700, 10}}}) {
+        const reports::WithholdingRates mine{r.constants.basePercent, r.constants.taxPercent,
+                                             r.constants.minimumWage, r.constants.cassPercent};
+        for (qint64 bani = 1; bani < 12'000'000; bani = bani * 11 / 10 + 37) {
+            const double net = double(bani) / 100;
+            SCOPED_TRACE(std::string(r.name) + " net " + std::to_string(net));
+            const reports::Withheld back = reports::withholdingForNet(net, mine);
+            const payments::NetDue forward = payments::netDue(back.gross, r.constants);
+            EXPECT_EQ(std::llround(back.gross * 100) - std::llround(back.tax * 100) -
+                          std::llround(back.contribution * 100),
+                      bani);
+            EXPECT_EQ(back.tax, forward.tax);
+            EXPECT_DOUBLE_EQ(back.contribution, forward.contribution);
+        }
+    }
+    // The three nets with bani an inverse of the whole-lei gross misses.
+    // (43210.99 lies where two grosses leave one net: the direct inverse takes the contribution.)
+    for (const auto& [net, gross, tax, contribution] :
+         std::vector<std::tuple<double, double, double, double>>{
+             {123.45, 131.45, 8, 0}, {0.50, 0.50, 0, 0}, {43210.99, 47583.99, 2855, 1518}}) {
+        SCOPED_TRACE(net);
+        const reports::Withheld back = reports::withholdingForNet(net, Delivered);
+        EXPECT_NEAR(back.gross, gross, 0.001);
+        EXPECT_EQ(back.tax, tax);
+        EXPECT_EQ(back.contribution, contribution);
+    }
+}
+
+TEST(Withholding, theTaxableBaseOfTheDirectInverseIsTakenFromTheUnroundedGross) {
+    // 6792 / 0.94 = 7225.53: base 4335.32, where the rounded gross 7226 would give 4335.6.
+    const reports::Withheld back = reports::withholdingForNet(6792, Delivered);
+    EXPECT_EQ(back.gross, 7226);
+    EXPECT_EQ(back.base, 4335);
+    EXPECT_EQ(back.tax, 434);
 }
 
 TEST(Withholding, workedValuesOfTheDeliveredSettings) {

@@ -3,6 +3,8 @@
 
 #include "admin/sqlcommand.h"
 
+#include <QProcess>
+
 #include <sstream>
 
 using namespace sqltest;
@@ -82,6 +84,28 @@ TEST(AdminSql, failuresGoToStandardErrorWithAnExitCode) {
     EXPECT_NE(r.err.find("takes 1 values, 0 given"), std::string::npos) << r.err;
 }
 
+TEST(AdminSql, numbersComeOutAsTheSqliteShellWritesThem) {
+    // The same statement through the sqlite3 shell in CSV mode and through the command: sums
+    // that carry binary noise, whole reals, large and small ones, integers, -0.
+    const QString statement =
+        u"SELECT 18303.5594 + 0.000000000046 AS A, 0.1 + 0.2 AS B, 100.0 AS C, 1e20 AS D, "
+        "1.5e-7 AS E, -0.0 AS F, 123456789012345678.0 AS G, 2.5 AS H, 1e15 AS I, 1e16 AS J, "
+        "0.000123 AS K, 7 AS L, -12.75 AS M, 1.0/3 AS N, 2.0/3*1e-300 AS O, 9007199254740993.0 AS P"_qs;
+    QProcess shell;
+    // CSV lines end in CR LF, as the command writes them.
+    shell.start(u"sqlite3"_qs,
+                {u"-csv"_qs, u"-header"_qs, u"-newline"_qs, u"\r\n"_qs, u":memory:"_qs, statement});
+    if (!shell.waitForStarted())
+        GTEST_SKIP() << "no sqlite3 shell";
+    ASSERT_TRUE(shell.waitForFinished());
+    const std::string expected = shell.readAllStandardOutput().toStdString();
+    ASSERT_NE(expected.find("18303.5594,"), std::string::npos) << expected;
+    QTemporaryDir dir;
+    const auto r = run({dir.path(), statement});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+}
+
 TEST(AdminSql, aResultLongerThanTheOutputBufferComesOutWholeAndInOrder) {
     // Quotes, commas and letters of two UTF-8 bytes in every row, over about 200 KB of CSV.
     QTemporaryDir dir;
@@ -97,8 +121,9 @@ TEST(AdminSql, aResultLongerThanTheOutputBufferComesOutWholeAndInOrder) {
         std::string quoted = name;
         for (std::size_t q = quoted.find('"'); q != std::string::npos; q = quoted.find('"', q + 2))
             quoted.insert(q, 1, '"');
+        // The shell's form: a decimal point always ("1.0", "2.25").
         char area[32];
-        std::snprintf(area, sizeof area, "%g", i * 0.25);
+        std::snprintf(area, sizeof area, "%g%s", i * 0.25, i % 4 == 0 ? ".0" : "");
         expected += std::to_string(i) + ",\"" + quoted + "\"," + date + ',' + area + "\r\n";
     }
     makeTable(path(dir, "Contract.DBF"),

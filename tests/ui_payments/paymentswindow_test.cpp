@@ -232,6 +232,36 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(addDP.get(), "ValTot")->text(), u"0"_s);
     }
 
+    void quantitiesInTheAmountFormatAndTheKindShownWhole() {
+        db->execute(u"INSERT INTO Plati2 (IDCON, IDPLATA, TIPPLATA, DOCJUS, DATAP, ANAFERENT, "
+                    "PRODUS, UM, BUC, PRETU, DEPLATA, PLATA) VALUES (7, 1, 0, 'Contract', "
+                    "'2024-10-01', 2024, 'LEI', 'LEI', 1000.5, 1, 941, 0)"_s);
+        open();
+        auto* grid = child<QTableView>(window.get(), "SMDBGrid1");
+        int quantity = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == u"Cantitate"_s)
+                quantity = c;
+        QVERIFY(quantity >= 0);
+        QCOMPARE(grid->model()->index(0, quantity).data().toString(), u"1000.50"_s);
+        // The payment editor's kind fits its field and is not scrolled to its end.
+        int cursor = -1, textWidth = 0, fieldWidth = 0;
+        QString kind;
+        whenShown([&] {
+            auto* edit = child<QComboBox>(addP.get(), "DocJus")->lineEdit();
+            kind = edit->text();
+            cursor = edit->cursorPosition();
+            textWidth = edit->fontMetrics().horizontalAdvance(kind);
+            fieldWidth = edit->contentsRect().width() - edit->textMargins().left() -
+                         edit->textMargins().right();
+            child<QPushButton>(addP.get(), "CloseBut")->click();
+        });
+        child<QAction>(window.get(), "AdaugaPlata1")->trigger();
+        QCOMPARE(kind, u"DISPOZITIE DE PLATA"_s);
+        QCOMPARE(cursor, 0);
+        QVERIFY2(textWidth < fieldWidth, qPrintable(u"%1 in %2"_s.arg(textWidth).arg(fieldWidth)));
+    }
+
     void moneyPaymentThroughTheWindow() {
         db->execute(u"INSERT INTO Plati2 (IDCON, IDPLATA, TIPPLATA, DOCJUS, DATAP, ANAFERENT, "
                     "PRODUS, UM, BUC, PRETU, DEPLATA, PLATA) VALUES (7, 1, 1, 'Contract', "

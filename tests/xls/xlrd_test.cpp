@@ -47,10 +47,30 @@ protected:
     xlstest::TempDir dir;
 };
 
-TEST_P(Xlrd, untouchedSaveKeepsEveryFact) {
+// The facts of one kind or all others.
+std::vector<std::string> factsOf(const std::vector<std::string>& facts, const std::string& kind,
+                                 bool same) {
+    std::vector<std::string> out;
+    for (const auto& f : facts)
+        if ((f.rfind(kind + " ", 0) == 0) == same)
+            out.push_back(f);
+    return out;
+}
+
+TEST_P(Xlrd, untouchedSaveKeepsEveryFactAndCarriesTheFormulasResults) {
     auto book = xls::Workbook::open(xlstest::fixture(GetParam()));
     book->save(dir / "out.xls");
-    EXPECT_EQ(xlrdFacts(dir / "out.xls"), xlrdFacts(xlstest::fixture(GetParam())));
+    const auto after = xlrdFacts(dir / "out.xls");
+    EXPECT_EQ(factsOf(after, "value", false),
+              factsOf(xlrdFacts(xlstest::fixture(GetParam())), "value", false));
+    // Every value as LibreOffice calculated it when it saved the same workbook (xlwt's copy
+    // carries no results), but for the two formulas naming another sheet: those are left to the
+    // spreadsheet application, with no stale result.
+    auto calculated = factsOf(xlrdFacts(xlstest::fixture("model_lo.xls")), "value", true);
+    for (std::string& f : calculated)
+        if (f.rfind("value Date 0 3 ", 0) == 0 || f.rfind("value Date 1 3 ", 0) == 0)
+            f = f.substr(0, 15) + "1 ''";
+    EXPECT_EQ(factsOf(after, "value", true), calculated);
 }
 
 TEST_P(Xlrd, filledListKeepsFormatsMergesAndWidths) {
@@ -74,13 +94,22 @@ TEST_P(Xlrd, filledListKeepsFormatsMergesAndWidths) {
         EXPECT_EQ(rowFacts(after, kind, 1), rowFacts(before, kind, 1));
         // the total row and the rows below it moved down by 39
         for (int r : {3, 5, 6, 7})
-            EXPECT_EQ(rowFacts(after, kind, r + 39), rowFacts(before, kind, r)) << "row " << r;
+            if (std::string(kind) != "value" || r == 5) {
+                EXPECT_EQ(rowFacts(after, kind, r + 39), rowFacts(before, kind, r)) << "row " << r;
+            }
     }
     // each data row has the marker row's formats and height
     for (int r = 2; r < 42; r += 13) {
         EXPECT_EQ(rowFacts(after, "format", r), rowFacts(before, "format", 2)) << "row " << r;
         EXPECT_TRUE(contains(after, "height Lista " + std::to_string(r) + " 400"));
     }
+    // The totals carry the sums of the 40 rows (1.5, 100 and their product each); the formula
+    // below them its double of the first.
+    EXPECT_EQ(rowFacts(after, "value", 42),
+              (std::vector<std::string>{"0 1 'Total'", "1 6 ''", "2 2 60.0", "3 2 4000.0",
+                                        "4 2 6000.0", "5 0 ''", "6 0 ''"}));
+    EXPECT_TRUE(contains(after, "value Lista 45 2 2 120.0"));
+    EXPECT_TRUE(contains(after, "value Lista 12 4 2 150.0"));
     EXPECT_TRUE(contains(after, "value Lista 12 1 1 'Ionescu Ștefan 13'"))
         << testing::PrintToString(rowFacts(after, "value", 12));
     EXPECT_TRUE(contains(after, "merge Lista 0 1 0 5"));

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 namespace f = store::schema::f;
 using ui::FieldRule;
@@ -68,6 +70,11 @@ TAddP::TAddP(payments::PaymentChecks& checks, platform::Interaction& ui, QWidget
     }
 
     m_kind->addItems(payments::documentKinds());
+    // The kinds show whole ("DISPOZITIE DE PLATA"), not scrolled to their end.
+    qsizetype longest = 0;
+    for (const QString& kind : payments::documentKinds())
+        longest = std::max(longest, kind.size());
+    m_kind->setMinimumContentsLength(int(longest) + 2);
     ui::numeric(m_year->lineEdit(), 4);
 
     auto* enter = new ui::EnterMovesOn(this);
@@ -100,6 +107,7 @@ void TAddP::reset(const QString& balance) {
     {
         const QSignalBlocker block(m_kind);
         m_kind->setCurrentIndex(int(payments::Kind::Dispozitie));
+        m_kind->lineEdit()->setCursorPosition(0);
     }
     DocJusChange();
     m_panel->hide();
@@ -126,6 +134,7 @@ void TAddP::load(const payments::PaymentValues& v) {
     {
         const QSignalBlocker block(m_kind);
         m_kind->setEditText(v.kind);
+        m_kind->lineEdit()->setCursorPosition(0);
     }
     DocJusChange();
     m_fields.show(fieldsOf(v));

@@ -4,6 +4,8 @@
 // The LibreOffice check then recalculates the result and compares the totals.
 //
 //     models_fill_with_engine MODEL RESULT RECORDS [SHEET]      (.xls or .xlsx; sheet 1 by default)
+//
+// With RECORDS 0 the model is saved as it is.
 
 #include "xls/workbook.h"
 
@@ -25,6 +27,10 @@ std::string trimmedUpper(std::string s) {
 
 int fill(const char* model, const char* result, int records, int sheetNumber) {
     auto book = xls::Workbook::open(model);
+    if (records == 0) {
+        book->save(result);
+        return 0;
+    }
     xls::Sheet& sheet = book->sheet(sheetNumber);
     int marker = 0;
     for (int r = 1; r <= sheet.lastRow(); ++r)
