@@ -104,6 +104,7 @@ void AccountStore::exec(const char* sql) {
 }
 
 std::optional<Account> AccountStore::find(const QString& email) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "SELECT id, email, hash, otp_hash, otp_expires, confirmed, code_hash, "
                       "code_expires, created, expires FROM accounts WHERE email = ?");
     s.bind(email);
@@ -113,6 +114,7 @@ std::optional<Account> AccountStore::find(const QString& email) {
 }
 
 qint64 AccountStore::create(const Account& a) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "INSERT INTO accounts (email, hash, otp_hash, otp_expires, confirmed, "
                       "code_hash, code_expires, created, expires) VALUES (?,?,?,?,?,?,?,?,?)");
     s.bind(a.email).bind(a.hash).bind(a.otpHash).bind(a.otpExpires).bind(qint64(a.confirmed));
@@ -122,6 +124,7 @@ qint64 AccountStore::create(const Account& a) {
 }
 
 void AccountStore::update(const Account& a) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "UPDATE accounts SET hash=?, otp_hash=?, otp_expires=?, confirmed=?, "
                       "code_hash=?, code_expires=?, expires=? WHERE id=?");
     s.bind(a.hash).bind(a.otpHash).bind(a.otpExpires).bind(qint64(a.confirmed));
@@ -129,14 +132,38 @@ void AccountStore::update(const Account& a) {
     s.step();
 }
 
-qint64 AccountStore::addFile(const StoredFile& f) {
-    Statement s(m_db, "INSERT INTO files (account, stored_ms, remark, size) VALUES (?,?,?,?)");
-    s.bind(f.account).bind(f.storedMs).bind(f.remark).bind(f.size);
-    s.step();
-    return sqlite3_last_insert_rowid(m_db);
+qint64 AccountStore::addFile(const StoredFile& f,
+                             const std::function<bool(qint64 id)>& placeBytes) {
+    const std::lock_guard lock(m_lock);
+    exec("BEGIN IMMEDIATE");
+    try {
+        Statement s(m_db, "INSERT INTO files (account, stored_ms, remark, size) VALUES (?,?,?,?)");
+        s.bind(f.account).bind(f.storedMs).bind(f.remark).bind(f.size);
+        s.step();
+        const qint64 id = sqlite3_last_insert_rowid(m_db);
+        if (!placeBytes(id)) {
+            exec("ROLLBACK");
+            return 0;
+        }
+        exec("COMMIT");
+        return id;
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+QList<StoredFile> AccountStore::allFiles() {
+    const std::lock_guard lock(m_lock);
+    Statement s(m_db, "SELECT id, account, stored_ms, remark, size FROM files ORDER BY id");
+    QList<StoredFile> out;
+    while (s.step())
+        out.append(fileFrom(s));
+    return out;
 }
 
 QList<StoredFile> AccountStore::files(qint64 account) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "SELECT id, account, stored_ms, remark, size FROM files WHERE account = ? "
                       "ORDER BY id");
     s.bind(account);
@@ -147,6 +174,7 @@ QList<StoredFile> AccountStore::files(qint64 account) {
 }
 
 std::optional<StoredFile> AccountStore::file(qint64 account, qint64 id) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "SELECT id, account, stored_ms, remark, size FROM files WHERE account = ? "
                       "AND id = ?");
     s.bind(account).bind(id);
@@ -156,12 +184,14 @@ std::optional<StoredFile> AccountStore::file(qint64 account, qint64 id) {
 }
 
 void AccountStore::removeFile(qint64 id) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "DELETE FROM files WHERE id = ?");
     s.bind(id);
     s.step();
 }
 
 qint64 AccountStore::storedBytes(qint64 account) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "SELECT COALESCE(SUM(size), 0) FROM files WHERE account = ?");
     s.bind(account);
     s.step();
@@ -169,12 +199,14 @@ qint64 AccountStore::storedBytes(qint64 account) {
 }
 
 void AccountStore::addFailure(const QString& email, qint64 at) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "INSERT INTO failures (email, at) VALUES (?, ?)");
     s.bind(email).bind(at);
     s.step();
 }
 
 int AccountStore::failuresSince(const QString& email, qint64 since) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "SELECT COUNT(*) FROM failures WHERE email = ? AND at >= ?");
     s.bind(email).bind(since);
     s.step();
@@ -182,12 +214,14 @@ int AccountStore::failuresSince(const QString& email, qint64 since) {
 }
 
 void AccountStore::clearFailures(const QString& email) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "DELETE FROM failures WHERE email = ?");
     s.bind(email);
     s.step();
 }
 
 void AccountStore::addSuggestion(const Suggestion& g, qint64 at) {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "INSERT INTO suggestions (at, name, place, phone, mail, text, address) "
                       "VALUES (?,?,?,?,?,?,?)");
     s.bind(at).bind(g.name).bind(g.place).bind(g.phone).bind(g.mail).bind(g.text).bind(g.address);
@@ -195,6 +229,7 @@ void AccountStore::addSuggestion(const Suggestion& g, qint64 at) {
 }
 
 Suggestion AccountStore::lastSuggestion() {
+    const std::lock_guard lock(m_lock);
     Statement s(m_db, "SELECT name, place, phone, mail, text, address FROM suggestions ORDER BY "
                       "id DESC LIMIT 1");
     if (!s.step())

@@ -3,12 +3,15 @@
 // password, a pending one-time password, the confirmation code and its expiry), the stored save
 // files of each account, failed logins (for the rate limit) and the suggestions received.
 // It holds no file contents: the save files live in the storage folder (StorageFolder).
-// Every call runs one statement or one transaction; errors throw StoreError.
+// Every call runs one statement or one transaction; errors throw StoreError. Calls may come from
+// several threads: one lock serialises them.
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -57,7 +60,11 @@ public:
     qint64 create(const Account& account);
     void update(const Account& account);
 
-    qint64 addFile(const StoredFile& file);
+    // Records a stored file in one transaction with `placeBytes(id)`, which puts the bytes in
+    // place under the new identifier: the record is committed only when it returns true, so a
+    // record never exists without its bytes. 0 when placeBytes failed (nothing recorded).
+    qint64 addFile(const StoredFile& file, const std::function<bool(qint64 id)>& placeBytes);
+    QList<StoredFile> allFiles();
     QList<StoredFile> files(qint64 account);
     std::optional<StoredFile> file(qint64 account, qint64 id);
     void removeFile(qint64 id);
@@ -73,6 +80,7 @@ public:
 private:
     void exec(const char* sql);
     sqlite3* m_db = nullptr;
+    std::recursive_mutex m_lock;
 };
 
 } // namespace backupd

@@ -1,6 +1,9 @@
 #include "backupd/backupservice.h"
 
 #include "backupd/serviceconnection.h"
+#include "backupd/storagecheck.h"
+
+#include <QDebug>
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +17,9 @@ BackupService::BackupService(ServiceConfig config, QObject* parent)
     : QObject(parent)
     , m_config(std::move(config)) {}
 
-BackupService::~BackupService() = default;
+BackupService::~BackupService() {
+    m_workers.waitForDone(); // no answer arrives for a connection that is gone
+}
 
 bool BackupService::start(QString& error) {
     for (const QString& folder :
@@ -26,6 +31,12 @@ bool BackupService::start(QString& error) {
     }
     try {
         m_store = std::make_unique<AccountStore>(m_config.databaseFile());
+        const StorageCheck check = checkStorage(m_config, *m_store);
+        if (check.recordsRemoved + check.filesRemoved + check.workEntriesRemoved > 0)
+            qInfo().noquote() << "storage check:" << check.recordsRemoved
+                              << "records without bytes," << check.filesRemoved
+                              << "files without records," << check.workEntriesRemoved
+                              << "work entries removed";
     } catch (const StoreError& e) {
         error = QString::fromStdString(e.what());
         return false;
@@ -33,6 +44,7 @@ bool BackupService::start(QString& error) {
     m_mailer =
         std::make_unique<Mailer>(m_config.outboxFolder(), m_config.sendmail, m_config.mailFrom);
     m_handler = std::make_unique<RequestHandler>(m_config, *m_store, *m_mailer);
+    m_workers.setMaxThreadCount(std::max(1, m_config.handlerThreads));
 
     std::optional<QSslConfiguration> tls;
     if (!m_config.plain) {
@@ -96,7 +108,7 @@ quint16 BackupService::httpPort() const {
 
 void BackupService::accept(QTcpSocket* socket) {
     ++m_connections;
-    auto* connection = new ServiceConnection(socket, m_config, *m_handler, this);
+    auto* connection = new ServiceConnection(socket, m_config, *m_handler, m_workers, this);
     connect(connection, &ServiceConnection::closed, this, [this, connection] {
         --m_connections;
         connection->deleteLater();

@@ -1,7 +1,8 @@
 #pragma once
 // BackupService: terragest-backupd put together: the records, the mailer, the request handler,
 // the protocol listener (TLS unless plain) and the web listener. Runs on the event loop of the
-// thread that made it.
+// thread that made it; requests are answered on a pool of worker threads. At start the storage is
+// checked against the records (storagecheck.h).
 
 #include "backupd/accountstore.h"
 #include "backupd/mailer.h"
@@ -10,6 +11,7 @@
 #include "backupd/webserver.h"
 
 #include <QObject>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -43,6 +45,7 @@ private:
     WebServer* m_web = nullptr;
     QTcpServer* m_server = nullptr;
     int m_connections = 0;
+    QThreadPool m_workers;
 };
 
 } // namespace backupd

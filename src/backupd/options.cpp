@@ -106,6 +106,14 @@ std::optional<ServiceConfig> parseOptions(const QStringList& arguments, QString&
         out.maxFailures = int(number("max-failures", out.maxFailures));
         out.failureMinutes = int(number("failure-minutes", out.failureMinutes));
         out.idleSeconds = int(number("idle-seconds", out.idleSeconds));
+        out.newAccountsPerAddress =
+            int(number("new-accounts-per-address", out.newAccountsPerAddress));
+        out.newAccountsOverall = int(number("new-accounts-overall", out.newAccountsOverall));
+        out.mailsPerAddress = int(number("mails-per-address", out.mailsPerAddress));
+        out.mailsOverall = int(number("mails-overall", out.mailsOverall));
+        out.limitMinutes = int(number("limit-minutes", out.limitMinutes));
+        out.passwordMailSeconds = int(number("password-mail-seconds", out.passwordMailSeconds));
+        out.handlerThreads = std::max(1, int(number("handler-threads", out.handlerThreads)));
         out.hashCost.operations = static_cast<unsigned long long>(number("hash-operations", 2));
         out.hashCost.memory = size_t(number("hash-memory-kb", 64 * 1024)) * 1024;
     }

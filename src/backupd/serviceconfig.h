@@ -28,6 +28,16 @@ struct ServiceConfig {
     int maxFailures = 5;                          // failed logins of one account ...
     int failureMinutes = 15;                      // ... within this time block further logins
     int idleSeconds = 120;                        // a connection silent this long is closed
+    // Anonymous work: new accounts and mails (codes, one-time passwords), per source address and
+    // for the whole service within limitMinutes; a password mail per account every
+    // passwordMailSeconds.
+    int newAccountsPerAddress = 3;
+    int newAccountsOverall = 60;
+    int mailsPerAddress = 10;
+    int mailsOverall = 200;
+    int limitMinutes = 60;
+    int passwordMailSeconds = 60;
+    int handlerThreads = 4; // requests answered side by side (password hashing is slow)
     HashCost hashCost;
 
     QString databaseFile() const { return dataFolder + QStringLiteral("/service.db"); }

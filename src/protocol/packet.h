@@ -81,6 +81,10 @@ QByteArray encodeLoginString(const QString& text);
 // Appends to `out` the two login strings; false when the payload is not exactly two strings.
 bool decodeLoginStrings(QByteArrayView payload, QString& first, QString& second);
 
+// The longest stream an offer can announce (its length is a signed 32-bit number).
+inline constexpr qint64 MaxStreamLength = 0x7fffffff;
+// The offer of a stream of `length` bytes. The length must be 0 to MaxStreamLength: the caller
+// checks it first, since a longer one would wrap.
 QByteArray encodeOffer(qint64 length, QByteArrayView information);
 struct Offer {
     qint64 length = 0;

@@ -2,6 +2,7 @@
 
 #include "protocol/exchangefile.h"
 #include "protocol/servicediscovery.h"
+#include "protocol/tlssetup.h"
 #include "sql/text.h"
 #include "store/files.h"
 
@@ -18,6 +19,11 @@ namespace {
 constexpr qint64 AddressFileLimit = 4096;
 
 } // namespace
+
+QString failure::tooLarge(qint64 limitBytes) {
+    return QStringLiteral("Salvarea depaseste limita serverului de %1 MB.")
+        .arg(limitBytes / (1024 * 1024));
+}
 
 QString loginUserName(const RemoteIdentity& identity) {
     return QStringLiteral("%1").arg(store::ProductNumber, 3, 10, QLatin1Char('0')) + identity.email;
@@ -62,6 +68,8 @@ void RemoteExchange::start(const RemoteIdentity& identity, const QStringList& co
     m_requestName.clear();
     m_responseName.clear();
     m_pingAnswered = true;
+    m_untrusted = false;
+    m_refusal.reset();
     Q_EMIT progress(QStringLiteral("Verific conexiunea..."), 0, 0);
 
     if (!m_settings.host.isEmpty()) {
@@ -74,9 +82,8 @@ void RemoteExchange::start(const RemoteIdentity& identity, const QStringList& co
         m_network = std::make_unique<QNetworkAccessManager>();
     if (!m_fetch) {
         m_fetch = new WebFetch(*m_network, this);
-        if (!m_settings.certificateFile.isEmpty())
-            m_fetch->setTrustedCertificates(
-                QSslCertificate::fromPath(m_settings.certificateFile, QSsl::Pem));
+        m_fetch->setTlsConfiguration(
+            remoteTlsConfiguration(m_settings).value_or(QSslConfiguration()));
         connect(m_fetch, &WebFetch::finished, this, [this](bool failed, const QByteArray& body) {
             if (!m_running)
                 return;
@@ -108,18 +115,15 @@ void RemoteExchange::hostFound(const QString& host) {
         m_socket->connectToHost(host, quint16(m_settings.port));
         return;
     }
-    if (!m_settings.certificateFile.isEmpty()) {
-        const QList<QSslCertificate> pinned =
-            QSslCertificate::fromPath(m_settings.certificateFile, QSsl::Pem);
-        if (pinned.isEmpty()) {
-            fail(failure::NoAnswer);
-            return;
-        }
-        QSslConfiguration configuration = m_socket->sslConfiguration();
-        configuration.setCaCertificates(pinned);
-        m_socket->setSslConfiguration(configuration);
+    const std::optional<QSslConfiguration> tls = remoteTlsConfiguration(m_settings);
+    if (!tls) {
+        fail(failure::Untrusted);
+        return;
     }
-    m_socket->setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_socket->setSslConfiguration(*tls);
+    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+        m_untrusted = std::any_of(errors.begin(), errors.end(), isTrustError);
+    });
     connect(m_socket, &QSslSocket::encrypted, this, &RemoteExchange::connected);
     m_socket->connectToHostEncrypted(host, quint16(m_settings.port));
 }
@@ -144,7 +148,7 @@ void RemoteExchange::readPackets() {
         handle(*packet);
     }
     if (m_running && m_reader.failed())
-        lost();
+        lost(true);
 }
 
 void RemoteExchange::handle(const Packet& packet) {
@@ -186,6 +190,10 @@ void RemoteExchange::handle(const Packet& packet) {
     case PacketType::PingAnswer:
         m_pingAnswered = true;
         break;
+    case PacketType::Text:
+        if (const std::optional<TransferRefusal> why = decodeRefusal(packet.payload))
+            m_refusal = why;
+        break;
     case PacketType::OfferRefused:
     case PacketType::StopReceiving:
     case PacketType::StopSending:
@@ -214,7 +222,7 @@ void RemoteExchange::loggedIn() {
         return;
     }
     m_request.setFileName(m_requestName);
-    if (!m_request.open(QIODevice::ReadOnly)) {
+    if (!m_request.open(QIODevice::ReadOnly) || m_request.size() > MaxStreamLength) {
         lost();
         return;
     }
@@ -286,7 +294,7 @@ void RemoteExchange::pingTick() {
     if (!m_running)
         return;
     if (!m_pingAnswered) {
-        lost();
+        lost(true);
         return;
     }
     m_pingAnswered = false;
@@ -294,20 +302,28 @@ void RemoteExchange::pingTick() {
 }
 
 void RemoteExchange::connectionEnded() {
-    lost();
+    lost(true);
 }
 
 // The connection ended, a transfer was refused or stopped, the socket failed or a ping was missed.
-void RemoteExchange::lost() {
+void RemoteExchange::lost(bool linkBroken) {
     if (!m_running)
         return;
     if (!m_loggedIn) {
-        fail(failure::NoAnswer);
+        fail(m_untrusted ? failure::Untrusted : failure::NoAnswer);
     } else if (m_state == State::Received) {
         finish(QFileInfo::exists(m_responseName));
     } else {
         dropFiles();
-        fail(failure::Transmission);
+        QString reason;
+        if (m_refusal)
+            reason = m_refusal->kind == TransferRefusal::Kind::NoSpace
+                         ? failure::NoRoom
+                         : failure::tooLarge(m_refusal->limitBytes);
+        else if (linkBroken)
+            reason = failure::LinkBroken;
+        fail(reason.isEmpty() ? failure::Transmission
+                              : failure::Transmission + QLatin1Char('\n') + reason);
     }
 }
 

@@ -56,7 +56,8 @@ TEST(Exchange, failuresGiveTheirTextsAndLeaveNoFiles) {
         QString text;
     } cases[] = {
         {"login refused", FakeService::Mode::RefuseLogin, safety::failure::NoAnswer},
-        {"zero-byte offer then close", FakeService::Mode::ZeroOffer, safety::failure::Transmission},
+        {"zero-byte offer then close", FakeService::Mode::ZeroOffer,
+         safety::failure::Transmission + QLatin1Char('\n') + safety::failure::LinkBroken},
         {"no response after the login", FakeService::Mode::Silent, safety::failure::Stopped},
     };
     for (const Case& c : cases) {
@@ -123,7 +124,8 @@ TEST(Exchange, unansweredPingsEndTheExchange) {
     settings.pingMilliseconds = 50;
     RemoteExchange e(folder.env, settings);
     EXPECT_FALSE(exchange(e, {QStringLiteral("/INFO")}));
-    EXPECT_EQ(e.failureText(), safety::failure::Transmission);
+    EXPECT_EQ(e.failureText(),
+              safety::failure::Transmission + QLatin1Char('\n') + safety::failure::LinkBroken);
     EXPECT_TRUE(service.log.contains(QStringLiteral("<9")));
 }
 
