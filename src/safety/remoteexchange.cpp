@@ -44,6 +44,13 @@ RemoteExchange::RemoteExchange(const store::Environment& env, RemoteSettings set
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &RemoteExchange::waitedOut);
     connect(&m_pingTimer, &QTimer::timeout, this, &RemoteExchange::pingTick);
+    // A service that keeps the connection open after a complete response has nothing more to
+    // say: the client ends the exchange itself rather than wait for the service's idle time.
+    m_closeTimer.setSingleShot(true);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] {
+        if (m_running && m_state == State::Received)
+            finish(QFileInfo::exists(m_responseName));
+    });
 }
 
 RemoteExchange::~RemoteExchange() {
@@ -288,6 +295,7 @@ void RemoteExchange::receiveBlock(const QByteArray& payload) {
     m_response.close();
     m_state = State::Received;
     send(PacketType::StreamComplete);
+    m_closeTimer.start(m_settings.closeGraceMilliseconds);
 }
 
 void RemoteExchange::pingTick() {
@@ -358,6 +366,7 @@ void RemoteExchange::finish(bool ok) {
     m_running = false;
     m_waitTimer.stop();
     m_pingTimer.stop();
+    m_closeTimer.stop();
     m_request.close();
     m_response.close();
     if (m_fetch)

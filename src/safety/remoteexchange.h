@@ -115,6 +115,7 @@ private:
     PacketReader m_reader;
     QTimer m_waitTimer;
     QTimer m_pingTimer;
+    QTimer m_closeTimer;
     bool m_pingAnswered = true;
     bool m_untrusted = false;
     std::optional<TransferRefusal> m_refusal;

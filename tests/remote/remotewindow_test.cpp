@@ -167,6 +167,41 @@ TEST(RemoteWindow, failuresShowTheTransmissionMessageAndSaveFailed) {
     EXPECT_EQ(w.ui.lastText(), QStringLiteral("\rSalvarea nu s-a facut!"));
 }
 
+// A store the service refuses or that breaks off says why, and leaves no copy of the data in
+// the temp folder.
+TEST(RemoteWindow, aFailedStoreSaysWhyAndRemovesItsCopy) {
+    struct Case {
+        const char* name;
+        FakeService::Mode mode;
+        QByteArray refusal;
+        QString text;
+    } cases[] = {
+        {"service disk full", FakeService::Mode::RefuseRequest,
+         safety::encodeRefusal({safety::TransferRefusal::Kind::NoSpace, 0}),
+         QStringLiteral("\rEroare la transmisie.\nServerul nu mai are loc.")},
+        {"over the service's limit", FakeService::Mode::RefuseRequest,
+         safety::encodeRefusal({safety::TransferRefusal::Kind::TooLarge, 20ll << 20}),
+         QStringLiteral("\rEroare la transmisie.\nSalvarea depaseste limita serverului de 20 MB.")},
+        {"service gone mid-upload",
+         FakeService::Mode::CutUpload,
+         {},
+         QStringLiteral("\rEroare la transmisie.\nLegatura s-a intrerupt.")},
+    };
+    for (const Case& c : cases) {
+        FakeService service;
+        service.mode = c.mode;
+        service.refusalText = c.refusal;
+        Window w(service.port());
+        w.c->open({});
+        w.c->askRemark = [] { return std::optional<QString>(); };
+        w.act([&] { w.c->SaveButClick(); });
+        ASSERT_GE(w.ui.messages.size(), 2) << c.name;
+        EXPECT_EQ(w.ui.messages[w.ui.messages.size() - 2].text, c.text) << c.name;
+        EXPECT_EQ(w.ui.lastText(), QStringLiteral("\rSalvarea nu s-a facut!")) << c.name;
+        EXPECT_FALSE(QFile::exists(w.folder.env.tempFolder + QStringLiteral("/Srv"))) << c.name;
+    }
+}
+
 TEST(RemoteWindow, theRememberedAccountFillsTheFieldsUntilUnticked) {
     FakeService service;
     service.response = Confirmed;
