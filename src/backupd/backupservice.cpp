@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QSslKey>
-#include <QSslServer>
 
 namespace backupd {
 
@@ -18,7 +17,8 @@ BackupService::BackupService(ServiceConfig config, QObject* parent)
     , m_config(std::move(config)) {}
 
 BackupService::~BackupService() {
-    m_workers.waitForDone(); // no answer arrives for a connection that is gone
+    m_workers.waitForDone(); // every answer is in before the connections go
+    m_threads.reset();
 }
 
 bool BackupService::start(QString& error) {
@@ -70,21 +70,11 @@ bool BackupService::start(QString& error) {
         tls = configuration;
     }
 
-    if (tls) {
-        auto* server = new QSslServer(this);
-        server->setSslConfiguration(*tls);
-        connect(server, &QSslServer::pendingConnectionAvailable, this, [this, server] {
-            while (server->hasPendingConnections())
-                accept(server->nextPendingConnection());
-        });
-        m_server = server;
-    } else {
-        m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (m_server->hasPendingConnections())
-                accept(m_server->nextPendingConnection());
-        });
-    }
+    m_threads = std::make_unique<ConnectionThreads>(m_config, *m_handler, m_workers, tls,
+                                                    m_config.connectionThreads);
+    m_server = new DescriptorListener(this);
+    connect(m_server, &DescriptorListener::descriptorAccepted, this,
+            [this](qintptr descriptor) { m_threads->serve(descriptor); });
     m_server->setMaxPendingConnections(256);
     if (!m_server->listen(QHostAddress(m_config.listenHost), m_config.listenPort)) {
         error = m_server->errorString();
@@ -104,15 +94,6 @@ quint16 BackupService::port() const {
 
 quint16 BackupService::httpPort() const {
     return m_web ? m_web->port() : 0;
-}
-
-void BackupService::accept(QTcpSocket* socket) {
-    ++m_connections;
-    auto* connection = new ServiceConnection(socket, m_config, *m_handler, m_workers, this);
-    connect(connection, &ServiceConnection::closed, this, [this, connection] {
-        --m_connections;
-        connection->deleteLater();
-    });
 }
 
 } // namespace backupd

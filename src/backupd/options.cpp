@@ -114,6 +114,8 @@ std::optional<ServiceConfig> parseOptions(const QStringList& arguments, QString&
         out.limitMinutes = int(number("limit-minutes", out.limitMinutes));
         out.passwordMailSeconds = int(number("password-mail-seconds", out.passwordMailSeconds));
         out.handlerThreads = std::max(1, int(number("handler-threads", out.handlerThreads)));
+        out.connectionThreads =
+            std::max(1, int(number("connection-threads", out.connectionThreads)));
         out.hashCost.operations = static_cast<unsigned long long>(number("hash-operations", 2));
         out.hashCost.memory = size_t(number("hash-memory-kb", 64 * 1024)) * 1024;
     }

@@ -37,7 +37,8 @@ struct ServiceConfig {
     int mailsOverall = 200;
     int limitMinutes = 60;
     int passwordMailSeconds = 60;
-    int handlerThreads = 4; // requests answered side by side (password hashing is slow)
+    int handlerThreads = 4;    // requests answered side by side (password hashing is slow)
+    int connectionThreads = 4; // threads carrying the connections (TLS, reads and writes)
     HashCost hashCost;
 
     QString databaseFile() const { return dataFolder + QStringLiteral("/service.db"); }
