@@ -13,6 +13,8 @@ namespace {
 
 // Room kept free on the service's disk beyond what a request needs.
 constexpr qint64 SpareBytes = 16 * 1024 * 1024;
+// Blocks of a response sent before the client asks for them.
+constexpr int BlocksAhead = 32;
 
 } // namespace
 
@@ -175,10 +177,14 @@ void ServiceConnection::handle(const safety::Packet& packet) {
         return;
     case Phase::Sending:
         if (type == PacketType::OfferAccepted && m_response->sent() == 0) {
-            sendBlock();
-        } else if (type == PacketType::NextBlock && m_response->sent() > 0 &&
-                   m_response->sent() < m_response->length()) {
-            sendBlock();
+            // A few blocks go ahead of the client's requests, so the link never waits for a
+            // round trip; each request then brings one more. A client takes blocks as they come.
+            for (int i = 0;
+                 i < BlocksAhead && !m_ended && m_response->sent() < m_response->length(); ++i)
+                sendBlock();
+        } else if (type == PacketType::NextBlock && m_response->sent() > 0) {
+            if (m_response->sent() < m_response->length())
+                sendBlock(); // else: a request for a block already on its way
         } else if (type == PacketType::StreamComplete &&
                    m_response->sent() == m_response->length()) {
             m_phase = Phase::Done;
