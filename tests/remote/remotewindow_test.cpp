@@ -261,3 +261,32 @@ TEST(RemoteWindow, deletingTheOnlyStoredSaveLeavesTheListActionsDisabled) {
     EXPECT_FALSE(w.c->stockActionsEnabled());
     EXPECT_TRUE(service->store().files(1).isEmpty());
 }
+
+// "Trimte-mi parola pe email !" right after the wrong password that showed it: the mail leaves,
+// and the service's answer says so; asked again at once, the answer says it was not sent.
+TEST(RemoteWindow, thePasswordMailAfterAWrongPasswordIsSent) {
+    backupdtest::RunningService service;
+    service.config.plain = true;
+    ASSERT_TRUE(service.start()) << service.error.toStdString();
+    Window w(service.port());
+    w.c->open({});
+    w.login(); // creates the account, mails its code
+    const auto mails = [&] {
+        return QDir(service.config.outboxFolder()).entryList(QDir::Files).size();
+    };
+    ASSERT_EQ(mails(), 1);
+    w.c->email = QStringLiteral("ana@primarie.ro");
+    w.c->pass = QStringLiteral("gresita");
+    w.act([&] { w.c->LoginBClick(); });
+    ASSERT_TRUE(w.c->sendPassVisible);
+
+    w.act([&] { w.c->SendPassBClick(); });
+    EXPECT_EQ(mails(), 2) << "the password mail left";
+    EXPECT_EQ(w.ui.lastText(),
+              QStringLiteral("\rDaca adresa are un cont, parola a fost trimisa pe e-mail."));
+
+    w.act([&] { w.c->SendPassBClick(); });
+    EXPECT_EQ(mails(), 2);
+    EXPECT_FALSE(w.ui.lastText().contains(QStringLiteral("trimisa")))
+        << w.ui.lastText().toStdString();
+}

@@ -1,0 +1,120 @@
+#include "servicekit.h"
+
+#include "protocol/responsefile.h"
+#include "safety/remotewindowcontroller.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace remotetest;
+using namespace backupdtest;
+
+namespace {
+
+// terragest-backupd as its own process over one data folder, started and killed at will.
+struct ServiceProcess {
+    QString data;
+    quint16 port = 0;
+    QProcess process;
+
+    bool start() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+        probe.close();
+        const QString ini = data + QStringLiteral(".ini");
+        QFile config(ini);
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("[service]\nhash-operations=1\nhash-memory-kb=8\n");
+        config.close();
+        process.start(QStringLiteral(TEST_BINARY_DIR "/src/backupd/terragest-backupd"),
+                      {QStringLiteral("--data"), data, QStringLiteral("--plain"),
+                       QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
+                       QStringLiteral("--http"), QStringLiteral("127.0.0.1:0"),
+                       QStringLiteral("--config"), ini});
+        return runUntil([&] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            return s.waitForConnected(100);
+        });
+    }
+    void kill() {
+        process.kill(); // SIGKILL: nothing is tidied up
+        process.waitForFinished(10000);
+    }
+    ~ServiceProcess() { kill(); }
+};
+
+// The bytes of a request that are already in the work folder.
+qint64 bytesArrived(const QString& work) {
+    qint64 sum = 0;
+    for (QDirIterator it(work, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        sum += QFileInfo(it.next()).size();
+    return sum;
+}
+
+} // namespace
+
+// A service killed in the middle of an upload keeps every save it acknowledged, lists nothing it
+// did not keep, and starts again with an empty work folder.
+TEST(ServiceKill, aKillMidUploadLosesNothingAcknowledged) {
+    QTemporaryDir root;
+    ServiceProcess service;
+    service.data = root.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(service.start());
+    ProgramFolder client;
+    const safety::RemoteSettings settings = loopbackSettings(service.port);
+    QMap<QString, QByteArray> acknowledged;
+    {
+        safety::RemoteExchange e(client.env, settings);
+        ASSERT_TRUE(confirmAccount(e, client.env, service.data + QStringLiteral("/outbox")));
+        const QString srv = client.env.tempFolder + QStringLiteral("/Srv");
+        for (int i = 0; i < 2; ++i) {
+            QByteArray save(300000 + i, char('a' + i));
+            writeAll(srv, save);
+            ASSERT_TRUE(exchange(e, {QStringLiteral("/PUT_FILE kept")}, {srv}));
+            const auto info = safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, {});
+            ASSERT_FALSE(info.storedId.isEmpty());
+            acknowledged[info.storedId] = save;
+        }
+    }
+    // A large upload, killed once part of it is on the service's disk.
+    const QString big = client.dir.filePath(QStringLiteral("big"));
+    QByteArray bytes(8 << 20, 0);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    writeAll(big, bytes);
+    safety::RemoteExchange upload(client.env, settings);
+    bool ended = false;
+    QObject::connect(&upload, &safety::RemoteExchange::finished, &upload, [&] { ended = true; });
+    upload.start(ana(), {QStringLiteral("/PUT_FILE lost")}, {big});
+    const QString work = service.data + QStringLiteral("/work");
+    ASSERT_TRUE(runUntil([&] { return bytesArrived(work) > 0 || ended; }));
+    ASSERT_FALSE(ended) << "the upload ended before the kill";
+    service.kill();
+    ASSERT_TRUE(runUntil([&] { return ended; }));
+    EXPECT_EQ(upload.failureText(),
+              safety::failure::Transmission + QLatin1Char('\n') + safety::failure::LinkBroken);
+    EXPECT_GT(bytesArrived(work), 0) << "the killed service left its work behind";
+
+    ASSERT_TRUE(service.start());
+    EXPECT_EQ(bytesArrived(work), 0);
+    safety::RemoteExchange after(client.env, loopbackSettings(service.port));
+    ASSERT_TRUE(exchange(after, {QStringLiteral("/GET_STOC")}));
+    safety::ReadResponseFile(after.responseFile(), client.env.tempFolder, {});
+    QStringList listed;
+    for (const safety::StockRow& row :
+         safety::readStockTable(client.env.tempFolder + QStringLiteral("/Stoc.dbf")))
+        listed << row.id;
+    EXPECT_EQ(listed, acknowledged.keys());
+    for (auto it = acknowledged.begin(); it != acknowledged.end(); ++it) {
+        ASSERT_TRUE(exchange(after, {QStringLiteral("/GET_FILE ") + it.key()}));
+        const auto info = safety::ReadResponseFile(after.responseFile(), client.env.tempFolder, {});
+        ASSERT_EQ(info.extracted, QStringList{it.key()});
+        EXPECT_EQ(readAll(client.env.tempFolder + QLatin1Char('/') + it.key()), it.value());
+    }
+}
