@@ -1,6 +1,7 @@
 // terragest-backupd: the self-hostable remote backup service of Terragest.
 #include "backupd/backupservice.h"
 #include "backupd/options.h"
+#include "backupd/stopsignals.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -27,5 +28,6 @@ int main(int argc, char* argv[]) {
                                                 : QStringLiteral("TLS"))
                              .arg(config->httpHost)
                              .arg(service.httpPort());
+    backupd::quitOnStopSignals();
     return QCoreApplication::exec();
 }

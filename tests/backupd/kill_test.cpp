@@ -43,6 +43,10 @@ struct ServiceProcess {
             return s.waitForConnected(100);
         });
     }
+    void terminate() {
+        process.terminate(); // SIGTERM
+        process.waitForFinished(10000);
+    }
     void kill() {
         process.kill(); // SIGKILL: nothing is tidied up
         process.waitForFinished(10000);
@@ -117,4 +121,31 @@ TEST(ServiceKill, aKillMidUploadLosesNothingAcknowledged) {
         ASSERT_EQ(info.extracted, QStringList{it.key()});
         EXPECT_EQ(readAll(client.env.tempFolder + QLatin1Char('/') + it.key()), it.value());
     }
+}
+
+// Stopped with SIGTERM in the middle of an upload, the service removes its work files itself.
+TEST(ServiceKill, aTerminatedServiceLeavesNoWorkBehind) {
+    QTemporaryDir root;
+    ServiceProcess service;
+    service.data = root.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(service.start());
+    ProgramFolder client;
+    {
+        safety::RemoteExchange e(client.env, loopbackSettings(service.port));
+        ASSERT_TRUE(confirmAccount(e, client.env, service.data + QStringLiteral("/outbox")));
+    }
+    const QString big = client.dir.filePath(QStringLiteral("big"));
+    writeAll(big, QByteArray(8 << 20, 'b'));
+    safety::RemoteExchange upload(client.env, loopbackSettings(service.port));
+    bool ended = false;
+    QObject::connect(&upload, &safety::RemoteExchange::finished, &upload, [&] { ended = true; });
+    upload.start(ana(), {QStringLiteral("/PUT_FILE x")}, {big});
+    const QString work = service.data + QStringLiteral("/work");
+    ASSERT_TRUE(runUntil([&] { return bytesArrived(work) > 0 || ended; }));
+    ASSERT_FALSE(ended);
+    service.terminate();
+    EXPECT_EQ(service.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(bytesArrived(work), 0);
+    EXPECT_TRUE(QDir(work).isEmpty());
+    ASSERT_TRUE(runUntil([&] { return ended; }));
 }
