@@ -86,14 +86,14 @@ Response RequestHandler::handle(const Request& request) {
         return out;
     out.lines << QStringLiteral("/PASS OK");
     bool refusedUnconfirmed = false;
-    bool codeSent = false;
+    bool confirmationSaid = false;
     QSet<qint64> named;
     for (const safety::ExchangeLine& line : request.lines) {
         if (line.key == QLatin1String("/CHECKCOD")) {
             checkCode(*account, line.value, request.peer, out);
         } else if (line.key == QLatin1String("/INFO")) {
             info(*account, out);
-            codeSent = true;
+            confirmationSaid = true;
         } else if (!line.key.startsWith(QLatin1Char('/')) || line.key == QLatin1String("/END")) {
             continue;
         } else if (!account->confirmed) {
@@ -112,7 +112,7 @@ Response RequestHandler::handle(const Request& request) {
             getFile(*account, line.value, named, out);
         }
     }
-    if (!codeSent) // whether the account is confirmed is part of every answer
+    if (!confirmationSaid) // whether the account is confirmed is part of every answer
         out.lines << QStringLiteral("/CODCONF ") +
                          (account->confirmed ? QStringLiteral("DA") : QStringLiteral("NO"));
     return out;

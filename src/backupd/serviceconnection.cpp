@@ -86,7 +86,7 @@ void ServiceConnection::end(const char* reason) {
 
 void ServiceConnection::readPackets() {
     m_idle.start();
-    m_reader.append(m_socket->readAll());
+    m_reader.appendFrom(*m_socket);
     while (!m_ended) {
         const std::optional<safety::Packet> packet = m_reader.next();
         if (!packet)

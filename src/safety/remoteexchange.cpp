@@ -147,7 +147,7 @@ void RemoteExchange::send(PacketType type, QByteArrayView payload) {
 void RemoteExchange::readPackets() {
     if (!m_socket)
         return;
-    m_reader.append(m_socket->readAll());
+    m_reader.appendFrom(*m_socket);
     while (m_running) {
         const std::optional<Packet> packet = m_reader.next();
         if (!packet)
