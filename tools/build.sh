@@ -19,11 +19,12 @@ root=$(pwd)
 jobs=${JOBS:-$(nproc)}
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-l10n-tools
-    libsqlite3-dev zlib1g-dev libzip-dev libpugixml-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev)
+    libsqlite3-dev zlib1g-dev libzip-dev libpugixml-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libpq-dev)
 test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt libreoffice-calc-nogui
     libreoffice-writer-nogui libreoffice-base-drivers python3-uno poppler-utils fonts-dejavu-core
     clang-format clang libclang-rt-14-dev desktop-file-utils shared-mime-info file openssl pigz
-    sqlite3 time)
+    sqlite3 time postgresql curl)
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 install_missing() {

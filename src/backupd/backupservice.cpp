@@ -30,7 +30,7 @@ bool BackupService::start(QString& error) {
         }
     }
     try {
-        m_store = std::make_unique<AccountStore>(m_config.databaseFile());
+        m_store = openAccountStore(m_config.databaseText());
         const StorageCheck check = checkStorage(m_config, *m_store);
         if (check.recordsRemoved + check.filesRemoved + check.workEntriesRemoved > 0)
             qInfo().noquote() << "storage check:" << check.recordsRemoved

@@ -51,10 +51,15 @@ std::optional<ServiceConfig> parseOptions(const QStringList& arguments, QString&
     const QCommandLineOption plain(
         QStringLiteral("plain"),
         QStringLiteral("No TLS: passwords cross the network readable. Only behind a tunnel."));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("postgresql://... to keep records and saves in PostgreSQL (shared by "
+                       "several instances); SQLite in DIR otherwise."),
+        QStringLiteral("URL"));
     const QCommandLineOption config(QStringLiteral("config"),
                                     QStringLiteral("INI file with the [service] settings."),
                                     QStringLiteral("FILE"));
-    parser.addOptions({help, data, listen, http, cert, key, plain, config});
+    parser.addOptions({help, data, listen, http, cert, key, plain, database, config});
     if (!parser.parse(arguments)) {
         message = parser.errorText() + QStringLiteral("\n\n") + parser.helpText();
         return std::nullopt;
@@ -76,6 +81,7 @@ std::optional<ServiceConfig> parseOptions(const QStringList& arguments, QString&
         return std::nullopt;
     }
     out.plain = parser.isSet(plain);
+    out.database = parser.value(database);
     out.certificateFile = parser.value(cert);
     out.keyFile = parser.value(key);
     if (out.plain == (parser.isSet(cert) || parser.isSet(key)) ||

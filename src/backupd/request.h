@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace backupd {
@@ -32,8 +33,9 @@ struct Request {
 
 struct ResponseFile {
     QString name;
-    QString path;
+    QString path; // where its bytes lie, or empty when `read` gives them
     qint64 size = 0;
+    std::function<QByteArray(qint64 offset, qint64 length)> read;
 };
 
 struct Response {

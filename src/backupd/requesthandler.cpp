@@ -251,12 +251,13 @@ void RequestHandler::putFile(const Account& account, const QString& remark, cons
         refuse(out, command, QStringLiteral("Spatiul contului este plin. Stergeti salvari vechi."));
         return;
     }
-    const QString folder = m_config.storageFolder() + QStringLiteral("/%1").arg(account.id);
-    QDir().mkpath(folder);
+    if (!m_store.keepsBytes())
+        QDir().mkpath(m_config.storageFolder() + QStringLiteral("/%1").arg(account.id));
     const StoredFile stored{0, account.id, now() * 1000, remark.left(120), srv->size};
     // The bytes go in place inside the record's transaction: committed first, recorded after.
     const qint64 id = m_store.addFile(stored, [&](qint64 newId) {
-        return moveDurably(srv->path, storedPath(account.id, newId));
+        return m_store.keepsBytes() ? m_store.writeBytes(newId, srv->path)
+                                    : moveDurably(srv->path, storedPath(account.id, newId));
     });
     if (id == 0) {
         refuse(out, command, QStringLiteral("Salvarea nu a putut fi pastrata."));
@@ -277,7 +278,7 @@ void RequestHandler::listFiles(const Account& account, Response& out) {
         return;
     }
     out.files.removeIf([](const ResponseFile& f) { return f.name == QLatin1String("Stoc.dbf"); });
-    out.files.append({QStringLiteral("Stoc.dbf"), table, QFileInfo(table).size()});
+    out.files.append({QStringLiteral("Stoc.dbf"), table, QFileInfo(table).size(), {}});
 }
 
 void RequestHandler::deleteFile(const Account& account, const QString& id, Response& out) {
@@ -302,7 +303,7 @@ void RequestHandler::getFile(const Account& account, const QString& id, QSet<qin
     const std::optional<StoredFile> stored =
         number ? m_store.file(account.id, value) : std::nullopt;
     const QString path = stored ? storedPath(account.id, stored->id) : QString();
-    if (!stored || !QFileInfo(path).isFile()) {
+    if (!stored || (!m_store.keepsBytes() && !QFileInfo(path).isFile())) {
         refuse(out, command, QStringLiteral("Salvarea nu exista."));
         return;
     }
@@ -310,7 +311,7 @@ void RequestHandler::getFile(const Account& account, const QString& id, QSet<qin
         refuse(out, command, QStringLiteral("Salvarea %1 este ceruta de doua ori.").arg(id));
         return;
     }
-    qint64 total = QFileInfo(path).size();
+    qint64 total = stored->size;
     for (const ResponseFile& f : out.files)
         total += f.size;
     if (total > std::min(m_config.quotaBytes, MaxResponseBytes)) {
@@ -318,7 +319,16 @@ void RequestHandler::getFile(const Account& account, const QString& id, QSet<qin
         return;
     }
     named.insert(stored->id);
-    out.files.append({QString::number(stored->id), path, QFileInfo(path).size()});
+    if (m_store.keepsBytes()) {
+        AccountStore* store = &m_store;
+        const qint64 fileId = stored->id;
+        out.files.append({QString::number(fileId), QString(), stored->size,
+                          [store, fileId](qint64 offset, qint64 length) {
+                              return store->readBytes(fileId, offset, length);
+                          }});
+    } else {
+        out.files.append({QString::number(stored->id), path, QFileInfo(path).size(), {}});
+    }
 }
 
 } // namespace backupd

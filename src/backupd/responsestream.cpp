@@ -12,10 +12,14 @@ ResponseStream::ResponseStream(Response response)
     m_head = safety::buildExchangeFile(lines, {});
     m_length = m_head.size();
     for (const ResponseFile& f : m_response.files) {
+        m_length += f.size;
+        if (f.read) {
+            m_files.push_back(nullptr);
+            continue;
+        }
         auto file = std::make_unique<QFile>(f.path);
         if (!file->open(QIODevice::ReadOnly) || file->size() != f.size)
             m_usable = false;
-        m_length += f.size;
         m_files.push_back(std::move(file));
     }
     if (m_length > safety::MaxStreamLength)
@@ -27,10 +31,16 @@ QByteArray ResponseStream::next(qint64 limit) {
     if (m_sent < m_head.size()) {
         out = m_head.mid(qsizetype(m_sent), qsizetype(limit));
     } else {
-        while (m_current < m_files.size() && m_files[m_current]->atEnd())
+        while (m_current < m_files.size() && m_offset >= m_response.files[m_current].size) {
             ++m_current;
-        if (m_current < m_files.size())
-            out = m_files[m_current]->read(limit);
+            m_offset = 0;
+        }
+        if (m_current < m_files.size()) {
+            const ResponseFile& f = m_response.files[m_current];
+            const qint64 take = std::min(limit, f.size - m_offset);
+            out = m_files[m_current] ? m_files[m_current]->read(take) : f.read(m_offset, take);
+            m_offset += out.size();
+        }
     }
     m_sent += out.size();
     return out;

@@ -3,7 +3,8 @@
 // "#ATTACH name : size" line per file, "/END", then each file's bytes read from where it lies
 // (a stored save is sent as it is, never copied first). Every file is opened at once, so a save
 // deleted meanwhile is still sent whole. A stream past the 32-bit length of an offer, or a file
-// that cannot be opened or has changed size, makes the stream unusable.
+// that cannot be opened or has changed size, makes the stream unusable. A file kept in the
+// database comes through its reader, a block at a time.
 
 #include "backupd/request.h"
 
@@ -28,8 +29,9 @@ public:
 private:
     Response m_response;
     QByteArray m_head;
-    std::vector<std::unique_ptr<QFile>> m_files;
+    std::vector<std::unique_ptr<QFile>> m_files; // null for a file given by its reader
     size_t m_current = 0;
+    qint64 m_offset = 0; // within the current file
     qint64 m_length = 0;
     qint64 m_sent = 0;
     bool m_usable = true;

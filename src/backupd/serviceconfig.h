@@ -10,6 +10,7 @@ namespace backupd {
 
 struct ServiceConfig {
     QString dataFolder; // service.db, storage/, outbox/, work/
+    QString database;   // "postgresql://...": records and saves there; empty: service.db
     QString listenHost = QStringLiteral("0.0.0.0");
     quint16 listenPort = 1235;
     QString httpHost = QStringLiteral("0.0.0.0");
@@ -42,6 +43,7 @@ struct ServiceConfig {
     HashCost hashCost;
 
     QString databaseFile() const { return dataFolder + QStringLiteral("/service.db"); }
+    QString databaseText() const { return database.isEmpty() ? databaseFile() : database; }
     QString storageFolder() const { return dataFolder + QStringLiteral("/storage"); }
     QString outboxFolder() const { return dataFolder + QStringLiteral("/outbox"); }
     QString workFolder() const { return dataFolder + QStringLiteral("/work"); }

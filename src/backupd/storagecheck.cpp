@@ -10,7 +10,8 @@ StorageCheck checkStorage(const ServiceConfig& config, AccountStore& store) {
     StorageCheck out;
     const QString storage = config.storageFolder();
     QSet<QString> recorded;
-    for (const StoredFile& f : store.allFiles()) {
+    // A store that keeps the bytes commits them with their record: nothing to match.
+    for (const StoredFile& f : store.keepsBytes() ? QList<StoredFile>() : store.allFiles()) {
         const QString path = QStringLiteral("%1/%2/%3").arg(storage).arg(f.account).arg(f.id);
         const QFileInfo info(path);
         if (!info.isFile() || info.size() != f.size) {
@@ -21,7 +22,9 @@ StorageCheck checkStorage(const ServiceConfig& config, AccountStore& store) {
         recorded.insert(QDir::cleanPath(path));
     }
     const QDir root(storage);
-    for (const QString& account : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QStringList accounts =
+        store.keepsBytes() ? QStringList() : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& account : accounts) {
         QDir folder(root.filePath(account));
         for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden |
                                                            QDir::System | QDir::NoDotAndDotDot)) {

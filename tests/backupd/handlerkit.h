@@ -4,6 +4,7 @@
 // written as the receiver would leave them.
 
 #include "backupd/requesthandler.h"
+#include "backupd/sqlitestore.h"
 #include "servicekit.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ struct HandlerFixture {
     void start() {
         for (const QString& f : {config.storageFolder(), config.workFolder()})
             QDir().mkpath(f);
-        store = std::make_unique<backupd::AccountStore>(config.databaseFile());
+        store = std::make_unique<backupd::SqliteStore>(config.databaseFile());
         mailer =
             std::make_unique<backupd::Mailer>(config.outboxFolder(), QString(), config.mailFrom);
         handler = std::make_unique<backupd::RequestHandler>(config, *store, *mailer);

@@ -321,7 +321,7 @@ TEST(ResponseStream, sendsHeadThenFilesAndRefusesWhatTheLengthCannotAnnounce) {
     writeAll(b, QByteArray(70000, 'b'));
     backupd::Response r;
     r.lines << QStringLiteral("/PASS OK");
-    r.files = {{QStringLiteral("1"), a, 5}, {QStringLiteral("2"), b, 70000}};
+    r.files = {{QStringLiteral("1"), a, 5, {}}, {QStringLiteral("2"), b, 70000, {}}};
     backupd::ResponseStream stream(r);
     ASSERT_TRUE(stream.usable());
     QByteArray all;
@@ -341,10 +341,10 @@ TEST(ResponseStream, sendsHeadThenFilesAndRefusesWhatTheLengthCannotAnnounce) {
     ASSERT_TRUE(h.resize(safety::MaxStreamLength));
     h.close();
     backupd::Response big;
-    big.files = {{QStringLiteral("3"), huge, safety::MaxStreamLength}};
+    big.files = {{QStringLiteral("3"), huge, safety::MaxStreamLength, {}}};
     EXPECT_FALSE(backupd::ResponseStream(big).usable());
     // A file that changed size since the answer was made is not sent either.
     backupd::Response changed;
-    changed.files = {{QStringLiteral("1"), a, 4}};
+    changed.files = {{QStringLiteral("1"), a, 4, {}}};
     EXPECT_FALSE(backupd::ResponseStream(changed).usable());
 }

@@ -1,0 +1,75 @@
+#include "postgreskit.h"
+#include "servicekit.h"
+
+#include "safety/remotewindowcontroller.h"
+
+#include <gtest/gtest.h>
+
+using namespace remotetest;
+using namespace backupdtest;
+
+namespace {
+
+// One instance of the service on the shared PostgreSQL, with a data folder of its own (work
+// files and outbox only).
+struct Instance : RunningService {
+    explicit Instance(const QString& url) {
+        config.plain = true;
+        config.database = url;
+        EXPECT_TRUE(start()) << error.toStdString();
+    }
+};
+
+QStringList listed(safety::RemoteExchange& e, const store::Environment& env) {
+    EXPECT_TRUE(exchange(e, {QStringLiteral("/GET_STOC")}));
+    safety::ReadResponseFile(e.responseFile(), env.tempFolder, {});
+    QStringList ids;
+    for (const safety::StockRow& row :
+         safety::readStockTable(env.tempFolder + QStringLiteral("/Stoc.dbf")))
+        ids << row.id;
+    return ids;
+}
+
+} // namespace
+
+// Two instances on one PostgreSQL share one state: an account made and confirmed through one
+// logs in through the other, a save stored through one is listed, fetched and deleted through
+// the other, and nothing of the saves lies in either instance's folder.
+TEST(PostgresBacking, twoInstancesShareAccountsAndSaves) {
+    TestPostgres postgres;
+    if (postgres.url.isEmpty())
+        GTEST_SKIP() << postgres.problem.toStdString();
+    Instance first(postgres.url), second(postgres.url);
+    ProgramFolder client;
+    safety::RemoteExchange one(client.env, loopbackSettings(first.port()));
+    safety::RemoteExchange two(client.env, loopbackSettings(second.port()));
+    ASSERT_TRUE(exchange(one, {QStringLiteral("/INFO")}));
+    safety::ReadResponseFile(one.responseFile(), client.env.tempFolder, {});
+    ASSERT_TRUE(exchange(
+        two, {QStringLiteral("/CHECKCOD ") + codeFromOutbox(first.config.outboxFolder())}));
+    EXPECT_EQ(safety::ReadResponseFile(two.responseFile(), client.env.tempFolder, {}).unconfirmed,
+              std::optional<bool>(false));
+
+    QByteArray save(3 * 1024 * 1024 + 17, 0); // more than one chunk row
+    for (qsizetype i = 0; i < save.size(); ++i)
+        save[i] = char(i * 7 + i / 4099);
+    const QString srv = client.env.tempFolder + QStringLiteral("/Srv");
+    writeAll(srv, save);
+    ASSERT_TRUE(exchange(one, {QStringLiteral("/PUT_FILE prin primul")}, {srv}));
+    const QString id =
+        safety::ReadResponseFile(one.responseFile(), client.env.tempFolder, {}).storedId;
+    ASSERT_FALSE(id.isEmpty());
+
+    EXPECT_EQ(listed(two, client.env), QStringList{id});
+    ASSERT_TRUE(exchange(two, {QStringLiteral("/GET_FILE ") + id}));
+    const auto fetched = safety::ReadResponseFile(two.responseFile(), client.env.tempFolder, {});
+    ASSERT_EQ(fetched.extracted, QStringList{id});
+    EXPECT_EQ(readAll(client.env.tempFolder + QLatin1Char('/') + id), save);
+    for (const Instance* i : {&first, &second})
+        EXPECT_TRUE(QDir(i->config.storageFolder()).isEmpty());
+
+    ASSERT_TRUE(exchange(two, {QStringLiteral("/DEL ") + id}));
+    safety::ReadResponseFile(two.responseFile(), client.env.tempFolder, {});
+    EXPECT_EQ(listed(one, client.env), QStringList());
+    EXPECT_EQ(first->store().storedBytes(1), 0);
+}
