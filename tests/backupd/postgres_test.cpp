@@ -1,5 +1,6 @@
 #include "postgreskit.h"
 #include "servicekit.h"
+#include "serviceprocess.h"
 
 #include "safety/remotewindowcontroller.h"
 
@@ -72,4 +73,53 @@ TEST(PostgresBacking, twoInstancesShareAccountsAndSaves) {
     safety::ReadResponseFile(two.responseFile(), client.env.tempFolder, {});
     EXPECT_EQ(listed(one, client.env), QStringList());
     EXPECT_EQ(first->store().storedBytes(1), 0);
+}
+
+// An instance killed in the middle of an upload loses nothing it acknowledged: the other
+// instance lists and returns exactly those saves.
+TEST(PostgresBacking, anInstanceKilledMidUploadLosesNothingAcknowledged) {
+    TestPostgres postgres;
+    if (postgres.url.isEmpty())
+        GTEST_SKIP() << postgres.problem.toStdString();
+    QTemporaryDir root;
+    ServiceProcess dying, surviving;
+    dying.data = root.filePath(QStringLiteral("a"));
+    surviving.data = root.filePath(QStringLiteral("b"));
+    dying.database = surviving.database = postgres.url;
+    ASSERT_TRUE(dying.start());
+    ASSERT_TRUE(surviving.start());
+    ProgramFolder client;
+    QMap<QString, QByteArray> acknowledged;
+    {
+        safety::RemoteExchange e(client.env, loopbackSettings(dying.port));
+        ASSERT_TRUE(confirmAccount(e, client.env, dying.data + QStringLiteral("/outbox")));
+        const QString srv = client.env.tempFolder + QStringLiteral("/Srv");
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray save(1500000 + i, char('k' + i));
+            writeAll(srv, save);
+            ASSERT_TRUE(exchange(e, {QStringLiteral("/PUT_FILE kept")}, {srv}));
+            const auto info = safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, {});
+            ASSERT_FALSE(info.storedId.isEmpty());
+            acknowledged[info.storedId] = save;
+        }
+    }
+    const QString big = client.dir.filePath(QStringLiteral("big"));
+    writeAll(big, QByteArray(8 << 20, 'b'));
+    safety::RemoteExchange upload(client.env, loopbackSettings(dying.port));
+    bool ended = false;
+    QObject::connect(&upload, &safety::RemoteExchange::finished, &upload, [&] { ended = true; });
+    upload.start(ana(), {QStringLiteral("/PUT_FILE lost")}, {big});
+    ASSERT_TRUE(
+        runUntil([&] { return bytesArrived(dying.data + QStringLiteral("/work")) > 0 || ended; }));
+    ASSERT_FALSE(ended);
+    dying.kill();
+    ASSERT_TRUE(runUntil([&] { return ended; }));
+
+    safety::RemoteExchange other(client.env, loopbackSettings(surviving.port));
+    EXPECT_EQ(listed(other, client.env), acknowledged.keys());
+    for (auto it = acknowledged.begin(); it != acknowledged.end(); ++it) {
+        ASSERT_TRUE(exchange(other, {QStringLiteral("/GET_FILE ") + it.key()}));
+        safety::ReadResponseFile(other.responseFile(), client.env.tempFolder, {});
+        EXPECT_EQ(readAll(client.env.tempFolder + QLatin1Char('/') + it.key()), it.value());
+    }
 }
