@@ -52,6 +52,7 @@ public:
     virtual ~AccountStore() = default;
 
     virtual std::optional<Account> find(const QString& email) = 0;
+    virtual QList<Account> allAccounts() = 0;
     virtual qint64 create(const Account& account) = 0;
     virtual void update(const Account& account) = 0;
 
@@ -71,9 +72,7 @@ public:
     // Stores the bytes of `workFile` as those of file `id`; called inside addFile's placeBytes.
     virtual bool writeBytes(qint64 /*id*/, const QString& /*workFile*/) { return false; }
     // `length` bytes of file `id` from `offset`; empty when they cannot be read.
-    virtual QByteArray readBytes(qint64 /*id*/, qint64 /*offset*/, qint64 /*length*/) {
-        return {};
-    }
+    virtual QByteArray readBytes(qint64 /*id*/, qint64 /*offset*/, qint64 /*length*/) { return {}; }
 
     virtual void addFailure(const QString& email, qint64 at) = 0;
     virtual int failuresSince(const QString& email, qint64 since) = 0;

@@ -1,5 +1,6 @@
 // terragest-backupd: the self-hostable remote backup service of Terragest.
 #include "backupd/backupservice.h"
+#include "backupd/migration.h"
 #include "backupd/options.h"
 #include "backupd/stopsignals.h"
 
@@ -15,6 +16,26 @@ int main(int argc, char* argv[]) {
     if (!config) {
         qCritical().noquote() << error;
         return 2;
+    }
+    if (!config->migrateTo.isEmpty()) {
+        try {
+            const std::unique_ptr<backupd::AccountStore> target =
+                backupd::openAccountStore(config->migrateTo);
+            if (!target->keepsBytes()) {
+                qCritical().noquote() << "terragest-backupd: --migrate-to names a PostgreSQL";
+                return 2;
+            }
+            const backupd::MigrationResult r = backupd::migrateStore(*config, *target);
+            qInfo().noquote() << QStringLiteral("terragest-backupd: %1 accounts and %2 saves "
+                                                "moved, %3 left (already there or incomplete)")
+                                     .arg(r.accounts)
+                                     .arg(r.saves)
+                                     .arg(r.skipped);
+            return 0;
+        } catch (const backupd::StoreError& e) {
+            qCritical().noquote() << "terragest-backupd:" << e.what();
+            return 1;
+        }
     }
     backupd::BackupService service(*config);
     if (!service.start(error)) {

@@ -56,10 +56,14 @@ std::optional<ServiceConfig> parseOptions(const QStringList& arguments, QString&
         QStringLiteral("postgresql://... to keep records and saves in PostgreSQL (shared by "
                        "several instances); SQLite in DIR otherwise."),
         QStringLiteral("URL"));
+    const QCommandLineOption migrate(
+        QStringLiteral("migrate-to"),
+        QStringLiteral("Copy the accounts and saves of DIR into PostgreSQL, then exit."),
+        QStringLiteral("URL"));
     const QCommandLineOption config(QStringLiteral("config"),
                                     QStringLiteral("INI file with the [service] settings."),
                                     QStringLiteral("FILE"));
-    parser.addOptions({help, data, listen, http, cert, key, plain, database, config});
+    parser.addOptions({help, data, listen, http, cert, key, plain, database, migrate, config});
     if (!parser.parse(arguments)) {
         message = parser.errorText() + QStringLiteral("\n\n") + parser.helpText();
         return std::nullopt;
@@ -82,8 +86,11 @@ std::optional<ServiceConfig> parseOptions(const QStringList& arguments, QString&
     }
     out.plain = parser.isSet(plain);
     out.database = parser.value(database);
+    out.migrateTo = parser.value(migrate);
     out.certificateFile = parser.value(cert);
     out.keyFile = parser.value(key);
+    if (!out.migrateTo.isEmpty())
+        return out; // no listener: TLS does not matter
     if (out.plain == (parser.isSet(cert) || parser.isSet(key)) ||
         (!out.plain && (out.certificateFile.isEmpty() || out.keyFile.isEmpty()))) {
         message = QStringLiteral("give --tls-cert FILE and --tls-key FILE, or --plain");

@@ -36,8 +36,8 @@ public:
             lengths.push_back(int(p.value.size()));
             formats.push_back(p.binary ? 1 : 0);
         }
-        m_result = PQexecParams(db, sql, int(params.size()), nullptr, values.data(),
-                                lengths.data(), formats.data(), 0);
+        m_result = PQexecParams(db, sql, int(params.size()), nullptr, values.data(), lengths.data(),
+                                formats.data(), 0);
         const ExecStatusType status = PQresultStatus(m_result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             const std::string message = PQerrorMessage(db);
@@ -132,6 +132,15 @@ std::optional<Account> PostgresStore::find(const QString& email) {
     if (r.rows() == 0)
         return std::nullopt;
     return accountFrom(r, 0);
+}
+
+QList<Account> PostgresStore::allAccounts() {
+    const std::lock_guard lock(m_lock);
+    const Result r(m_db, (std::string(AccountColumns) + "ORDER BY id").c_str());
+    QList<Account> out;
+    for (int i = 0; i < r.rows(); ++i)
+        out.append(accountFrom(r, i));
+    return out;
 }
 
 qint64 PostgresStore::create(const Account& a) {

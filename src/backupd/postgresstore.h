@@ -21,6 +21,7 @@ public:
     PostgresStore& operator=(const PostgresStore&) = delete;
 
     std::optional<Account> find(const QString& email) override;
+    QList<Account> allAccounts() override;
     qint64 create(const Account& account) override;
     void update(const Account& account) override;
     qint64 addFile(const StoredFile& file,

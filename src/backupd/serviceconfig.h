@@ -11,6 +11,7 @@ namespace backupd {
 struct ServiceConfig {
     QString dataFolder; // service.db, storage/, outbox/, work/
     QString database;   // "postgresql://...": records and saves there; empty: service.db
+    QString migrateTo;  // "postgresql://...": copy service.db and storage/ there, then exit
     QString listenHost = QStringLiteral("0.0.0.0");
     quint16 listenPort = 1235;
     QString httpHost = QStringLiteral("0.0.0.0");

@@ -113,6 +113,16 @@ std::optional<Account> SqliteStore::find(const QString& email) {
     return accountFrom(s);
 }
 
+QList<Account> SqliteStore::allAccounts() {
+    const std::lock_guard lock(m_lock);
+    Statement s(m_db, "SELECT id, email, hash, otp_hash, otp_expires, confirmed, code_hash, "
+                      "code_expires, created, expires FROM accounts ORDER BY id");
+    QList<Account> out;
+    while (s.step())
+        out.append(accountFrom(s));
+    return out;
+}
+
 qint64 SqliteStore::create(const Account& a) {
     const std::lock_guard lock(m_lock);
     Statement s(m_db, "INSERT INTO accounts (email, hash, otp_hash, otp_expires, confirmed, "
@@ -132,8 +142,7 @@ void SqliteStore::update(const Account& a) {
     s.step();
 }
 
-qint64 SqliteStore::addFile(const StoredFile& f,
-                             const std::function<bool(qint64 id)>& placeBytes) {
+qint64 SqliteStore::addFile(const StoredFile& f, const std::function<bool(qint64 id)>& placeBytes) {
     const std::lock_guard lock(m_lock);
     exec("BEGIN IMMEDIATE");
     try {

@@ -123,3 +123,47 @@ TEST(PostgresBacking, anInstanceKilledMidUploadLosesNothingAcknowledged) {
         EXPECT_EQ(readAll(client.env.tempFolder + QLatin1Char('/') + it.key()), it.value());
     }
 }
+
+// A service's SQLite file and storage folder moved into PostgreSQL: the same account logs in
+// with its password and finds its saves, byte for byte.
+TEST(PostgresBacking, migrationMovesAccountsAndSaves) {
+    TestPostgres postgres;
+    if (postgres.url.isEmpty())
+        GTEST_SKIP() << postgres.problem.toStdString();
+    QTemporaryDir data;
+    ProgramFolder client;
+    QList<QByteArray> saves = {QByteArray(1234567, 'x'), QByteArray("small save")};
+    {
+        RunningService old;
+        old.config = testConfig(data.path());
+        old.config.plain = true;
+        ASSERT_TRUE(old.start()) << old.error.toStdString();
+        safety::RemoteExchange e(client.env, loopbackSettings(old.port()));
+        ASSERT_TRUE(confirmAccount(e, client.env, old.config.outboxFolder()));
+        const QString srv = client.env.tempFolder + QStringLiteral("/Srv");
+        for (const QByteArray& save : saves) {
+            writeAll(srv, save);
+            ASSERT_TRUE(exchange(e, {QStringLiteral("/PUT_FILE inainte")}, {srv}));
+        }
+    }
+    QProcess migrate;
+    migrate.start(
+        QStringLiteral(TEST_BINARY_DIR "/src/backupd/terragest-backupd"),
+        {QStringLiteral("--data"), data.path(), QStringLiteral("--migrate-to"), postgres.url});
+    ASSERT_TRUE(migrate.waitForFinished(60000));
+    ASSERT_EQ(migrate.exitCode(), 0) << migrate.readAllStandardError().toStdString();
+
+    Instance moved(postgres.url);
+    safety::RemoteExchange e(client.env, loopbackSettings(moved.port()));
+    ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")}));
+    const auto info = safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, {});
+    EXPECT_FALSE(info.wrongPassword);
+    EXPECT_EQ(info.unconfirmed, std::optional<bool>(false));
+    const QStringList ids = listed(e, client.env);
+    ASSERT_EQ(ids.size(), saves.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        ASSERT_TRUE(exchange(e, {QStringLiteral("/GET_FILE ") + ids[i]}));
+        safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, {});
+        EXPECT_EQ(readAll(client.env.tempFolder + QLatin1Char('/') + ids[i]), saves[i]);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Moving a service's data from its SQLite file and storage folder into another store (a
+// PostgreSQL shared by several instances): every account, and every stored save with its bytes,
+// under new identifiers. An account already in the target (same e-mail) is left as it is, with
+// its saves. Suggestions and failed logins stay behind. The source is only read.
+
+#include "backupd/accountstore.h"
+#include "backupd/serviceconfig.h"
+
+namespace backupd {
+
+struct MigrationResult {
+    int accounts = 0;
+    int saves = 0;
+    int skipped = 0; // accounts already in the target, or saves whose bytes are missing
+};
+
+// Throws StoreError when either store fails.
+MigrationResult migrateStore(const ServiceConfig& source, AccountStore& target);
+
+} // namespace backupd
