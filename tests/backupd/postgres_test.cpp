@@ -167,3 +167,72 @@ TEST(PostgresBacking, migrationMovesAccountsAndSaves) {
         EXPECT_EQ(readAll(client.env.tempFolder + QLatin1Char('/') + ids[i]), saves[i]);
     }
 }
+
+// Many clients at once over both instances: each stores a save of its own through one and gets
+// it back through the other, nothing lost or mixed.
+TEST(PostgresBacking, clientsAtOnceOverBothInstancesGetTheirOwnSaves) {
+    TestPostgres postgres;
+    if (postgres.url.isEmpty())
+        GTEST_SKIP() << postgres.problem.toStdString();
+    Instance first(postgres.url), second(postgres.url);
+    constexpr int Clients = 20;
+    struct Client {
+        ProgramFolder folder;
+        safety::RemoteIdentity who;
+        QByteArray save;
+        std::unique_ptr<safety::RemoteExchange> exchange;
+        bool done = false, ok = false;
+    };
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < Clients; ++i) {
+        auto c = std::make_unique<Client>();
+        c->who = {QStringLiteral("client%1@primarie.ro").arg(i), QStringLiteral("P%1").arg(i),
+                  QStringLiteral("U"), QStringLiteral("J")};
+        c->save = QByteArray(200000 + i, char('A' + i));
+        backupd::Account account;
+        account.email = c->who.email;
+        account.hash = backupd::hashPassword(c->who.password, first.config.hashCost);
+        account.confirmed = true;
+        first->store().create(account);
+        clients.push_back(std::move(c));
+    }
+    // All at once: client i goes through one instance or the other.
+    const auto runAll = [&](const std::function<QStringList(int)>& commands, bool attach,
+                            int shift) {
+        for (int i = 0; i < Clients; ++i) {
+            Client& c = *clients[size_t(i)];
+            const quint16 port = (i + shift) % 2 ? second.port() : first.port();
+            c.exchange =
+                std::make_unique<safety::RemoteExchange>(c.folder.env, loopbackSettings(port));
+            c.done = false;
+            QObject::connect(c.exchange.get(), &safety::RemoteExchange::finished, c.exchange.get(),
+                             [&c](bool ok) {
+                                 c.done = true;
+                                 c.ok = ok;
+                             });
+            const QString srv = c.folder.env.tempFolder + QStringLiteral("/Srv");
+            if (attach)
+                writeAll(srv, c.save);
+            c.exchange->start(c.who, commands(i), attach ? QStringList{srv} : QStringList{});
+        }
+        EXPECT_TRUE(runUntil([&] {
+            return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->done; });
+        }));
+    };
+    QStringList ids(Clients);
+    runAll([](int) { return QStringList{QStringLiteral("/PUT_FILE a")}; }, true, 0);
+    for (int i = 0; i < Clients; ++i) {
+        Client& c = *clients[size_t(i)];
+        ASSERT_TRUE(c.ok) << i << ": " << c.exchange->failureText().toStdString();
+        ids[i] = safety::ReadResponseFile(c.exchange->responseFile(), c.folder.env.tempFolder, {})
+                     .storedId;
+        ASSERT_FALSE(ids[i].isEmpty()) << i;
+    }
+    runAll([&](int i) { return QStringList{QStringLiteral("/GET_FILE ") + ids[i]}; }, false, 1);
+    for (int i = 0; i < Clients; ++i) {
+        Client& c = *clients[size_t(i)];
+        ASSERT_TRUE(c.ok) << i << ": " << c.exchange->failureText().toStdString();
+        safety::ReadResponseFile(c.exchange->responseFile(), c.folder.env.tempFolder, {});
+        EXPECT_EQ(readAll(c.folder.env.tempFolder + QLatin1Char('/') + ids[i]), c.save) << i;
+    }
+}
