@@ -168,14 +168,14 @@ TEST(PostgresBacking, migrationMovesAccountsAndSaves) {
     }
 }
 
-// Many clients at once over both instances: each stores a save of its own through one and gets
+// A hundred clients at once over both instances: each stores a save of its own through one and gets
 // it back through the other, nothing lost or mixed.
-TEST(PostgresBacking, clientsAtOnceOverBothInstancesGetTheirOwnSaves) {
+TEST(PostgresBacking, aHundredClientsAtOnceOverBothInstancesGetTheirOwnSaves) {
     TestPostgres postgres;
     if (postgres.url.isEmpty())
         GTEST_SKIP() << postgres.problem.toStdString();
     Instance first(postgres.url), second(postgres.url);
-    constexpr int Clients = 20;
+    constexpr int Clients = 100;
     struct Client {
         ProgramFolder folder;
         safety::RemoteIdentity who;
@@ -188,7 +188,7 @@ TEST(PostgresBacking, clientsAtOnceOverBothInstancesGetTheirOwnSaves) {
         auto c = std::make_unique<Client>();
         c->who = {QStringLiteral("client%1@primarie.ro").arg(i), QStringLiteral("P%1").arg(i),
                   QStringLiteral("U"), QStringLiteral("J")};
-        c->save = QByteArray(200000 + i, char('A' + i));
+        c->save = QByteArray(100000 + i, char(i));
         backupd::Account account;
         account.email = c->who.email;
         account.hash = backupd::hashPassword(c->who.password, first.config.hashCost);
