@@ -1,7 +1,8 @@
 #pragma once
 // AccountStore: what the service keeps about its accounts: accounts (e-mail, Argon2id hash of the
 // password, a pending one-time password, the confirmation code and its expiry), the stored save
-// files of each account, failed logins (for the rate limit) and the suggestions received. Two
+// files of each account, failed logins (for the rate limit), the events counted against the
+// limits on anonymous work and the suggestions received. Two
 // kinds: SqliteStore (one file; the saves' bytes in the storage folder) and PostgresStore (the
 // saves' bytes too, so several instances share one state). Calls may come from several threads.
 // Errors throw StoreError.
@@ -77,6 +78,11 @@ public:
     virtual void addFailure(const QString& email, qint64 at) = 0;
     virtual int failuresSince(const QString& email, qint64 since) = 0;
     virtual void clearFailures(const QString& email) = 0;
+
+    // Events counted against the limits on anonymous work (RateLimiter), by key: those after
+    // `since`; adding one drops that key's events at or before `expired`.
+    virtual int eventsSince(const QString& key, qint64 since) = 0;
+    virtual void addEvent(const QString& key, qint64 at, qint64 expired) = 0;
 
     virtual void addSuggestion(const Suggestion& suggestion, qint64 at) = 0;
     virtual Suggestion lastSuggestion() = 0; // empty when there is none

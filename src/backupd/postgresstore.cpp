@@ -116,6 +116,8 @@ PostgresStore::PostgresStore(const QString& url) {
                  "PRIMARY KEY (file, seq))");
     Result(m_db, "CREATE TABLE IF NOT EXISTS failures (email TEXT NOT NULL, at BIGINT NOT NULL)");
     Result(m_db, "CREATE INDEX IF NOT EXISTS failures_email ON failures (lower(email))");
+    Result(m_db, "CREATE TABLE IF NOT EXISTS limit_events (key TEXT NOT NULL, at BIGINT NOT NULL)");
+    Result(m_db, "CREATE INDEX IF NOT EXISTS limit_events_key ON limit_events (key, at)");
     Result(m_db, "CREATE TABLE IF NOT EXISTS suggestions (id BIGSERIAL PRIMARY KEY, at BIGINT NOT "
                  "NULL, name TEXT, place TEXT, phone TEXT, mail TEXT, text TEXT, address TEXT)");
     Result(m_db, "SELECT pg_advisory_unlock(1235)");
@@ -282,6 +284,19 @@ int PostgresStore::failuresSince(const QString& email, qint64 since) {
 void PostgresStore::clearFailures(const QString& email) {
     const std::lock_guard lock(m_lock);
     Result(m_db, "DELETE FROM failures WHERE lower(email) = lower($1)", {email});
+}
+
+int PostgresStore::eventsSince(const QString& key, qint64 since) {
+    const std::lock_guard lock(m_lock);
+    const Result r(m_db, "SELECT COUNT(*) FROM limit_events WHERE key = $1 AND at > $2",
+                   {key, since});
+    return int(r.number(0, 0));
+}
+
+void PostgresStore::addEvent(const QString& key, qint64 at, qint64 expired) {
+    const std::lock_guard lock(m_lock);
+    Result(m_db, "DELETE FROM limit_events WHERE key = $1 AND at <= $2", {key, expired});
+    Result(m_db, "INSERT INTO limit_events (key, at) VALUES ($1, $2)", {key, at});
 }
 
 void PostgresStore::addSuggestion(const Suggestion& g, qint64 at) {

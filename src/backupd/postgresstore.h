@@ -37,6 +37,8 @@ public:
     void addFailure(const QString& email, qint64 at) override;
     int failuresSince(const QString& email, qint64 since) override;
     void clearFailures(const QString& email) override;
+    int eventsSince(const QString& key, qint64 since) override;
+    void addEvent(const QString& key, qint64 at, qint64 expired) override;
     void addSuggestion(const Suggestion& suggestion, qint64 at) override;
     Suggestion lastSuggestion() override;
 

@@ -1,11 +1,11 @@
 #pragma once
 // RateLimiter: how many times something happened per key within a sliding window of time, for
-// the limits the service puts on anonymous work (new accounts, mails). In memory only: a restart
-// forgets it, which at worst lets one more window's worth through. Safe to call from several
-// threads. It decides nothing itself: the caller asks allow() and counts what it did.
+// the limits the service puts on anonymous work (new accounts, mails). The events are kept in
+// the service's store, so several instances on one database share the limits and a restart
+// keeps them. It decides nothing itself: the caller asks allows() and counts with take().
 
-#include <QHash>
-#include <QList>
+#include "backupd/accountstore.h"
+
 #include <QString>
 
 #include <mutex>
@@ -14,9 +14,11 @@ namespace backupd {
 
 class RateLimiter {
 public:
-    // At most `limit` events per key within `windowSeconds`; a limit of 0 allows nothing.
-    RateLimiter(int limit, qint64 windowSeconds)
-        : m_limit(limit)
+    // At most `limit` events of `kind` per key within `windowSeconds`; 0 allows nothing.
+    RateLimiter(AccountStore& store, QString kind, int limit, qint64 windowSeconds)
+        : m_store(store)
+        , m_kind(std::move(kind))
+        , m_limit(limit)
         , m_window(windowSeconds) {}
 
     // True, and the event counted, when the key is under its limit at `now` (seconds).
@@ -25,12 +27,13 @@ public:
     bool allows(const QString& key, qint64 now);
 
 private:
-    QList<qint64>& recent(const QString& key, qint64 now);
+    QString keyOf(const QString& key) const { return m_kind + QLatin1Char(':') + key; }
 
+    AccountStore& m_store;
+    QString m_kind;
     int m_limit;
     qint64 m_window;
-    std::mutex m_lock;
-    QHash<QString, QList<qint64>> m_events;
+    std::mutex m_lock; // allows() and the count of take() as one step
 };
 
 } // namespace backupd

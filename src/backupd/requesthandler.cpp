@@ -29,11 +29,14 @@ RequestHandler::RequestHandler(const ServiceConfig& config, AccountStore& store,
     : m_config(config)
     , m_store(store)
     , m_mailer(mailer)
-    , m_newAccountsByAddress(config.newAccountsPerAddress, qint64(config.limitMinutes) * 60)
-    , m_newAccounts(config.newAccountsOverall, qint64(config.limitMinutes) * 60)
-    , m_mailsByAddress(config.mailsPerAddress, qint64(config.limitMinutes) * 60)
-    , m_mails(config.mailsOverall, qint64(config.limitMinutes) * 60)
-    , m_passwordMails(1, config.passwordMailSeconds) {}
+    , m_newAccountsByAddress(store, QStringLiteral("account-by-address"),
+                             config.newAccountsPerAddress, qint64(config.limitMinutes) * 60)
+    , m_newAccounts(store, QStringLiteral("account"), config.newAccountsOverall,
+                    qint64(config.limitMinutes) * 60)
+    , m_mailsByAddress(store, QStringLiteral("mail-by-address"), config.mailsPerAddress,
+                       qint64(config.limitMinutes) * 60)
+    , m_mails(store, QStringLiteral("mail"), config.mailsOverall, qint64(config.limitMinutes) * 60)
+    , m_passwordMails(store, QStringLiteral("password-mail"), 1, config.passwordMailSeconds) {}
 
 qint64 RequestHandler::now() const {
     return m_clock ? m_clock() : QDateTime::currentSecsSinceEpoch();

@@ -86,6 +86,8 @@ SqliteStore::SqliteStore(const QString& databaseFile) {
          "INTEGER NOT NULL)");
     exec("CREATE TABLE IF NOT EXISTS failures (email TEXT NOT NULL COLLATE NOCASE, at INTEGER "
          "NOT NULL)");
+    exec("CREATE TABLE IF NOT EXISTS limit_events (key TEXT NOT NULL, at INTEGER NOT NULL)");
+    exec("CREATE INDEX IF NOT EXISTS limit_events_key ON limit_events (key, at)");
     exec("CREATE TABLE IF NOT EXISTS suggestions (id INTEGER PRIMARY KEY, at INTEGER NOT NULL, "
          "name TEXT, place TEXT, phone TEXT, mail TEXT, text TEXT, address TEXT)");
 }
@@ -227,6 +229,24 @@ void SqliteStore::clearFailures(const QString& email) {
     Statement s(m_db, "DELETE FROM failures WHERE email = ?");
     s.bind(email);
     s.step();
+}
+
+int SqliteStore::eventsSince(const QString& key, qint64 since) {
+    const std::lock_guard lock(m_lock);
+    Statement s(m_db, "SELECT COUNT(*) FROM limit_events WHERE key = ? AND at > ?");
+    s.bind(key).bind(since);
+    s.step();
+    return int(s.number(0));
+}
+
+void SqliteStore::addEvent(const QString& key, qint64 at, qint64 expired) {
+    const std::lock_guard lock(m_lock);
+    Statement drop(m_db, "DELETE FROM limit_events WHERE key = ? AND at <= ?");
+    drop.bind(key).bind(expired);
+    drop.step();
+    Statement add(m_db, "INSERT INTO limit_events (key, at) VALUES (?, ?)");
+    add.bind(key).bind(at);
+    add.step();
 }
 
 void SqliteStore::addSuggestion(const Suggestion& g, qint64 at) {

@@ -14,9 +14,12 @@ namespace {
 // One instance of the service on the shared PostgreSQL, with a data folder of its own (work
 // files and outbox only).
 struct Instance : RunningService {
-    explicit Instance(const QString& url) {
+    explicit Instance(const QString& url,
+                      const std::function<void(backupd::ServiceConfig&)>& tweak = {}) {
         config.plain = true;
         config.database = url;
+        if (tweak)
+            tweak(config);
         EXPECT_TRUE(start()) << error.toStdString();
     }
 };
@@ -235,4 +238,26 @@ TEST(PostgresBacking, aHundredClientsAtOnceOverBothInstancesGetTheirOwnSaves) {
         safety::ReadResponseFile(c.exchange->responseFile(), c.folder.env.tempFolder, {});
         EXPECT_EQ(readAll(c.folder.env.tempFolder + QLatin1Char('/') + ids[i]), c.save) << i;
     }
+}
+
+// The limits on anonymous work are the database's, not each instance's: a source address that
+// made its one account through one instance makes none through the other.
+TEST(PostgresBacking, theLimitsOnNewAccountsAreSharedByTheInstances) {
+    TestPostgres postgres;
+    if (postgres.url.isEmpty())
+        GTEST_SKIP() << postgres.problem.toStdString();
+    const auto oneAccount = [](backupd::ServiceConfig& c) { c.newAccountsPerAddress = 1; };
+    Instance first(postgres.url, oneAccount), second(postgres.url, oneAccount);
+    ProgramFolder client;
+    safety::RemoteExchange one(client.env, loopbackSettings(first.port()));
+    safety::RemoteExchange two(client.env, loopbackSettings(second.port()));
+    ASSERT_TRUE(exchange(one, {QStringLiteral("/INFO")}));
+    ASSERT_TRUE(exchange(two, {QStringLiteral("/INFO")}, {},
+                         {QStringLiteral("ion@primarie.ro"), QStringLiteral("P2"),
+                          QStringLiteral("U"), QStringLiteral("J")}));
+    const auto refused = safety::ReadResponseFile(two.responseFile(), client.env.tempFolder, {});
+    EXPECT_TRUE(refused.wrongPassword);
+    EXPECT_EQ(refused.refused, QStringList{QStringLiteral("/INFO")});
+    EXPECT_TRUE(first->store().find(QStringLiteral("ana@primarie.ro")));
+    EXPECT_FALSE(first->store().find(QStringLiteral("ion@primarie.ro")));
 }
