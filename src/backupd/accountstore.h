@@ -86,6 +86,8 @@ public:
 
     virtual void addSuggestion(const Suggestion& suggestion, qint64 at) = 0;
     virtual Suggestion lastSuggestion() = 0; // empty when there is none
+    // Every suggestion with the time it came, oldest first.
+    virtual QList<std::pair<qint64, Suggestion>> allSuggestions() = 0;
 };
 
 // The store a database text names: "postgresql://..." or a SQLite file.

@@ -26,10 +26,12 @@ int main(int argc, char* argv[]) {
                 return 2;
             }
             const backupd::MigrationResult r = backupd::migrateStore(*config, *target);
-            qInfo().noquote() << QStringLiteral("terragest-backupd: %1 accounts and %2 saves "
-                                                "moved, %3 left (already there or incomplete)")
+            qInfo().noquote() << QStringLiteral("terragest-backupd: %1 accounts, %2 saves and %3 "
+                                                "suggestions moved, %4 left (already there or "
+                                                "incomplete)")
                                      .arg(r.accounts)
                                      .arg(r.saves)
+                                     .arg(r.suggestions)
                                      .arg(r.skipped);
             return 0;
         } catch (const backupd::StoreError& e) {

@@ -31,6 +31,12 @@ MigrationResult migrateStore(const ServiceConfig& source, AccountStore& target) 
             out.saves += id > 0 ? 1 : 0;
         }
     }
+    if (target.allSuggestions().isEmpty()) {
+        for (const auto& [at, suggestion] : from.allSuggestions()) {
+            target.addSuggestion(suggestion, at);
+            ++out.suggestions;
+        }
+    }
     return out;
 }
 

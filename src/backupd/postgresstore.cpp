@@ -316,4 +316,16 @@ Suggestion PostgresStore::lastSuggestion() {
     return {r.text(0, 0), r.text(0, 1), r.text(0, 2), r.text(0, 3), r.text(0, 4), r.text(0, 5)};
 }
 
+QList<std::pair<qint64, Suggestion>> PostgresStore::allSuggestions() {
+    const std::lock_guard lock(m_lock);
+    const Result r(m_db, "SELECT at, name, place, phone, mail, text, address FROM suggestions "
+                         "ORDER BY id");
+    QList<std::pair<qint64, Suggestion>> out;
+    for (int i = 0; i < r.rows(); ++i)
+        out.append(
+            {r.number(i, 0),
+             {r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4), r.text(i, 5), r.text(i, 6)}});
+    return out;
+}
+
 } // namespace backupd

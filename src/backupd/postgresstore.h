@@ -41,6 +41,7 @@ public:
     void addEvent(const QString& key, qint64 at, qint64 expired) override;
     void addSuggestion(const Suggestion& suggestion, qint64 at) override;
     Suggestion lastSuggestion() override;
+    QList<std::pair<qint64, Suggestion>> allSuggestions() override;
 
 private:
     pg_conn* m_db = nullptr;

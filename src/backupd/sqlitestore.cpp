@@ -266,4 +266,15 @@ Suggestion SqliteStore::lastSuggestion() {
     return {s.text(0), s.text(1), s.text(2), s.text(3), s.text(4), s.text(5)};
 }
 
+QList<std::pair<qint64, Suggestion>> SqliteStore::allSuggestions() {
+    const std::lock_guard lock(m_lock);
+    Statement s(m_db, "SELECT at, name, place, phone, mail, text, address FROM suggestions ORDER "
+                      "BY id");
+    QList<std::pair<qint64, Suggestion>> out;
+    while (s.step())
+        out.append(
+            {s.number(0), {s.text(1), s.text(2), s.text(3), s.text(4), s.text(5), s.text(6)}});
+    return out;
+}
+
 } // namespace backupd

@@ -35,6 +35,7 @@ public:
     void addEvent(const QString& key, qint64 at, qint64 expired) override;
     void addSuggestion(const Suggestion& suggestion, qint64 at) override;
     Suggestion lastSuggestion() override;
+    QList<std::pair<qint64, Suggestion>> allSuggestions() override;
 
 private:
     void exec(const char* sql);

@@ -72,6 +72,9 @@ TEST(ServiceKill, aKillMidUploadLosesNothingAcknowledged) {
 
 // Stopped with SIGTERM in the middle of an upload, the service removes its work files itself.
 TEST(ServiceKill, aTerminatedServiceLeavesNoWorkBehind) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "a stop signal is a Unix thing";
+#endif
     QTemporaryDir root;
     ServiceProcess service;
     service.data = root.filePath(QStringLiteral("data"));

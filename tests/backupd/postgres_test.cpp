@@ -148,6 +148,13 @@ TEST(PostgresBacking, migrationMovesAccountsAndSaves) {
             writeAll(srv, save);
             ASSERT_TRUE(exchange(e, {QStringLiteral("/PUT_FILE inainte")}, {srv}));
         }
+        old->store().addSuggestion({QStringLiteral("Ion"),
+                                    QStringLiteral("RACHITENI"),
+                                    {},
+                                    {},
+                                    QStringLiteral("Un raport nou"),
+                                    {}},
+                                   1700000000);
     }
     QProcess migrate;
     migrate.start(
@@ -157,6 +164,10 @@ TEST(PostgresBacking, migrationMovesAccountsAndSaves) {
     ASSERT_EQ(migrate.exitCode(), 0) << migrate.readAllStandardError().toStdString();
 
     Instance moved(postgres.url);
+    const auto suggestions = moved->store().allSuggestions();
+    ASSERT_EQ(suggestions.size(), 1);
+    EXPECT_EQ(suggestions[0].first, 1700000000);
+    EXPECT_EQ(suggestions[0].second.text, QStringLiteral("Un raport nou"));
     safety::RemoteExchange e(client.env, loopbackSettings(moved.port()));
     ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")}));
     const auto info = safety::ReadResponseFile(e.responseFile(), client.env.tempFolder, {});

@@ -10,8 +10,10 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace backupdtest {
 
@@ -21,9 +23,17 @@ struct TestPostgres {
     QString url;
     QString problem;
     quint16 port = 0;
+#ifdef Q_OS_UNIX
     bool asPostgresUser = ::geteuid() == 0;
+#else
+    bool asPostgresUser = false;
+#endif
 
     TestPostgres() {
+#ifndef Q_OS_UNIX
+        problem = QStringLiteral("the test starts PostgreSQL only on Unix");
+        return;
+#endif
         QDirIterator versions(QStringLiteral("/usr/lib/postgresql"),
                               QDir::Dirs | QDir::NoDotAndDotDot);
         while (versions.hasNext()) {
@@ -35,6 +45,7 @@ struct TestPostgres {
             problem = QStringLiteral("PostgreSQL is not installed");
             return;
         }
+#ifdef Q_OS_UNIX
         if (asPostgresUser) {
             const passwd* user = ::getpwnam("postgres");
             if (!user || ::chown(QFile::encodeName(dir.path()).constData(), user->pw_uid,
@@ -43,6 +54,7 @@ struct TestPostgres {
                 return;
             }
         }
+#endif
         const QString data = dir.filePath(QStringLiteral("data"));
         if (!run(QStringLiteral("initdb"),
                  {QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("trust"),
