@@ -19,10 +19,12 @@ root=$(pwd)
 jobs=${JOBS:-$(nproc)}
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-l10n-tools
-    libsqlite3-dev zlib1g-dev libzip-dev libpugixml-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev)
+    libsqlite3-dev zlib1g-dev libzip-dev libpugixml-dev libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libpq-dev)
 test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt python3-openpyxl
     libreoffice-base-drivers python3-uno poppler-utils fonts-dejavu-core clang-format clang libclang-rt-14-dev
-    desktop-file-utils shared-mime-info file openssl pigz sqlite3 time libfuse3-dev fuse3)
+    desktop-file-utils shared-mime-info file openssl pigz sqlite3 time libfuse3-dev fuse3 postgresql
+    curl)
 # The formatting is that of this major version of clang-format (Debian 12's).
 clang_format_major=14
 ci_packages=(sshfs openssh-server)

@@ -52,11 +52,20 @@ std::optional<safety::ResponseInfo> exchange(Session& s, const QStringList& comm
     if (e.running())
         loop.exec();
     if (!e.failureText().isEmpty()) {
-        fail(err, e.failureText());
+        fail(err, QString(e.failureText()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return std::nullopt;
     }
-    safety::ResponseInfo info = safety::ReadResponseFile(
-        e.responseFile(), s.env.tempFolder, [&](const QString& text) { out << text << '\n'; });
+    safety::ResponseInfo info = safety::ReadResponseFile(e.responseFile(), s.env.tempFolder, {});
+    if (!info.refused.isEmpty()) {
+        // Whatever else the answer holds, a refused command means the job was not done.
+        for (const QString& text : info.messages)
+            err << text << '\n';
+        fail(err,
+             QStringLiteral("the service refused %1").arg(info.refused.join(QStringLiteral(", "))));
+        return std::nullopt;
+    }
+    for (const QString& text : info.messages)
+        out << text << '\n';
     if (info.wrongPassword) {
         fail(err, QStringLiteral("the service refused the password of %1").arg(s.identity.email));
         return std::nullopt;
@@ -140,7 +149,11 @@ int remoteCommand(const QStringList& arguments, std::ostream& out, std::ostream&
             remark = QStringLiteral("***");
         const auto info =
             exchange(s, {QStringLiteral("/PUT_FILE ") + remark.left(120)}, {srv}, out, err);
-        return info ? 0 : 1;
+        if (!info)
+            return 1;
+        if (info->storedId.isEmpty())
+            return fail(err, QStringLiteral("the service did not confirm that it kept the save"));
+        return 0;
     }
     if (command == QLatin1String("list") && words.isEmpty()) {
         const auto info = exchange(s, {QStringLiteral("/GET_STOC")}, {}, out, err);

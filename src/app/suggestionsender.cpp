@@ -2,6 +2,7 @@
 
 #include "protocol/exchangefile.h"
 #include "protocol/servicediscovery.h"
+#include "protocol/tlssetup.h"
 #include "sql/text.h"
 #include "store/codes.h"
 
@@ -19,12 +20,13 @@ constexpr qint64 AnswerLimit = 64 * 1024;
 
 SuggestionSender::SuggestionSender(const store::Settings& settings,
                                    const store::AdminSettings& admin, platform::Interaction& ui,
-                                   QString suggestionBase, QObject* parent)
+                                   const safety::RemoteSettings& remote, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_admin(admin)
     , m_ui(ui)
-    , m_base(std::move(suggestionBase)) {}
+    , m_base(remote.suggestionBase)
+    , m_remote(remote) {}
 
 SuggestionSender::~SuggestionSender() = default;
 
@@ -101,6 +103,8 @@ bool SuggestionSender::send(QObject* nameField, QObject* phoneField, QObject* ma
         m_network = std::make_unique<QNetworkAccessManager>();
     if (!m_fetch) {
         m_fetch = new safety::WebFetch(*m_network, this);
+        m_fetch->setTlsConfiguration(
+            safety::remoteTlsConfiguration(m_remote).value_or(QSslConfiguration()));
         connect(m_fetch, &safety::WebFetch::finished, this,
                 [this](bool failed, const QByteArray& body) {
                     QString joined;

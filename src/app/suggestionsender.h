@@ -7,9 +7,11 @@
 // Query values are cleaned (CleanText), then written in the standard query form: a blank becomes
 // "+", letters, digits and "-_.*~" stay, every other byte (code page 1250) becomes "%" and two hex
 // digits: "a@b.ro" -> "a%40b.ro", "Iasi / IS" -> "Iasi+%2F+IS", "{x}" -> "%7Bx%7D". Lines of the
-// suggestion are encoded one by one and joined by "%0D%0A".
+// suggestion are encoded one by one and joined by "%0D%0A". Over HTTPS it trusts what the backup
+// exchange trusts (the same settings, protocol/tlssetup.h).
 
 #include "platform/interaction.h"
+#include "protocol/remotesettings.h"
 #include "store/adminsettings.h"
 #include "store/settings.h"
 
@@ -31,7 +33,8 @@ class SuggestionSender : public QObject {
     Q_OBJECT
 public:
     SuggestionSender(const store::Settings& settings, const store::AdminSettings& admin,
-                     platform::Interaction& ui, QString suggestionBase, QObject* parent = nullptr);
+                     platform::Interaction& ui, const safety::RemoteSettings& remote,
+                     QObject* parent = nullptr);
     ~SuggestionSender() override;
 
     QString nume, comuna, telefon, mail;
@@ -63,6 +66,7 @@ private:
     const store::AdminSettings& m_admin;
     platform::Interaction& m_ui;
     QString m_base;
+    safety::RemoteSettings m_remote;
     std::unique_ptr<QNetworkAccessManager> m_network;
     safety::WebFetch* m_fetch = nullptr;
     bool m_attempted = false;

@@ -1,18 +1,20 @@
 #pragma once
-// AccountStore: the service's records in one SQLite file: accounts (e-mail, Argon2id hash of the
+// AccountStore: what the service keeps about its accounts: accounts (e-mail, Argon2id hash of the
 // password, a pending one-time password, the confirmation code and its expiry), the stored save
-// files of each account, failed logins (for the rate limit) and the suggestions received.
-// It holds no file contents: the save files live in the storage folder (StorageFolder).
-// Every call runs one statement or one transaction; errors throw StoreError.
+// files of each account, failed logins (for the rate limit), the events counted against the
+// limits on anonymous work and the suggestions received. Two
+// kinds: SqliteStore (one file; the saves' bytes in the storage folder) and PostgresStore (the
+// saves' bytes too, so several instances share one state). Calls may come from several threads.
+// Errors throw StoreError.
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
-
-struct sqlite3;
 
 namespace backupd {
 
@@ -48,31 +50,47 @@ struct Suggestion {
 
 class AccountStore {
 public:
-    explicit AccountStore(const QString& databaseFile);
-    ~AccountStore();
-    AccountStore(const AccountStore&) = delete;
-    AccountStore& operator=(const AccountStore&) = delete;
+    virtual ~AccountStore() = default;
 
-    std::optional<Account> find(const QString& email);
-    qint64 create(const Account& account);
-    void update(const Account& account);
+    virtual std::optional<Account> find(const QString& email) = 0;
+    virtual QList<Account> allAccounts() = 0;
+    virtual qint64 create(const Account& account) = 0;
+    virtual void update(const Account& account) = 0;
 
-    qint64 addFile(const StoredFile& file);
-    QList<StoredFile> files(qint64 account);
-    std::optional<StoredFile> file(qint64 account, qint64 id);
-    void removeFile(qint64 id);
-    qint64 storedBytes(qint64 account);
+    // Records a stored file in one transaction with `placeBytes(id)`, which puts the bytes in
+    // place under the new identifier: the record is committed only when it returns true, so a
+    // record never exists without its bytes. 0 when placeBytes failed (nothing recorded).
+    virtual qint64 addFile(const StoredFile& file,
+                           const std::function<bool(qint64 id)>& placeBytes) = 0;
+    virtual QList<StoredFile> allFiles() = 0;
+    virtual QList<StoredFile> files(qint64 account) = 0;
+    virtual std::optional<StoredFile> file(qint64 account, qint64 id) = 0;
+    virtual void removeFile(qint64 id) = 0;
+    virtual qint64 storedBytes(qint64 account) = 0;
 
-    void addFailure(const QString& email, qint64 at);
-    int failuresSince(const QString& email, qint64 since);
-    void clearFailures(const QString& email);
+    // A store that keeps the saves' bytes itself (none: they live in the storage folder).
+    virtual bool keepsBytes() const { return false; }
+    // Stores the bytes of `workFile` as those of file `id`; called inside addFile's placeBytes.
+    virtual bool writeBytes(qint64 /*id*/, const QString& /*workFile*/) { return false; }
+    // `length` bytes of file `id` from `offset`; empty when they cannot be read.
+    virtual QByteArray readBytes(qint64 /*id*/, qint64 /*offset*/, qint64 /*length*/) { return {}; }
 
-    void addSuggestion(const Suggestion& suggestion, qint64 at);
-    Suggestion lastSuggestion(); // empty when there is none
+    virtual void addFailure(const QString& email, qint64 at) = 0;
+    virtual int failuresSince(const QString& email, qint64 since) = 0;
+    virtual void clearFailures(const QString& email) = 0;
 
-private:
-    void exec(const char* sql);
-    sqlite3* m_db = nullptr;
+    // Events counted against the limits on anonymous work (RateLimiter), by key: those after
+    // `since`; adding one drops that key's events at or before `expired`.
+    virtual int eventsSince(const QString& key, qint64 since) = 0;
+    virtual void addEvent(const QString& key, qint64 at, qint64 expired) = 0;
+
+    virtual void addSuggestion(const Suggestion& suggestion, qint64 at) = 0;
+    virtual Suggestion lastSuggestion() = 0; // empty when there is none
+    // Every suggestion with the time it came, oldest first.
+    virtual QList<std::pair<qint64, Suggestion>> allSuggestions() = 0;
 };
+
+// The store a database text names: "postgresql://..." or a SQLite file.
+std::unique_ptr<AccountStore> openAccountStore(const QString& database);
 
 } // namespace backupd

@@ -1,12 +1,14 @@
 #include "backupd/backupservice.h"
 
 #include "backupd/serviceconnection.h"
+#include "backupd/storagecheck.h"
+
+#include <QDebug>
 
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QSslKey>
-#include <QSslServer>
 
 namespace backupd {
 
@@ -14,7 +16,10 @@ BackupService::BackupService(ServiceConfig config, QObject* parent)
     : QObject(parent)
     , m_config(std::move(config)) {}
 
-BackupService::~BackupService() = default;
+BackupService::~BackupService() {
+    m_workers.waitForDone(); // every answer is in before the connections go
+    m_threads.reset();
+}
 
 bool BackupService::start(QString& error) {
     for (const QString& folder :
@@ -25,7 +30,13 @@ bool BackupService::start(QString& error) {
         }
     }
     try {
-        m_store = std::make_unique<AccountStore>(m_config.databaseFile());
+        m_store = openAccountStore(m_config.databaseText());
+        const StorageCheck check = checkStorage(m_config, *m_store);
+        if (check.recordsRemoved + check.filesRemoved + check.workEntriesRemoved > 0)
+            qInfo().noquote() << "storage check:" << check.recordsRemoved
+                              << "records without bytes," << check.filesRemoved
+                              << "files without records," << check.workEntriesRemoved
+                              << "work entries removed";
     } catch (const StoreError& e) {
         error = QString::fromStdString(e.what());
         return false;
@@ -33,6 +44,7 @@ bool BackupService::start(QString& error) {
     m_mailer =
         std::make_unique<Mailer>(m_config.outboxFolder(), m_config.sendmail, m_config.mailFrom);
     m_handler = std::make_unique<RequestHandler>(m_config, *m_store, *m_mailer);
+    m_workers.setMaxThreadCount(std::max(1, m_config.handlerThreads));
 
     std::optional<QSslConfiguration> tls;
     if (!m_config.plain) {
@@ -58,21 +70,11 @@ bool BackupService::start(QString& error) {
         tls = configuration;
     }
 
-    if (tls) {
-        auto* server = new QSslServer(this);
-        server->setSslConfiguration(*tls);
-        connect(server, &QSslServer::pendingConnectionAvailable, this, [this, server] {
-            while (server->hasPendingConnections())
-                accept(server->nextPendingConnection());
-        });
-        m_server = server;
-    } else {
-        m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (m_server->hasPendingConnections())
-                accept(m_server->nextPendingConnection());
-        });
-    }
+    m_threads = std::make_unique<ConnectionThreads>(m_config, *m_handler, m_workers, tls,
+                                                    m_config.connectionThreads);
+    m_server = new DescriptorListener(this);
+    connect(m_server, &DescriptorListener::descriptorAccepted, this,
+            [this](qintptr descriptor) { m_threads->serve(descriptor); });
     m_server->setMaxPendingConnections(256);
     if (!m_server->listen(QHostAddress(m_config.listenHost), m_config.listenPort)) {
         error = m_server->errorString();
@@ -92,15 +94,6 @@ quint16 BackupService::port() const {
 
 quint16 BackupService::httpPort() const {
     return m_web ? m_web->port() : 0;
-}
-
-void BackupService::accept(QTcpSocket* socket) {
-    ++m_connections;
-    auto* connection = new ServiceConnection(socket, m_config, *m_handler, this);
-    connect(connection, &ServiceConnection::closed, this, [this, connection] {
-        --m_connections;
-        connection->deleteLater();
-    });
 }
 
 } // namespace backupd

@@ -26,12 +26,14 @@ bool Mailer::send(const QString& to, const QString& subject, const QString& body
          QStringLiteral("\n"))
             .toUtf8();
     if (!m_sendmail.isEmpty()) {
-        auto* process = new QProcess(this);
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
-        process->start(m_sendmail, {QStringLiteral("-t")});
-        process->write(message);
-        process->closeWriteChannel();
+        QMetaObject::invokeMethod(this, [this, message] {
+            auto* process = new QProcess(this);
+            connect(process, &QProcess::finished, process, &QObject::deleteLater);
+            connect(process, &QProcess::errorOccurred, process, &QObject::deleteLater);
+            process->start(m_sendmail, {QStringLiteral("-t")});
+            process->write(message);
+            process->closeWriteChannel();
+        });
         return true;
     }
     if (!QDir().mkpath(m_outbox))

@@ -1,10 +1,13 @@
 #pragma once
 // Mailer: the mail the service sends (confirmation codes, one-time passwords). With a sendmail
 // command configured, the message goes to `COMMAND -t` on its standard input (the Unix
-// convention); otherwise it is written, complete, as one file of the outbox folder.
+// convention); otherwise it is written, complete, as one file of the outbox folder. send() may be
+// called from any thread: the sendmail process is started on the mailer's own thread.
 
 #include <QObject>
 #include <QString>
+
+#include <atomic>
 
 namespace backupd {
 
@@ -24,7 +27,7 @@ private:
     QString m_outbox;
     QString m_sendmail;
     QString m_from;
-    int m_counter = 0;
+    std::atomic<int> m_counter = 0;
 };
 
 } // namespace backupd

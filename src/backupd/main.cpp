@@ -1,6 +1,8 @@
 // terragest-backupd: the self-hostable remote backup service of Terragest.
 #include "backupd/backupservice.h"
+#include "backupd/migration.h"
 #include "backupd/options.h"
+#include "backupd/stopsignals.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,6 +17,28 @@ int main(int argc, char* argv[]) {
         qCritical().noquote() << error;
         return 2;
     }
+    if (!config->migrateTo.isEmpty()) {
+        try {
+            const std::unique_ptr<backupd::AccountStore> target =
+                backupd::openAccountStore(config->migrateTo);
+            if (!target->keepsBytes()) {
+                qCritical().noquote() << "terragest-backupd: --migrate-to names a PostgreSQL";
+                return 2;
+            }
+            const backupd::MigrationResult r = backupd::migrateStore(*config, *target);
+            qInfo().noquote() << QStringLiteral("terragest-backupd: %1 accounts, %2 saves and %3 "
+                                                "suggestions moved, %4 left (already there or "
+                                                "incomplete)")
+                                     .arg(r.accounts)
+                                     .arg(r.saves)
+                                     .arg(r.suggestions)
+                                     .arg(r.skipped);
+            return 0;
+        } catch (const backupd::StoreError& e) {
+            qCritical().noquote() << "terragest-backupd:" << e.what();
+            return 1;
+        }
+    }
     backupd::BackupService service(*config);
     if (!service.start(error)) {
         qCritical().noquote() << "terragest-backupd:" << error;
@@ -27,5 +51,6 @@ int main(int argc, char* argv[]) {
                                                 : QStringLiteral("TLS"))
                              .arg(config->httpHost)
                              .arg(service.httpPort());
+    backupd::quitOnStopSignals();
     return QCoreApplication::exec();
 }

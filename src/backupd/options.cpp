@@ -51,10 +51,19 @@ std::optional<ServiceConfig> parseOptions(const QStringList& arguments, QString&
     const QCommandLineOption plain(
         QStringLiteral("plain"),
         QStringLiteral("No TLS: passwords cross the network readable. Only behind a tunnel."));
+    const QCommandLineOption database(
+        QStringLiteral("database"),
+        QStringLiteral("postgresql://... to keep records and saves in PostgreSQL (shared by "
+                       "several instances); SQLite in DIR otherwise."),
+        QStringLiteral("URL"));
+    const QCommandLineOption migrate(
+        QStringLiteral("migrate-to"),
+        QStringLiteral("Copy the accounts and saves of DIR into PostgreSQL, then exit."),
+        QStringLiteral("URL"));
     const QCommandLineOption config(QStringLiteral("config"),
                                     QStringLiteral("INI file with the [service] settings."),
                                     QStringLiteral("FILE"));
-    parser.addOptions({help, data, listen, http, cert, key, plain, config});
+    parser.addOptions({help, data, listen, http, cert, key, plain, database, migrate, config});
     if (!parser.parse(arguments)) {
         message = parser.errorText() + QStringLiteral("\n\n") + parser.helpText();
         return std::nullopt;
@@ -76,8 +85,12 @@ std::optional<ServiceConfig> parseOptions(const QStringList& arguments, QString&
         return std::nullopt;
     }
     out.plain = parser.isSet(plain);
+    out.database = parser.value(database);
+    out.migrateTo = parser.value(migrate);
     out.certificateFile = parser.value(cert);
     out.keyFile = parser.value(key);
+    if (!out.migrateTo.isEmpty())
+        return out; // no listener: TLS does not matter
     if (out.plain == (parser.isSet(cert) || parser.isSet(key)) ||
         (!out.plain && (out.certificateFile.isEmpty() || out.keyFile.isEmpty()))) {
         message = QStringLiteral("give --tls-cert FILE and --tls-key FILE, or --plain");
@@ -106,6 +119,16 @@ std::optional<ServiceConfig> parseOptions(const QStringList& arguments, QString&
         out.maxFailures = int(number("max-failures", out.maxFailures));
         out.failureMinutes = int(number("failure-minutes", out.failureMinutes));
         out.idleSeconds = int(number("idle-seconds", out.idleSeconds));
+        out.newAccountsPerAddress =
+            int(number("new-accounts-per-address", out.newAccountsPerAddress));
+        out.newAccountsOverall = int(number("new-accounts-overall", out.newAccountsOverall));
+        out.mailsPerAddress = int(number("mails-per-address", out.mailsPerAddress));
+        out.mailsOverall = int(number("mails-overall", out.mailsOverall));
+        out.limitMinutes = int(number("limit-minutes", out.limitMinutes));
+        out.passwordMailSeconds = int(number("password-mail-seconds", out.passwordMailSeconds));
+        out.handlerThreads = std::max(1, int(number("handler-threads", out.handlerThreads)));
+        out.connectionThreads =
+            std::max(1, int(number("connection-threads", out.connectionThreads)));
         out.hashCost.operations = static_cast<unsigned long long>(number("hash-operations", 2));
         out.hashCost.memory = size_t(number("hash-memory-kb", 64 * 1024)) * 1024;
     }

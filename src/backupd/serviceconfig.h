@@ -10,6 +10,8 @@ namespace backupd {
 
 struct ServiceConfig {
     QString dataFolder; // service.db, storage/, outbox/, work/
+    QString database;   // "postgresql://...": records and saves there; empty: service.db
+    QString migrateTo;  // "postgresql://...": copy service.db and storage/ there, then exit
     QString listenHost = QStringLiteral("0.0.0.0");
     quint16 listenPort = 1235;
     QString httpHost = QStringLiteral("0.0.0.0");
@@ -28,9 +30,21 @@ struct ServiceConfig {
     int maxFailures = 5;                          // failed logins of one account ...
     int failureMinutes = 15;                      // ... within this time block further logins
     int idleSeconds = 120;                        // a connection silent this long is closed
+    // Anonymous work: new accounts and mails (codes, one-time passwords), per source address and
+    // for the whole service within limitMinutes; a password mail per account every
+    // passwordMailSeconds.
+    int newAccountsPerAddress = 3;
+    int newAccountsOverall = 60;
+    int mailsPerAddress = 10;
+    int mailsOverall = 200;
+    int limitMinutes = 60;
+    int passwordMailSeconds = 60;
+    int handlerThreads = 4;    // requests answered side by side (password hashing is slow)
+    int connectionThreads = 4; // threads carrying the connections (TLS, reads and writes)
     HashCost hashCost;
 
     QString databaseFile() const { return dataFolder + QStringLiteral("/service.db"); }
+    QString databaseText() const { return database.isEmpty() ? databaseFile() : database; }
     QString storageFolder() const { return dataFolder + QStringLiteral("/storage"); }
     QString outboxFolder() const { return dataFolder + QStringLiteral("/outbox"); }
     QString workFolder() const { return dataFolder + QStringLiteral("/work"); }

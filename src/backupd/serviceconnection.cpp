@@ -2,22 +2,39 @@
 
 #include <QDebug>
 #include <QHostAddress>
+#include <QPointer>
+#include <QStorageInfo>
 
 namespace backupd {
 
 using safety::PacketType;
 
+namespace {
+
+// Room kept free on the service's disk beyond what a request needs.
+constexpr qint64 SpareBytes = 16 * 1024 * 1024;
+// Blocks of a response sent before the client asks for them.
+constexpr int BlocksAhead = 32;
+
+} // namespace
+
 ServiceConnection::ServiceConnection(QTcpSocket* socket, const ServiceConfig& config,
-                                     RequestHandler& handler, QObject* parent)
+                                     RequestHandler& handler, QThreadPool& workers, QObject* parent)
     : QObject(parent)
     , m_socket(socket)
     , m_config(config)
-    , m_handler(handler) {
+    , m_handler(handler)
+    , m_workers(workers) {
     m_socket->setParent(this);
     m_idle.setSingleShot(true);
     m_idle.setInterval(config.idleSeconds * 1000);
     connect(&m_idle, &QTimer::timeout, this, [this] { end("idle"); });
     connect(m_socket, &QTcpSocket::readyRead, this, &ServiceConnection::readPackets);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        // Keeps the send buffer short: the next block goes when the client asks for it, but a
+        // connection answering is not idle.
+        m_idle.start();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { end(nullptr); });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { end(nullptr); });
     start();
@@ -35,6 +52,13 @@ void ServiceConnection::start() {
 
 void ServiceConnection::send(PacketType type, QByteArrayView payload) {
     m_socket->write(safety::encodePacket(type, payload));
+}
+
+void ServiceConnection::refuse(PacketType type, const safety::TransferRefusal& why,
+                               const char* reason) {
+    send(PacketType::Text, safety::encodeRefusal(why));
+    send(type);
+    end(reason);
 }
 
 void ServiceConnection::end(const char* reason) {
@@ -56,14 +80,13 @@ void ServiceConnection::end(const char* reason) {
     else
         socket->deleteLater();
     m_request.reset();
-    m_responseData.close();
     m_response.reset();
     Q_EMIT closed();
 }
 
 void ServiceConnection::readPackets() {
     m_idle.start();
-    m_reader.append(m_socket->readAll());
+    m_reader.appendFrom(*m_socket);
     while (!m_ended) {
         const std::optional<safety::Packet> packet = m_reader.next();
         if (!packet)
@@ -72,6 +95,37 @@ void ServiceConnection::readPackets() {
     }
     if (!m_ended && m_reader.failed())
         end("packet length out of range");
+}
+
+void ServiceConnection::receiveOffer(const safety::Packet& packet) {
+    const std::optional<safety::Offer> offer = packet.type == qint32(PacketType::Offer)
+                                                   ? safety::decodeOffer(packet.payload)
+                                                   : std::nullopt;
+    if (!offer || offer->length == 0) {
+        send(PacketType::OfferRefused);
+        end("request refused");
+        return;
+    }
+    if (offer->length > m_config.maxRequestBytes) {
+        refuse(PacketType::OfferRefused,
+               {safety::TransferRefusal::Kind::TooLarge, m_config.maxRequestBytes},
+               "request too large");
+        return;
+    }
+    const QStorageInfo disk(m_config.workFolder());
+    if (disk.isValid() && disk.bytesAvailable() >= 0 &&
+        disk.bytesAvailable() < offer->length + SpareBytes) {
+        refuse(PacketType::OfferRefused, {safety::TransferRefusal::Kind::NoSpace, 0}, "no room");
+        return;
+    }
+    m_request = std::make_unique<RequestReceiver>(m_config.workFolder(), offer->length);
+    if (!m_request->valid()) {
+        refuse(PacketType::OfferRefused, {safety::TransferRefusal::Kind::NoSpace, 0},
+               "no work folder");
+        return;
+    }
+    m_phase = Phase::Receiving;
+    send(PacketType::OfferAccepted);
 }
 
 void ServiceConnection::handle(const safety::Packet& packet) {
@@ -97,48 +151,42 @@ void ServiceConnection::handle(const safety::Packet& packet) {
         send(PacketType::LoginAccepted);
         return;
     }
-    case Phase::AwaitRequest: {
-        const std::optional<safety::Offer> offer =
-            type == PacketType::Offer ? safety::decodeOffer(packet.payload) : std::nullopt;
-        if (!offer || offer->length == 0 || offer->length > m_config.maxRequestBytes) {
-            send(PacketType::OfferRefused);
-            end("request refused");
-            return;
-        }
-        m_request = std::make_unique<QTemporaryFile>(m_config.workFolder() +
-                                                     QStringLiteral("/request-XXXXXX"));
-        if (!m_request->open()) {
-            send(PacketType::OfferRefused);
-            end("no work file");
-            return;
-        }
-        m_announced = offer->length;
-        m_received = 0;
-        m_phase = Phase::Receiving;
-        send(PacketType::OfferAccepted);
+    case Phase::AwaitRequest:
+        receiveOffer(packet);
         return;
-    }
     case Phase::Receiving:
-        if (type != PacketType::Block || packet.payload.size() > m_announced - m_received ||
-            m_request->write(packet.payload) != packet.payload.size()) {
+        if (type != PacketType::Block || packet.payload.size() > m_request->announcedLeft()) {
             send(PacketType::StopReceiving);
             end("request stream broken");
             return;
         }
-        m_received += packet.payload.size();
-        if (m_received < m_announced) {
+        if (!m_request->append(packet.payload)) {
+            refuse(PacketType::StopReceiving, {safety::TransferRefusal::Kind::NoSpace, 0},
+                   "work file cannot be written");
+            return;
+        }
+        if (!m_request->complete()) {
             send(PacketType::NextBlock);
             return;
         }
         send(PacketType::StreamComplete);
         requestComplete();
         return;
+    case Phase::Handling:
+        end("packet while the request is answered");
+        return;
     case Phase::Sending:
-        if (type == PacketType::OfferAccepted && m_sent == 0) {
-            sendBlock();
-        } else if (type == PacketType::NextBlock && m_sent > 0 && m_sent < m_responseData.size()) {
-            sendBlock();
-        } else if (type == PacketType::StreamComplete && m_sent == m_responseData.size()) {
+        if (type == PacketType::OfferAccepted && m_response->sent() == 0) {
+            // A few blocks go ahead of the client's requests, so the link never waits for a
+            // round trip; each request then brings one more. A client takes blocks as they come.
+            for (int i = 0;
+                 i < BlocksAhead && !m_ended && m_response->sent() < m_response->length(); ++i)
+                sendBlock();
+        } else if (type == PacketType::NextBlock && m_response->sent() > 0) {
+            if (m_response->sent() < m_response->length())
+                sendBlock(); // else: a request for a block already on its way
+        } else if (type == PacketType::StreamComplete &&
+                   m_response->sent() == m_response->length()) {
             m_phase = Phase::Done;
             end(nullptr);
         } else {
@@ -151,39 +199,50 @@ void ServiceConnection::handle(const safety::Packet& packet) {
 }
 
 void ServiceConnection::requestComplete() {
-    m_request->flush();
-    m_response = std::make_unique<QTemporaryFile>(m_config.workFolder() +
-                                                  QStringLiteral("/response-XXXXXX"));
-    bool ok = m_response->open();
-    m_response->close(); // keeps its name; the handler replaces the file, removed with it
-    if (ok) {
+    m_phase = Phase::Handling;
+    auto request = std::make_shared<Request>(m_request->request());
+    request->email = m_email;
+    request->password = m_password;
+    request->peer = m_socket->peerAddress().toString();
+    // The receiver (and with it the work files) stays until the answer is in.
+    QPointer<ServiceConnection> self(this);
+    QObject* home = parent() ? parent() : this;
+    RequestHandler* handler = &m_handler;
+    m_workers.start([self, home, handler, request] {
+        std::shared_ptr<Response> response;
         try {
-            ok = m_handler.handle(m_email, m_password, m_request->fileName(),
-                                  m_response->fileName());
+            response = std::make_shared<Response>(handler->handle(*request));
         } catch (const std::exception& error) {
             qWarning().noquote() << "request failed:" << error.what();
-            ok = false;
         }
-    }
+        QMetaObject::invokeMethod(home, [self, response] {
+            if (self)
+                self->answered(response);
+        });
+    });
+}
+
+void ServiceConnection::answered(std::shared_ptr<Response> response) {
+    if (m_ended)
+        return;
     m_request.reset();
-    m_responseData.setFileName(m_response->fileName());
-    if (!ok || !m_responseData.open(QIODevice::ReadOnly) || m_responseData.size() == 0) {
+    if (response)
+        m_response = std::make_unique<ResponseStream>(std::move(*response));
+    if (!m_response || !m_response->usable()) {
         send(PacketType::StopSending);
         end("no response");
         return;
     }
     m_phase = Phase::Sending;
-    m_sent = 0;
-    send(PacketType::Offer, safety::encodeOffer(m_responseData.size(), "raspuns"));
+    send(PacketType::Offer, safety::encodeOffer(m_response->length(), "raspuns"));
 }
 
 void ServiceConnection::sendBlock() {
-    const QByteArray block = m_responseData.read(safety::MaxBlockLength);
+    const QByteArray block = m_response->next(safety::MaxBlockLength);
     if (block.isEmpty()) {
         end("response file unreadable");
         return;
     }
-    m_sent += block.size();
     send(PacketType::Block, block);
 }
 

@@ -23,15 +23,37 @@ QByteArray encodePacket(PacketType type, QByteArrayView payload) {
     return out;
 }
 
-void PacketReader::append(QByteArrayView bytes) {
-    if (m_failed)
-        return;
-    // Drop what was consumed once it is the larger part, so the buffer stays linear in size.
+// Drops what was consumed once it is the larger part, so the buffer stays linear in size; the
+// memory itself is kept for the next bytes.
+void PacketReader::compact() {
     if (m_offset > 0 && m_offset >= m_buffer.size() / 2) {
         m_buffer.remove(0, m_offset);
         m_offset = 0;
     }
+}
+
+void PacketReader::append(QByteArrayView bytes) {
+    if (m_failed)
+        return;
+    compact();
     m_buffer.append(bytes.data(), bytes.size());
+}
+
+void PacketReader::appendFrom(QIODevice& device) {
+    if (m_failed) {
+        device.skip(device.bytesAvailable());
+        return;
+    }
+    compact();
+    for (qint64 available = device.bytesAvailable(); available > 0;
+         available = device.bytesAvailable()) {
+        const qsizetype before = m_buffer.size();
+        m_buffer.resize(before + qsizetype(available));
+        const qint64 read = device.read(m_buffer.data() + before, available);
+        m_buffer.resize(before + qsizetype(std::max<qint64>(read, 0)));
+        if (read <= 0)
+            break;
+    }
 }
 
 std::optional<Packet> PacketReader::next() {
@@ -50,7 +72,7 @@ std::optional<Packet> PacketReader::next() {
     packet.payload = QByteArray(head + PacketHeaderLength, length - PacketHeaderLength);
     m_offset += length;
     if (m_offset == m_buffer.size()) {
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps the memory
         m_offset = 0;
     }
     return packet;

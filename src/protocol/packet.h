@@ -20,6 +20,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <optional>
@@ -65,6 +66,8 @@ QByteArray encodePacket(PacketType type, QByteArrayView payload = {});
 class PacketReader {
 public:
     void append(QByteArrayView bytes);
+    // Appends what `device` has available, read straight into the buffer (no copy per read).
+    void appendFrom(QIODevice& device);
     // The next complete packet; nullopt when none is complete yet or the stream is broken.
     std::optional<Packet> next();
     // True once a header announced a length below 8 or above the limit; stays true.
@@ -72,6 +75,7 @@ public:
     qint64 bufferedBytes() const { return m_buffer.size() - m_offset; }
 
 private:
+    void compact();
     QByteArray m_buffer;
     qsizetype m_offset = 0;
     bool m_failed = false;
@@ -81,6 +85,10 @@ QByteArray encodeLoginString(const QString& text);
 // Appends to `out` the two login strings; false when the payload is not exactly two strings.
 bool decodeLoginStrings(QByteArrayView payload, QString& first, QString& second);
 
+// The longest stream an offer can announce (its length is a signed 32-bit number).
+inline constexpr qint64 MaxStreamLength = 0x7fffffff;
+// The offer of a stream of `length` bytes. The length must be 0 to MaxStreamLength: the caller
+// checks it first, since a longer one would wrap.
 QByteArray encodeOffer(qint64 length, QByteArrayView information);
 struct Offer {
     qint64 length = 0;

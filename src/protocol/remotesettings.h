@@ -27,6 +27,8 @@ struct RemoteSettings {
     // The waiting time of an exchange and the keep-alive interval (tests shorten them).
     int waitMilliseconds = 60000;
     int pingMilliseconds = 30000;
+    // Once the response is complete, how long the service has to close before the client does.
+    int closeGraceMilliseconds = 3000;
 
     static RemoteSettings read(const store::Settings& settings);
 };

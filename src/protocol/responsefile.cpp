@@ -28,6 +28,10 @@ ResponseInfo ReadResponseFile(const QString& responseFile, const QString& tempFo
                 info.createdOn = line.value;
             else if (line.key == QLatin1String("/DATAEXP"))
                 info.expiresOn = line.value;
+            else if (line.key == QLatin1String("/REFUZAT"))
+                info.refused.append(line.value);
+            else if (line.key == QLatin1String("/IDSTOC"))
+                info.storedId = line.value;
             else if (line.key == QLatin1String("/MSG_DLG")) {
                 info.messages.append(line.value);
                 if (onMessage)

@@ -6,6 +6,8 @@
 //   /DATAIN x      account creation date, as text      /DATAEXP x   account expiry date
 //   /MSG_DLG x     a text of the service for the user, in order
 //   #ATTACH n : s  an attached file, cut from the tail into the temp folder
+//   /REFUZAT cmd   the service refused that command (its reason is the "/MSG_DLG" before it)
+//   /IDSTOC n      the identifier under which the service keeps the save just stored
 // Before extracting, every file directly inside the temp folder is deleted. Attachments with a
 // name that is not a plain file name, a size that is not a number or sizes past the file's length
 // are not extracted at all.
@@ -25,6 +27,8 @@ struct ResponseInfo {
     QString createdOn;
     QString expiresOn;
     QStringList messages;
+    QStringList refused;   // the commands the service refused
+    QString storedId;      // of a save the service kept
     QStringList extracted; // names of the files cut into the temp folder
     bool attachmentsRefused = false;
 };

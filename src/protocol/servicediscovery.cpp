@@ -38,11 +38,8 @@ void WebFetch::get(const QString& url, qint64 limit) {
                          QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Cache-Control", "no-cache");
     request.setTransferTimeout(30000);
-    if (!m_trusted.isEmpty()) {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates(m_trusted);
-        request.setSslConfiguration(configuration);
-    }
+    if (m_tls)
+        request.setSslConfiguration(*m_tls);
     m_reply = m_network.get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, [this, limit] {
         m_body += m_reply->read(limit - m_body.size() + 1);

@@ -10,8 +10,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
+
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -33,10 +35,8 @@ public:
     WebFetch(QNetworkAccessManager& network, QObject* parent = nullptr)
         : QObject(parent)
         , m_network(network) {}
-    // Certificates trusted for HTTPS instead of the system store (a self-signed server).
-    void setTrustedCertificates(const QList<QSslCertificate>& certificates) {
-        m_trusted = certificates;
-    }
+    // The TLS set-up of HTTPS requests (see tlssetup.h); Qt's default when never set.
+    void setTlsConfiguration(const QSslConfiguration& configuration) { m_tls = configuration; }
     void get(const QString& url, qint64 limit);
     void abort();
 
@@ -47,7 +47,7 @@ private:
     QNetworkAccessManager& m_network;
     QNetworkReply* m_reply = nullptr;
     QByteArray m_body;
-    QList<QSslCertificate> m_trusted;
+    std::optional<QSslConfiguration> m_tls;
 };
 
 } // namespace safety

@@ -2,6 +2,7 @@
 
 #include "protocol/exchangefile.h"
 #include "protocol/servicediscovery.h"
+#include "protocol/tlssetup.h"
 #include "sql/text.h"
 #include "store/files.h"
 
@@ -18,6 +19,11 @@ namespace {
 constexpr qint64 AddressFileLimit = 4096;
 
 } // namespace
+
+QString failure::tooLarge(qint64 limitBytes) {
+    return QStringLiteral("Salvarea depaseste limita serverului de %1 MB.")
+        .arg(limitBytes / (1024 * 1024));
+}
 
 QString loginUserName(const RemoteIdentity& identity) {
     return QStringLiteral("%1").arg(store::ProductNumber, 3, 10, QLatin1Char('0')) + identity.email;
@@ -38,6 +44,13 @@ RemoteExchange::RemoteExchange(const store::Environment& env, RemoteSettings set
     m_waitTimer.setSingleShot(true);
     connect(&m_waitTimer, &QTimer::timeout, this, &RemoteExchange::waitedOut);
     connect(&m_pingTimer, &QTimer::timeout, this, &RemoteExchange::pingTick);
+    // A service that keeps the connection open after a complete response has nothing more to
+    // say: the client ends the exchange itself rather than wait for the service's idle time.
+    m_closeTimer.setSingleShot(true);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] {
+        if (m_running && m_state == State::Received)
+            finish(QFileInfo::exists(m_responseName));
+    });
 }
 
 RemoteExchange::~RemoteExchange() {
@@ -62,6 +75,8 @@ void RemoteExchange::start(const RemoteIdentity& identity, const QStringList& co
     m_requestName.clear();
     m_responseName.clear();
     m_pingAnswered = true;
+    m_untrusted = false;
+    m_refusal.reset();
     Q_EMIT progress(QStringLiteral("Verific conexiunea..."), 0, 0);
 
     if (!m_settings.host.isEmpty()) {
@@ -74,9 +89,8 @@ void RemoteExchange::start(const RemoteIdentity& identity, const QStringList& co
         m_network = std::make_unique<QNetworkAccessManager>();
     if (!m_fetch) {
         m_fetch = new WebFetch(*m_network, this);
-        if (!m_settings.certificateFile.isEmpty())
-            m_fetch->setTrustedCertificates(
-                QSslCertificate::fromPath(m_settings.certificateFile, QSsl::Pem));
+        m_fetch->setTlsConfiguration(
+            remoteTlsConfiguration(m_settings).value_or(QSslConfiguration()));
         connect(m_fetch, &WebFetch::finished, this, [this](bool failed, const QByteArray& body) {
             if (!m_running)
                 return;
@@ -108,18 +122,15 @@ void RemoteExchange::hostFound(const QString& host) {
         m_socket->connectToHost(host, quint16(m_settings.port));
         return;
     }
-    if (!m_settings.certificateFile.isEmpty()) {
-        const QList<QSslCertificate> pinned =
-            QSslCertificate::fromPath(m_settings.certificateFile, QSsl::Pem);
-        if (pinned.isEmpty()) {
-            fail(failure::NoAnswer);
-            return;
-        }
-        QSslConfiguration configuration = m_socket->sslConfiguration();
-        configuration.setCaCertificates(pinned);
-        m_socket->setSslConfiguration(configuration);
+    const std::optional<QSslConfiguration> tls = remoteTlsConfiguration(m_settings);
+    if (!tls) {
+        fail(failure::Untrusted);
+        return;
     }
-    m_socket->setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_socket->setSslConfiguration(*tls);
+    connect(m_socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+        m_untrusted = std::any_of(errors.begin(), errors.end(), isTrustError);
+    });
     connect(m_socket, &QSslSocket::encrypted, this, &RemoteExchange::connected);
     m_socket->connectToHostEncrypted(host, quint16(m_settings.port));
 }
@@ -136,7 +147,7 @@ void RemoteExchange::send(PacketType type, QByteArrayView payload) {
 void RemoteExchange::readPackets() {
     if (!m_socket)
         return;
-    m_reader.append(m_socket->readAll());
+    m_reader.appendFrom(*m_socket);
     while (m_running) {
         const std::optional<Packet> packet = m_reader.next();
         if (!packet)
@@ -144,7 +155,7 @@ void RemoteExchange::readPackets() {
         handle(*packet);
     }
     if (m_running && m_reader.failed())
-        lost();
+        lost(true);
 }
 
 void RemoteExchange::handle(const Packet& packet) {
@@ -186,6 +197,10 @@ void RemoteExchange::handle(const Packet& packet) {
     case PacketType::PingAnswer:
         m_pingAnswered = true;
         break;
+    case PacketType::Text:
+        if (const std::optional<TransferRefusal> why = decodeRefusal(packet.payload))
+            m_refusal = why;
+        break;
     case PacketType::OfferRefused:
     case PacketType::StopReceiving:
     case PacketType::StopSending:
@@ -214,7 +229,7 @@ void RemoteExchange::loggedIn() {
         return;
     }
     m_request.setFileName(m_requestName);
-    if (!m_request.open(QIODevice::ReadOnly)) {
+    if (!m_request.open(QIODevice::ReadOnly) || m_request.size() > MaxStreamLength) {
         lost();
         return;
     }
@@ -280,13 +295,14 @@ void RemoteExchange::receiveBlock(const QByteArray& payload) {
     m_response.close();
     m_state = State::Received;
     send(PacketType::StreamComplete);
+    m_closeTimer.start(m_settings.closeGraceMilliseconds);
 }
 
 void RemoteExchange::pingTick() {
     if (!m_running)
         return;
     if (!m_pingAnswered) {
-        lost();
+        lost(true);
         return;
     }
     m_pingAnswered = false;
@@ -294,20 +310,28 @@ void RemoteExchange::pingTick() {
 }
 
 void RemoteExchange::connectionEnded() {
-    lost();
+    lost(true);
 }
 
 // The connection ended, a transfer was refused or stopped, the socket failed or a ping was missed.
-void RemoteExchange::lost() {
+void RemoteExchange::lost(bool linkBroken) {
     if (!m_running)
         return;
     if (!m_loggedIn) {
-        fail(failure::NoAnswer);
+        fail(m_untrusted ? failure::Untrusted : failure::NoAnswer);
     } else if (m_state == State::Received) {
         finish(QFileInfo::exists(m_responseName));
     } else {
         dropFiles();
-        fail(failure::Transmission);
+        QString reason;
+        if (m_refusal)
+            reason = m_refusal->kind == TransferRefusal::Kind::NoSpace
+                         ? failure::NoRoom
+                         : failure::tooLarge(m_refusal->limitBytes);
+        else if (linkBroken)
+            reason = failure::LinkBroken;
+        fail(reason.isEmpty() ? failure::Transmission
+                              : failure::Transmission + QLatin1Char('\n') + reason);
     }
 }
 
@@ -342,6 +366,7 @@ void RemoteExchange::finish(bool ok) {
     m_running = false;
     m_waitTimer.stop();
     m_pingTimer.stop();
+    m_closeTimer.stop();
     m_request.close();
     m_response.close();
     if (m_fetch)

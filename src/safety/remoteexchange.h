@@ -8,10 +8,15 @@
 // failed, closed or refused before the login), "Timp de asteptare prea mare!" (waited out or
 // stopped before the login), "Eroare la transmisie." (the connection ended or a transfer was
 // refused or stopped while the request or the response was on its way), "Oprire fortata." (waited
-// out or stopped after the login). While sending or receiving, a failure deletes the request and
-// the response files; once the response arrived in full nothing is deleted.
+// out or stopped after the login), "Certificatul serverului nu este de incredere!" (the service's
+// certificate is not trusted or not made for its host). A transmission error carries the reason
+// on a second line when it is known: the service said it has no room or the request is over its
+// limit, or the connection broke. While sending or receiving, a failure deletes the request and
+// the response files; once the response arrived in full nothing is deleted, and the exchange
+// ends as soon as the service closes.
 
 #include "protocol/packet.h"
+#include "protocol/refusal.h"
 #include "protocol/remotesettings.h"
 #include "store/environment.h"
 
@@ -49,6 +54,11 @@ inline const QString NoAnswer = QStringLiteral("Serverul nu raspunde!");
 inline const QString WaitedOut = QStringLiteral("Timp de asteptare prea mare!");
 inline const QString Transmission = QStringLiteral("Eroare la transmisie.");
 inline const QString Stopped = QStringLiteral("Oprire fortata.");
+inline const QString Untrusted = QStringLiteral("Certificatul serverului nu este de incredere!");
+// Second lines of a transmission error.
+inline const QString NoRoom = QStringLiteral("Serverul nu mai are loc.");
+inline const QString LinkBroken = QStringLiteral("Legatura s-a intrerupt.");
+QString tooLarge(qint64 limitBytes); // "Salvarea depaseste limita serverului de N MB."
 } // namespace failure
 
 class RemoteExchange : public QObject {
@@ -90,7 +100,8 @@ private:
     void pingTick();
     void waitedOut();
     void connectionEnded();
-    void lost();
+    // The exchange cannot go on: the link broke (true) or the service refused or stopped.
+    void lost(bool linkBroken = false);
     void fail(const QString& text);
     void finish(bool ok);
     void send(PacketType type, QByteArrayView payload = {});
@@ -104,7 +115,10 @@ private:
     PacketReader m_reader;
     QTimer m_waitTimer;
     QTimer m_pingTimer;
+    QTimer m_closeTimer;
     bool m_pingAnswered = true;
+    bool m_untrusted = false;
+    std::optional<TransferRefusal> m_refusal;
 
     RemoteIdentity m_identity;
     QStringList m_commands;

@@ -302,7 +302,10 @@ void RemoteWindowController::SaveButClick() {
             else
                 QFile::remove(srv);
         },
-        [this] { saveFailed(); });
+        [this, srv] {
+            QFile::remove(srv); // a failed store leaves no copy of the data behind
+            saveFailed();
+        });
 }
 
 void RemoteWindowController::openList() {

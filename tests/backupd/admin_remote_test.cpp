@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,59 @@ TEST(AdminRemote, storesListsFetchesAndDeletesWithTheWindowsExchange) {
     r = admin(configHome.path(), account + QStringList{QStringLiteral("list")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("refused the password")));
+}
+
+// A scheduled store that the service does not keep must fail loudly: each refusal gives a
+// non-zero exit and the service's reason.
+TEST(AdminRemote, everyRefusedStoreExitsNonZeroWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(backupd::ServiceConfig&)> tweak;
+        bool confirm;
+        QString reason;
+    } cases[] = {
+        {"unconfirmed account", {}, false, QStringLiteral("Contul nu este confirmat.")},
+        {"quota full", [](auto& c) { c.quotaBytes = 10; }, true,
+         QStringLiteral("Spatiul contului este plin.")},
+        {"over the service's limit", [](auto& c) { c.maxRequestBytes = 1 << 20; }, true,
+         QStringLiteral("Salvarea depaseste limita serverului de 1 MB.")},
+    };
+    for (const Case& c : cases) {
+        RunningService service;
+        service.config.plain = true;
+        if (c.tweak)
+            c.tweak(service.config);
+        ASSERT_TRUE(service.start()) << service.error.toStdString();
+        ProgramFolder client;
+        {
+            safety::RemoteExchange e(client.env, loopbackSettings(service.port()));
+            if (c.confirm) {
+                ASSERT_TRUE(confirmAccount(e, client.env, service.config.outboxFolder()));
+            } else {
+                ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")}));
+            }
+        }
+        QTemporaryDir configHome;
+        store::Environment machine;
+        machine.windowsFolder = configHome.filePath(QStringLiteral("Terragest"));
+        QDir().mkpath(machine.windowsFolder);
+        store::Settings(machine).WriteMachineSetting(QStringLiteral("RemotePlain"),
+                                                     QStringLiteral("DA"));
+        const QString passwordFile = configHome.filePath(QStringLiteral("password"));
+        writeAll(passwordFile, "parola1\n");
+        // Incompressible data, so that the save is larger than a megabyte.
+        QByteArray data(3 << 20, 0);
+        QRandomGenerator noise(7);
+        noise.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+        writeAll(client.env.dataFolder + QStringLiteral("/Contract.DBF"), data);
+        const AdminRun r =
+            admin(configHome.path(),
+                  {QStringLiteral("--email"), QStringLiteral("ana@primarie.ro"),
+                   QStringLiteral("--password-file"), passwordFile, QStringLiteral("--host"),
+                   QStringLiteral("127.0.0.1:%1").arg(service.port()), QStringLiteral("store"),
+                   client.env.dataFolder});
+        EXPECT_NE(r.code, 0) << c.name;
+        EXPECT_TRUE(r.err.contains(c.reason)) << c.name << ": " << r.err.toStdString();
+        EXPECT_TRUE(service->store().allFiles().isEmpty()) << c.name;
+    }
 }

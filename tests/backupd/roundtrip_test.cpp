@@ -119,7 +119,7 @@ TEST(RoundTrip, anUntrustedCertificateIsRefusedBeforeTheLogin) {
         settings.certificateFile = pinned; // the system store, or another certificate
         safety::RemoteExchange e(client.env, settings);
         EXPECT_FALSE(exchange(e, {QStringLiteral("/INFO")}));
-        EXPECT_EQ(e.failureText(), safety::failure::NoAnswer);
+        EXPECT_EQ(e.failureText(), safety::failure::Untrusted);
     }
     EXPECT_FALSE(QFile::exists(service.config.databaseFile()) &&
                  service->store().find(QStringLiteral("ana@primarie.ro")));
@@ -203,7 +203,8 @@ TEST(Service, answersTheAddressFileAndStoresSuggestions) {
     store::Settings machine(client.env);
     store::AdminSettings admin;
     platform::ScriptedInteraction ui;
-    app::SuggestionSender sender(machine, admin, ui, settings.webBase);
+    settings.suggestionBase = settings.webBase;
+    app::SuggestionSender sender(machine, admin, ui, settings);
     sender.nume = QStringLiteral("Ion Pop");
     sender.comuna = QStringLiteral("RACHITENI / IASI");
     sender.telefon = QStringLiteral("0722222777");
@@ -252,7 +253,8 @@ TEST(Service, cutsMidUploadAndMidDownloadChangeNoStorage) {
                 : QStringList{QStringLiteral("/GET_FILE %1").arg(s->store().files(1).last().id)};
         EXPECT_FALSE(exchange(e, request, {srv}));
         EXPECT_TRUE(proxy.cut);
-        EXPECT_EQ(e.failureText(), safety::failure::Transmission);
+        EXPECT_EQ(e.failureText(),
+                  safety::failure::Transmission + QLatin1Char('\n') + safety::failure::LinkBroken);
         EXPECT_EQ(client.looseFiles(), QStringList());
         EXPECT_EQ(s->store().files(1).size(), before);
         ASSERT_TRUE(runUntil([&] { return s->openConnections() == 0; }));

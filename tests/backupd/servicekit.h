@@ -19,15 +19,20 @@ struct TestCertificate {
     QString cert = dir.filePath(QStringLiteral("cert.pem"));
     QString key = dir.filePath(QStringLiteral("key.pem"));
     bool made = false;
-    TestCertificate() {
+    // Made for 127.0.0.1 and localhost, or for `host` only.
+    explicit TestCertificate(const QString& host = {}) {
+        const QString subject =
+            host.isEmpty() ? QStringLiteral("/CN=127.0.0.1") : QStringLiteral("/CN=") + host;
+        const QString names = host.isEmpty()
+                                  ? QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")
+                                  : QStringLiteral("subjectAltName=DNS:") + host;
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
                        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
                        QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+                       subject, QStringLiteral("-addext"), names});
         made = openssl.waitForFinished(60000) && openssl.exitCode() == 0;
     }
 };

@@ -56,7 +56,8 @@ TEST(Exchange, failuresGiveTheirTextsAndLeaveNoFiles) {
         QString text;
     } cases[] = {
         {"login refused", FakeService::Mode::RefuseLogin, safety::failure::NoAnswer},
-        {"zero-byte offer then close", FakeService::Mode::ZeroOffer, safety::failure::Transmission},
+        {"zero-byte offer then close", FakeService::Mode::ZeroOffer,
+         safety::failure::Transmission + QLatin1Char('\n') + safety::failure::LinkBroken},
         {"no response after the login", FakeService::Mode::Silent, safety::failure::Stopped},
     };
     for (const Case& c : cases) {
@@ -123,7 +124,8 @@ TEST(Exchange, unansweredPingsEndTheExchange) {
     settings.pingMilliseconds = 50;
     RemoteExchange e(folder.env, settings);
     EXPECT_FALSE(exchange(e, {QStringLiteral("/INFO")}));
-    EXPECT_EQ(e.failureText(), safety::failure::Transmission);
+    EXPECT_EQ(e.failureText(),
+              safety::failure::Transmission + QLatin1Char('\n') + safety::failure::LinkBroken);
     EXPECT_TRUE(service.log.contains(QStringLiteral("<9")));
 }
 
@@ -163,4 +165,51 @@ TEST(Exchange, anAnswerBeforeTheConfirmationStillDeletesTheRequestFile) {
     RemoteExchange e(folder.env, loopbackSettings(service.port()));
     ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")}));
     EXPECT_EQ(folder.looseFiles(), QStringList{QFileInfo(e.responseFile()).fileName()});
+}
+
+TEST(Exchange, aServiceThatStaysOpenAfterACompleteResponseIsLeftByTheClient) {
+    ProgramFolder folder;
+    FakeService service;
+    service.mode = FakeService::Mode::KeepOpen;
+    auto settings = loopbackSettings(service.port());
+    settings.closeGraceMilliseconds = 50;
+    settings.pingMilliseconds = 600000;
+    RemoteExchange e(folder.env, settings);
+    ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")})) << e.failureText().toStdString();
+    EXPECT_EQ(readAll(e.responseFile()), service.response);
+    EXPECT_TRUE(runUntil([&] { return service.clientGone(); }));
+}
+
+// A refused or broken transfer keeps the general text and says why on a second line.
+TEST(Exchange, transmissionErrorsGiveTheirReasonOnASecondLine) {
+    struct Case {
+        const char* name;
+        FakeService::Mode mode;
+        QByteArray refusal;
+        QString reason;
+    } cases[] = {
+        {"no room", FakeService::Mode::RefuseRequest,
+         safety::encodeRefusal({safety::TransferRefusal::Kind::NoSpace, 0}),
+         safety::failure::NoRoom},
+        {"over the limit", FakeService::Mode::RefuseRequest,
+         safety::encodeRefusal({safety::TransferRefusal::Kind::TooLarge, 512ll << 20}),
+         QStringLiteral("Salvarea depaseste limita serverului de 512 MB.")},
+        {"cut mid-upload", FakeService::Mode::CutUpload, {}, safety::failure::LinkBroken},
+        {"refused without a reason", FakeService::Mode::RefuseRequest, {}, QString()},
+        {"an unknown text is no reason", FakeService::Mode::RefuseRequest, "REFUZ ALTCEVA",
+         QString()},
+    };
+    for (const Case& c : cases) {
+        ProgramFolder folder;
+        FakeService service;
+        service.mode = c.mode;
+        service.refusalText = c.refusal;
+        RemoteExchange e(folder.env, loopbackSettings(service.port()));
+        EXPECT_FALSE(exchange(e, {QStringLiteral("/INFO")})) << c.name;
+        const QString expected = c.reason.isEmpty()
+                                     ? safety::failure::Transmission
+                                     : safety::failure::Transmission + QLatin1Char('\n') + c.reason;
+        EXPECT_EQ(e.failureText(), expected) << c.name;
+        EXPECT_EQ(folder.looseFiles(), QStringList()) << c.name;
+    }
 }

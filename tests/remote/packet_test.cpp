@@ -1,4 +1,5 @@
 #include "protocol/packet.h"
+#include "protocol/refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +112,20 @@ TEST(Offer, carriesTheLengthAndTheInformationText) {
     EXPECT_EQ(offer->information, "\"trimit\"");
     EXPECT_FALSE(decodeOffer("abc"));
     EXPECT_FALSE(decodeOffer(encodeOffer(-5, "")));
+}
+
+TEST(TransferRefusal, roundTripsAndRefusesOtherTexts) {
+    using safety::TransferRefusal;
+    const auto room =
+        safety::decodeRefusal(safety::encodeRefusal({TransferRefusal::Kind::NoSpace, 0}));
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->kind, TransferRefusal::Kind::NoSpace);
+    const auto large =
+        safety::decodeRefusal(safety::encodeRefusal({TransferRefusal::Kind::TooLarge, 1048576}));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->kind, TransferRefusal::Kind::TooLarge);
+    EXPECT_EQ(large->limitBytes, 1048576);
+    for (const char* other : {"", "REFUZ", "REFUZ LIMITA", "REFUZ LIMITA -3", "REFUZ LIMITA 12x",
+                              "refuz spatiu", "Bine ati venit"})
+        EXPECT_FALSE(safety::decodeRefusal(QByteArrayView(other))) << other;
 }

@@ -104,8 +104,19 @@ inline safety::RemoteSettings loopbackSettings(quint16 port) {
 class FakeService : public QObject {
 public:
     // Answer; refuse the login; never answer; offer 0 bytes then close; answer without
-    // confirming the request first.
-    enum class Mode { Answer, RefuseLogin, Silent, ZeroOffer, AnswerUnconfirmed };
+    // confirming the request first; answer and keep the connection open afterwards; refuse the
+    // request (after `refusalText` when set); break the connection at the request's first block.
+    enum class Mode {
+        Answer,
+        RefuseLogin,
+        Silent,
+        ZeroOffer,
+        AnswerUnconfirmed,
+        KeepOpen,
+        RefuseRequest,
+        CutUpload
+    };
+    QByteArray refusalText;
     Mode mode = Mode::Answer;
     QByteArray response = QByteArrayLiteral("/PASS OK\r\n/END\r\n");
     QStringList log;
@@ -123,6 +134,9 @@ public:
         });
     }
     quint16 port() const { return m_server.serverPort(); }
+    bool clientGone() const {
+        return !m_socket || m_socket->state() == QAbstractSocket::UnconnectedState;
+    }
 
 private:
     void send(safety::PacketType type, QByteArrayView payload = {}) {
@@ -146,7 +160,15 @@ private:
             send(mode == Mode::RefuseLogin ? T::LoginRefused : T::LoginAccepted);
         } else if (type == T::Offer) {
             m_announced = safety::decodeOffer(payload)->length;
+            if (mode == Mode::RefuseRequest) {
+                if (!refusalText.isEmpty())
+                    send(T::Text, refusalText);
+                send(T::OfferRefused);
+                return;
+            }
             send(T::OfferAccepted);
+        } else if (type == T::Block && mode == Mode::CutUpload) {
+            m_socket->abort();
         } else if (type == T::Block) {
             request += payload;
             if (request.size() < m_announced) {
@@ -167,7 +189,7 @@ private:
             sendBlock();
         } else if (type == T::NextBlock) {
             sendBlock();
-        } else if (type == T::StreamComplete) {
+        } else if (type == T::StreamComplete && mode != Mode::KeepOpen) {
             m_socket->disconnectFromHost();
         }
     }

@@ -167,6 +167,41 @@ TEST(RemoteWindow, failuresShowTheTransmissionMessageAndSaveFailed) {
     EXPECT_EQ(w.ui.lastText(), QStringLiteral("\rSalvarea nu s-a facut!"));
 }
 
+// A store the service refuses or that breaks off says why, and leaves no copy of the data in
+// the temp folder.
+TEST(RemoteWindow, aFailedStoreSaysWhyAndRemovesItsCopy) {
+    struct Case {
+        const char* name;
+        FakeService::Mode mode;
+        QByteArray refusal;
+        QString text;
+    } cases[] = {
+        {"service disk full", FakeService::Mode::RefuseRequest,
+         safety::encodeRefusal({safety::TransferRefusal::Kind::NoSpace, 0}),
+         QStringLiteral("\rEroare la transmisie.\nServerul nu mai are loc.")},
+        {"over the service's limit", FakeService::Mode::RefuseRequest,
+         safety::encodeRefusal({safety::TransferRefusal::Kind::TooLarge, 20ll << 20}),
+         QStringLiteral("\rEroare la transmisie.\nSalvarea depaseste limita serverului de 20 MB.")},
+        {"service gone mid-upload",
+         FakeService::Mode::CutUpload,
+         {},
+         QStringLiteral("\rEroare la transmisie.\nLegatura s-a intrerupt.")},
+    };
+    for (const Case& c : cases) {
+        FakeService service;
+        service.mode = c.mode;
+        service.refusalText = c.refusal;
+        Window w(service.port());
+        w.c->open({});
+        w.c->askRemark = [] { return std::optional<QString>(); };
+        w.act([&] { w.c->SaveButClick(); });
+        ASSERT_GE(w.ui.messages.size(), 2) << c.name;
+        EXPECT_EQ(w.ui.messages[w.ui.messages.size() - 2].text, c.text) << c.name;
+        EXPECT_EQ(w.ui.lastText(), QStringLiteral("\rSalvarea nu s-a facut!")) << c.name;
+        EXPECT_FALSE(QFile::exists(w.folder.env.tempFolder + QStringLiteral("/Srv"))) << c.name;
+    }
+}
+
 TEST(RemoteWindow, theRememberedAccountFillsTheFieldsUntilUnticked) {
     FakeService service;
     service.response = Confirmed;
@@ -225,4 +260,33 @@ TEST(RemoteWindow, deletingTheOnlyStoredSaveLeavesTheListActionsDisabled) {
     EXPECT_TRUE(w.c->stock().isEmpty());
     EXPECT_FALSE(w.c->stockActionsEnabled());
     EXPECT_TRUE(service->store().files(1).isEmpty());
+}
+
+// "Trimte-mi parola pe email !" right after the wrong password that showed it: the mail leaves,
+// and the service's answer says so; asked again at once, the answer says it was not sent.
+TEST(RemoteWindow, thePasswordMailAfterAWrongPasswordIsSent) {
+    backupdtest::RunningService service;
+    service.config.plain = true;
+    ASSERT_TRUE(service.start()) << service.error.toStdString();
+    Window w(service.port());
+    w.c->open({});
+    w.login(); // creates the account, mails its code
+    const auto mails = [&] {
+        return QDir(service.config.outboxFolder()).entryList(QDir::Files).size();
+    };
+    ASSERT_EQ(mails(), 1);
+    w.c->email = QStringLiteral("ana@primarie.ro");
+    w.c->pass = QStringLiteral("gresita");
+    w.act([&] { w.c->LoginBClick(); });
+    ASSERT_TRUE(w.c->sendPassVisible);
+
+    w.act([&] { w.c->SendPassBClick(); });
+    EXPECT_EQ(mails(), 2) << "the password mail left";
+    EXPECT_EQ(w.ui.lastText(),
+              QStringLiteral("\rDaca adresa are un cont, parola a fost trimisa pe e-mail."));
+
+    w.act([&] { w.c->SendPassBClick(); });
+    EXPECT_EQ(mails(), 2);
+    EXPECT_FALSE(w.ui.lastText().contains(QStringLiteral("trimisa")))
+        << w.ui.lastText().toStdString();
 }

@@ -33,11 +33,17 @@ struct Endpoint {
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
 };
 
+safety::RemoteSettings endpointAt(const QString& base) {
+    safety::RemoteSettings remote;
+    remote.suggestionBase = base;
+    return remote;
+}
+
 struct Sender : ProgramSession {
     std::unique_ptr<SuggestionSender> s;
     explicit Sender(const QString& base) {
         admin.commune = QStringLiteral("RACHITENI");
-        s = std::make_unique<SuggestionSender>(settings, admin, ui, base);
+        s = std::make_unique<SuggestionSender>(settings, admin, ui, endpointAt(base));
         s->open();
         s->nume = QStringLiteral("Ion Pop");
         s->telefon = QStringLiteral("0722222777");
@@ -124,7 +130,7 @@ TEST(Suggestions, theRequestCarriesTheKeysInOrderAndSuccessIsRemembered) {
               QStringLiteral("Ion Pop"));
     EXPECT_EQ(sender.settings.ReadMachineSetting(QStringLiteral("Mail")),
               QStringLiteral("ion@primarie.ro"));
-    SuggestionSender again(sender.settings, sender.admin, sender.ui, endpoint.base());
+    SuggestionSender again(sender.settings, sender.admin, sender.ui, endpointAt(endpoint.base()));
     again.open();
     EXPECT_EQ(again.comuna, QStringLiteral("RACHITENI / ALBA"));
     EXPECT_EQ(again.telefon, QStringLiteral("0722222777"));

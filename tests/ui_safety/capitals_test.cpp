@@ -17,7 +17,7 @@ TEST(Capitals, typedLettersBecomeCapitalsOnlyWhereTheFieldAsks) {
     store::Settings settings(folder.env);
     store::AdminSettings admin;
     platform::ScriptedInteraction ui;
-    app::SuggestionSender sender(settings, admin, ui, QString());
+    app::SuggestionSender sender(settings, admin, ui, safety::RemoteSettings());
     ui::TSugestii suggestions(sender);
     TNetF remote(folder.env, settings, admin, ui, safety::RemoteSettings{});
     const struct {

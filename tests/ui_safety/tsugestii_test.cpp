@@ -18,7 +18,7 @@ TEST(TSugestii, opensWithTheUnitAndPointsAtTheFieldThatFailed) {
     store::AdminSettings admin;
     admin.commune = QStringLiteral("RACHITENI");
     platform::ScriptedInteraction ui;
-    app::SuggestionSender sender(settings, admin, ui, QString());
+    app::SuggestionSender sender(settings, admin, ui, safety::RemoteSettings());
     ui::TSugestii window(sender);
     QString locality;
     QTimer::singleShot(0, &window, [&] {

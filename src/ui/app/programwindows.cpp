@@ -93,8 +93,7 @@ struct ProgramWindows::Session {
         , backupWindow(w.m_env, w.m_ui)
         , remoteWindow(w.m_env, w.m_settings, w.m_admin, w.m_ui,
                        safety::RemoteSettings::read(w.m_settings))
-        , suggestions(w.m_settings, w.m_admin, w.m_ui,
-                      safety::RemoteSettings::read(w.m_settings).suggestionBase)
+        , suggestions(w.m_settings, w.m_admin, w.m_ui, safety::RemoteSettings::read(w.m_settings))
         , suggestionsWindow(suggestions)
         , reg(db, w.m_env, w.m_settings, w.m_ui)
         , contractChecks(db, w.m_settings, w.m_ui)
