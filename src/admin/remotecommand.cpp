@@ -1,5 +1,7 @@
 #include "admin/remotecommand.h"
 
+#include "admin/language.h"
+
 #include "platform/folders.h"
 #include "protocol/responsefile.h"
 #include "safety/folderfiles.h"
@@ -24,7 +26,8 @@ std::ostream& operator<<(std::ostream& stream, const QString& text) {
 }
 
 int usage(std::ostream& err) {
-    err << "usage: terragest-admin remote [--email E] [--password-file F] [--host HOST[:PORT]]\n"
+    err << usageWord()
+        << "terragest-admin remote [--email E] [--password-file F] [--host HOST[:PORT]]\n"
            "         store FOLDER [REMARK] | list | fetch ID FILE | delete ID\n";
     return 2;
 }
@@ -60,19 +63,24 @@ std::optional<safety::ResponseInfo> exchange(Session& s, const QStringList& comm
         // Whatever else the answer holds, a refused command means the job was not done.
         for (const QString& text : info.messages)
             err << text << '\n';
-        fail(err,
-             QStringLiteral("the service refused %1").arg(info.refused.join(QStringLiteral(", "))));
+        fail(err, sayText("the service refused %1", "serviciul a refuzat %1")
+                      .arg(info.refused.join(QStringLiteral(", "))));
         return std::nullopt;
     }
     for (const QString& text : info.messages)
         out << text << '\n';
     if (info.wrongPassword) {
-        fail(err, QStringLiteral("the service refused the password of %1").arg(s.identity.email));
+        fail(err, sayText("the service refused the password of %1",
+                          "serviciul a refuzat parola contului %1")
+                      .arg(s.identity.email));
         return std::nullopt;
     }
     if (info.unconfirmed.value_or(false)) {
-        fail(err, QStringLiteral("the account waits for the code mailed to it: confirm it in the "
-                                 "program's remote backup window first"));
+        fail(err,
+             sayText("the account waits for the code mailed to it: confirm it in the program's "
+                     "remote backup window first",
+                     "contul asteapta codul trimis pe e-mail: confirmati-l intai in "
+                     "fereastra de salvare la distanta a programului"));
         return std::nullopt;
     }
     return info;
@@ -83,7 +91,7 @@ std::optional<safety::ResponseInfo> exchange(Session& s, const QStringList& comm
 int remoteCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     Session s;
     if (!s.work.isValid())
-        return fail(err, QStringLiteral("cannot make a work folder"));
+        return fail(err, sayText("cannot make a work folder", "nu pot crea un dosar de lucru"));
     s.env.programFolder = s.work.path();
     s.env.tempFolder = s.work.filePath(QStringLiteral("Temp"));
     s.env.dataFolder = s.env.localDataFolder = s.work.filePath(QStringLiteral("Data"));
@@ -120,7 +128,7 @@ int remoteCommand(const QStringList& arguments, std::ostream& out, std::ostream&
         } else {
             QFile file(value);
             if (!file.open(QIODevice::ReadOnly))
-                return fail(err, QStringLiteral("cannot read %1").arg(value));
+                return fail(err, sayText("cannot read %1", "nu pot citi %1").arg(value));
             s.identity.password = QString::fromUtf8(file.readLine(200)).trimmed();
         }
     }
@@ -129,7 +137,8 @@ int remoteCommand(const QStringList& arguments, std::ostream& out, std::ostream&
     if (words.isEmpty())
         return usage(err);
     if (s.identity.email.isEmpty() || s.identity.password.isEmpty())
-        return fail(err, QStringLiteral("no account: give --email and --password-file"));
+        return fail(err, sayText("no account: give --email and --password-file",
+                                 "niciun cont: dati --email si --password-file"));
 
     const QString command = words.takeFirst();
     if (command == QLatin1String("store") && (words.size() == 1 || words.size() == 2)) {
@@ -152,7 +161,8 @@ int remoteCommand(const QStringList& arguments, std::ostream& out, std::ostream&
         if (!info)
             return 1;
         if (info->storedId.isEmpty())
-            return fail(err, QStringLiteral("the service did not confirm that it kept the save"));
+            return fail(err, sayText("the service did not confirm that it kept the save",
+                                     "serviciul nu a confirmat ca a pastrat salvarea"));
         return 0;
     }
     if (command == QLatin1String("list") && words.isEmpty()) {
@@ -169,10 +179,12 @@ int remoteCommand(const QStringList& arguments, std::ostream& out, std::ostream&
         if (!info)
             return 1;
         if (!info->extracted.contains(words[0]))
-            return fail(err, QStringLiteral("the service sent no save %1").arg(words[0]));
+            return fail(err,
+                        sayText("the service sent no save %1", "serviciul nu a trimis salvarea %1")
+                            .arg(words[0]));
         QFile::remove(words[1]);
         if (!QFile::copy(QDir(s.env.tempFolder).filePath(words[0]), words[1]))
-            return fail(err, QStringLiteral("cannot write %1").arg(words[1]));
+            return fail(err, sayText("cannot write %1", "nu pot scrie %1").arg(words[1]));
         out << words[1] << '\n';
         return 0;
     }

@@ -60,6 +60,10 @@ TEST(AdminLanguage, messagesFollowTheLocale_outputAndExitCodesDoNot) {
         {{u"check"_s, u"cnp"_s},
          u"usage: terragest-admin check"_s,
          u"folosire: terragest-admin check"_s},
+        {{u"remote"_s}, u"usage: terragest-admin remote"_s, u"folosire: terragest-admin remote"_s},
+        {{u"remote"_s, u"--email"_s, u"a@b.ro"_s, u"--password-file"_s, missing, u"list"_s},
+         u"cannot read "_s + missing,
+         u"nu pot citi "_s + missing},
         {{u"check"_s, u"cnp"_s, u"1800101221232"_s}, {}, {}},
     };
     for (const Case& c : cases) {
