@@ -152,21 +152,21 @@ void ServiceConnection::handle(const safety::Packet& packet) {
 
 void ServiceConnection::requestComplete() {
     m_request->flush();
-    m_response = std::make_unique<QTemporaryFile>(m_config.workFolder() +
-                                                  QStringLiteral("/response-XXXXXX"));
-    bool ok = m_response->open();
-    m_response->close(); // keeps its name; the handler replaces the file, removed with it
+    m_responseData.close();
+    m_response =
+        std::make_unique<QTemporaryDir>(m_config.workFolder() + QStringLiteral("/response-XXXXXX"));
+    bool ok = m_response->isValid();
+    const QString responseFile = m_response->filePath(QStringLiteral("response"));
     if (ok) {
         try {
-            ok = m_handler.handle(m_email, m_password, m_request->fileName(),
-                                  m_response->fileName());
+            ok = m_handler.handle(m_email, m_password, m_request->fileName(), responseFile);
         } catch (const std::exception& error) {
             qWarning().noquote() << "request failed:" << error.what();
             ok = false;
         }
     }
     m_request.reset();
-    m_responseData.setFileName(m_response->fileName());
+    m_responseData.setFileName(responseFile);
     if (!ok || !m_responseData.open(QIODevice::ReadOnly) || m_responseData.size() == 0) {
         send(PacketType::StopSending);
         end("no response");

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QObject>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -50,7 +51,9 @@ private:
     std::unique_ptr<QTemporaryFile> m_request;
     qint64 m_announced = 0;
     qint64 m_received = 0;
-    std::unique_ptr<QTemporaryFile> m_response;
+    // The response is made in a folder of its own: a QTemporaryFile keeps its file open until
+    // it goes, and Windows replaces no file that is open.
+    std::unique_ptr<QTemporaryDir> m_response;
     QFile m_responseData;
     qint64 m_sent = 0;
     bool m_ended = false;

@@ -4,6 +4,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#ifdef _WIN32
+#include <shlobj.h>
+#include <windows.h>
+#endif
+
 namespace platform {
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,11 +35,46 @@ QString ProgramFolderFor(const QString& executableFolder) {
     return folder;
 }
 
+#ifdef _WIN32
+namespace {
+QString windowsFolder() {
+    wchar_t buffer[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? cleaned(QString::fromWCharArray(buffer, int(n))) : QString();
+}
+
+QString roamingAppData() {
+    PWSTR path = nullptr;
+    QString result;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path)))
+        result = cleaned(QString::fromWCharArray(path));
+    CoTaskMemFree(path);
+    return result;
+}
+} // namespace
+
+QString MachineSettingsFolder() {
+    if (const QString windows = windowsFolder(); !windows.isEmpty() && IsWritableFolder(windows))
+        return windows;
+    const QString folder = roamingAppData() + u"/Terragest"_s;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QStringList DefaultBackupRoots() {
+    return {u"D:/"_s, u"E:/"_s, u"F:/"_s, u"G:/"_s};
+}
+#else
 QString MachineSettingsFolder() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString folder = cleaned(config + u"/Terragest"_s);
     QDir().mkpath(folder);
     return folder;
 }
+
+QStringList DefaultBackupRoots() {
+    return {QDir::homePath()};
+}
+#endif
 
 } // namespace platform

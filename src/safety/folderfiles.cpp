@@ -1,4 +1,5 @@
 #include "safety/folderfiles.h"
+#include "sql/enginepath.h"
 
 #include "dbf/table.h"
 #include "dbf/tablecopy.h"
@@ -41,7 +42,7 @@ QString CopyFolderFiles(const QString& source, const QString& staging,
                         std::chrono::milliseconds patience) {
     QStringList files = ListFolderFiles(source);
     files.removeIf([](const QString& file) {
-        return dbf::isTableWorkFile(QFile::encodeName(QFileInfo(file).fileName()).toStdString());
+        return dbf::isTableWorkFile(store::EnginePath(QFileInfo(file).fileName()));
     });
     if (files.isEmpty())
         return QStringLiteral("%1 holds no file to save").arg(source);
@@ -53,8 +54,8 @@ QString CopyFolderFiles(const QString& source, const QString& staging,
             return QStringLiteral("cannot replace %1").arg(target);
         if (hasSuffix(name, QLatin1String(".dbf"))) {
             try {
-                dbf::copyCommittedTable(QFile::encodeName(file).toStdString(),
-                                        QFile::encodeName(target).toStdString(), patience);
+                dbf::copyCommittedTable(store::EnginePath(file), store::EnginePath(target),
+                                        patience);
             } catch (const dbf::DbError& error) {
                 return QString::fromStdString(error.what());
             }
@@ -66,7 +67,7 @@ QString CopyFolderFiles(const QString& source, const QString& staging,
 }
 
 void DetachProductionIndex(const QString& tablePath) {
-    if (!dbf::Table::clearProductionIndexFlag(QFile::encodeName(tablePath).toStdString()))
+    if (!dbf::Table::clearProductionIndexFlag(store::EnginePath(tablePath)))
         return;
     const QFileInfo table(tablePath);
     const QString indexName = table.fileName().chopped(4) + QStringLiteral(".mdx");

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -80,7 +81,10 @@ public:
         const QString built = binary(u"src/ui/terragest"_s);
         m_program = root + u"/prog/terragest"_s;
         // A hard link keeps the test quick; the program's folder is where the link lives.
-        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_program).constData()))
+        std::error_code linkError;
+        std::filesystem::create_hard_link(built.toStdU16String(), m_program.toStdU16String(),
+                                          linkError);
+        if (linkError)
             QFile::copy(built, m_program);
         m_env = QProcessEnvironment::systemEnvironment();
         // HOME too: the first start makes its backup folder there.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -135,7 +136,11 @@ TEST_F(SettingsTest, caseBlindFileName_isFound) {
     writeAll(env.dataFolder + u"/TERRAGEST.SET"_s, "[CONST]\nCOMUNA=X\n");
     EXPECT_EQ(settings.ReadSetting(u"CONST"_s, u"COMUNA"_s), u"X"_s);
     settings.WriteSetting(u"CONST"_s, u"JUDET"_s, u"2"_s);
-    EXPECT_FALSE(QFile::exists(setFile()));
+    // Written into that file: no second one beside it (Windows' folders are blind to case).
+    const QRegularExpression named(u"^terragest\\.set$"_s,
+                                   QRegularExpression::CaseInsensitiveOption);
+    EXPECT_EQ(QDir(env.dataFolder).entryList(QDir::Files).filter(named),
+              QStringList{u"TERRAGEST.SET"_s});
     EXPECT_EQ(settings.ReadSetting(u"CONST"_s, u"JUDET"_s), u"2"_s);
 }
 

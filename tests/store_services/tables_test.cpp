@@ -2,6 +2,7 @@
 // pack, the counters resynchronised from the tables, the production index detached, the log
 // appended to and trimmed.
 #include "sql/dberror.h"
+#include "sql/enginepath.h"
 #include "store/changelog.h"
 #include "store/schema.h"
 #include "store/tables.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,13 +96,36 @@ TEST_F(TablesTest, createMissingTables_makesTheFourLayouts_readableByPythonDbf) 
     EXPECT_EQ(store::CreateMissingTables(db()), QStringList()) << "nothing is created twice";
 }
 
+// A data folder whose path holds Romanian letters, as a commune's name often does: the tables are
+// made and read there (on Windows the engine takes such a path as UTF-8, not the ANSI code page).
+TEST(TablesInARomanianFolder, areMadeAndReadBack) {
+    QTemporaryDir root;
+    const QString folder = root.filePath(u"Ştefăneşti/Date Ţară"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    store::Database db(folder);
+    EXPECT_EQ(store::CreateMissingTables(db),
+              (QStringList{u"Log"_s, u"Contract"_s, u"Parcele"_s, u"Plati2"_s}));
+    for (const QString& name :
+         {u"Log.DBF"_s, u"Contract.DBF"_s, u"Parcele.DBF"_s, u"Plati2.DBF"_s}) {
+        ASSERT_TRUE(QFileInfo::exists(folder + u'/' + name)) << name.toStdString();
+        EXPECT_FALSE(dbf::Table::readFields(store::EnginePath(folder + u'/' + name)).empty());
+    }
+    EXPECT_EQ(store::CreateMissingTables(db), QStringList());
+}
+
 TEST_F(TablesTest, createMissingTables_leavesAnExistingFileInAnyCaseAlone) {
     const std::vector<dbf::FieldDescriptor> old{{"IDCON", dbf::FieldType::Numeric, 10, 0},
                                                 {"NUME", dbf::FieldType::Character, 30, 0}};
     dbf::Table::create(path(file(u"CONTRACT.DBF"_s)), old);
     EXPECT_EQ(store::CreateMissingTables(db()), (QStringList{u"Log"_s, u"Parcele"_s, u"Plati2"_s}));
     EXPECT_EQ(dbf::Table::readFields(path(file(u"CONTRACT.DBF"_s))), old);
-    EXPECT_FALSE(QFile::exists(file(u"Contract.DBF"_s)));
+    // One file of that name in any case, the old one (Windows' folders are blind to case).
+    EXPECT_EQ(QFileInfo(file(u"CONTRACT.DBF"_s))
+                  .dir()
+                  .entryList(QDir::Files)
+                  .filter(QRegularExpression(u"^contract\\.dbf$"_s,
+                                             QRegularExpression::CaseInsensitiveOption)),
+              QStringList{u"CONTRACT.DBF"_s});
 }
 
 TEST_F(TablesTest, resyncIdCounters_oneMoreThanTheLargest) {

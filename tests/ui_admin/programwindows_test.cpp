@@ -2,6 +2,7 @@
 // step unlocks the main window, "Contracte" opens the register and disables the main window
 // until the register closes, and closing the main window logs the start and the end.
 #include "../programinstall.h"
+#include "platform/folders.h"
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
 #include "ui/app/programwindows.h"
@@ -58,7 +59,11 @@ private Q_SLOTS:
                 w->close();
         });
         windows.showMainWindow(u"Terragest  ver.1.0134"_s, u"Lucru local."_s);
-        QVERIFY(QFileInfo(install.root.filePath(u"Salvari_Terragest"_s)).isDir());
+        // The first root tried: the home folder the installation points at, or drive D.
+        QVERIFY(
+            QFileInfo(
+                QDir(platform::DefaultBackupRoots().constFirst()).filePath(u"Salvari_Terragest"_s))
+                .isDir());
 
         QVERIFY(registerOpened);
         QVERIFY(mainDisabled);
