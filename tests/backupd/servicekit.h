@@ -1,7 +1,7 @@
 #pragma once
 // A terragest-backupd running in the test's own event loop on 127.0.0.1, with the cheapest hash
 // cost and its data in a temporary folder; over TLS with a certificate made for the test by the
-// openssl command, or over plain TCP.
+// openssl command (on Windows, one of two the build made: TEST_CERTIFICATES), or over plain TCP.
 
 #include "backupd/backupservice.h"
 #include "protocol/responsefile.h"
@@ -20,6 +20,15 @@ struct TestCertificate {
     QString key = dir.filePath(QStringLiteral("key.pem"));
     bool made = false;
     TestCertificate() {
+#ifdef _WIN32
+#ifdef TEST_CERTIFICATES
+        static int taken = 0;
+        const QString n = QString::number(taken++ % 2 + 1);
+        const QString from = QStringLiteral(TEST_CERTIFICATES "/");
+        made = QFile::copy(from + QStringLiteral("cert") + n + QStringLiteral(".pem"), cert) &&
+               QFile::copy(from + QStringLiteral("key") + n + QStringLiteral(".pem"), key);
+#endif
+#else
         QProcess openssl;
         openssl.start(QStringLiteral("openssl"),
                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
@@ -29,6 +38,7 @@ struct TestCertificate {
                        QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
                        QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
         made = openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+#endif
     }
 };
 

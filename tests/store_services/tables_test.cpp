@@ -105,11 +105,15 @@ TEST(TablesInARomanianFolder, areMadeAndReadBack) {
     store::Database db(folder);
     EXPECT_EQ(store::CreateMissingTables(db),
               (QStringList{u"Log"_s, u"Contract"_s, u"Parcele"_s, u"Plati2"_s}));
-    for (const QString& name :
-         {u"Log.DBF"_s, u"Contract.DBF"_s, u"Parcele.DBF"_s, u"Plati2.DBF"_s}) {
-        ASSERT_TRUE(QFileInfo::exists(folder + u'/' + name)) << name.toStdString();
-        EXPECT_FALSE(dbf::Table::readFields(store::EnginePath(folder + u'/' + name)).empty());
-    }
+    QStringList tables;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        if (name.endsWith(u".dbf"_s, Qt::CaseInsensitive)) {
+            tables << name.toUpper();
+            EXPECT_FALSE(dbf::Table::readFields(store::EnginePath(folder + u'/' + name)).empty())
+                << name.toStdString();
+        }
+    EXPECT_EQ(tables,
+              (QStringList{u"CONTRACT.DBF"_s, u"LOG.DBF"_s, u"PARCELE.DBF"_s, u"PLATI2.DBF"_s}));
     EXPECT_EQ(store::CreateMissingTables(db), QStringList());
 }
 
