@@ -2,6 +2,7 @@
 // leaves the first alone; terragest-admin's init, words and check commands.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -16,9 +17,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A built program, by its path in the build tree without the ".exe" Windows adds.
 QString binary(const QString& relative) {
+#ifdef _WIN32
+    const QString suffix = u".exe"_s;
+#else
+    const QString suffix;
+#endif
     return qEnvironmentVariable("TERRAGEST_BIN_DIR", QStringLiteral(TEST_BINARY_DIR)) + u'/' +
-           relative;
+           relative + suffix;
 }
 
 struct Finished {
@@ -79,7 +86,7 @@ public:
         : m_root(root) {
         QDir().mkpath(root + u"/prog"_s);
         const QString built = binary(u"src/ui/terragest"_s);
-        m_program = root + u"/prog/terragest"_s;
+        m_program = root + u"/prog/"_s + QFileInfo(built).fileName();
         // A hard link keeps the test quick; the program's folder is where the link lives.
         std::error_code linkError;
         std::filesystem::create_hard_link(built.toStdU16String(), m_program.toStdU16String(),
