@@ -156,8 +156,9 @@ windows)
     export TERRAGEST_WINE_PATH=$wine_path WINEPREFIX=$root/build-windows/wine WINEDEBUG=-all
     # The build's own wine prefix, with a drive D as a town hall's computer has one.
     if [ ! -e "$WINEPREFIX/dosdevices/d:" ]; then
-        wine wineboot -i >/dev/null 2>&1 || true
-        mkdir -p "$WINEPREFIX/drive_d"
+        mkdir -p "$WINEPREFIX"
+        wine wineboot -i >/dev/null 2>&1
+        mkdir -p "$WINEPREFIX/drive_d" "$WINEPREFIX/dosdevices"
         ln -sfn ../drive_d "$WINEPREFIX/dosdevices/d:"
     fi
     configure build-windows -DCMAKE_BUILD_TYPE=Release -DTERRAGEST_BENCH=OFF \
