@@ -42,9 +42,13 @@ fetch_source() {
             "$(. /etc/os-release && echo "$VERSION_CODENAME")" >"$apt/debian-src.sources"
     fi
     local o=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt"
-        -o "Dir::State::Lists=$apt/lists" -o APT::Sandbox::User=root)
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
+    [ "$(id -u)" -eq 0 ] && o+=(-o APT::Sandbox::User=root)
+    mkdir -p "$apt/cache/archives/partial"
+    # The lists are fetched once, and again when they no longer name the version asked for.
     [ -n "$(ls "$apt/lists" | grep -v partial)" ] || apt-get "${o[@]}" -qq update
-    (cd "$2" && apt-get "${o[@]}" -qq source --download-only "$1" >/dev/null &&
+    (cd "$2" && { apt-get "${o[@]}" -qq source --download-only "$1" >/dev/null 2>&1 ||
+        { apt-get "${o[@]}" -qq update && apt-get "${o[@]}" -qq source --download-only "$1" >/dev/null; }; } &&
         dpkg-source --no-check -x ./*.dsc src >/dev/null)
 }
 
