@@ -27,10 +27,17 @@ function(terragest_library name)
     endif()
 endfunction()
 
-# terragest_gtest(NAME DEPS ...): one GoogleTest executable from every *_test.cpp in the folder.
+# terragest_gtest(NAME DEPS ... [POSIX_ONLY FILE...]): one GoogleTest executable from every .cpp
+# in the folder; the POSIX_ONLY files (whose cases start children through fork and pipes) are left
+# out of the Windows build.
 function(terragest_gtest name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;POSIX_ONLY" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(WIN32)
+        foreach(file ${ARG_POSIX_ONLY})
+            list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        endforeach()
+    endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE terragest_options ${ARG_DEPS} GTest::gtest GTest::gmock
         GTest::gtest_main)
@@ -47,7 +54,13 @@ endfunction()
 # name: it may hold the bytes of a pointer, which would give the case a new name in every build.
 function(terragest_discover_tests name)
     include(GoogleTest)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${ARGN})
+    # Cross-built suites are listed when ctest runs (under wine), not while building.
+    set(mode POST_BUILD)
+    if(CMAKE_CROSSCOMPILING)
+        set(mode PRE_TEST)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${mode} NO_PRETTY_VALUES
+        ${ARGN})
 endfunction()
 
 # terragest_qtest(DEPS ...): one Qt Test executable (offscreen) per *_test.cpp in the folder.

@@ -1,4 +1,6 @@
-# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (POSIX thread model, for std::thread).
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (POSIX thread model, for std::mutex
+# and std::thread). The C++ runtime is the shared one (libstdc++-6.dll, libgcc_s_seh-1.dll,
+# libwinpthread-1.dll), as Qt's DLLs use it too; the programs ship it beside them.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -8,6 +10,5 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Tests run under wine: statically linked runtime, so no mingw DLL needs to be found.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -16,6 +16,13 @@ qt_add_resources(updater_resource "carried_updater" PREFIX "/updater"
 if(TARGET terragest)
     target_link_libraries(terragest PRIVATE updater_resource)
 endif()
+# On Windows the program file carries the icon, as Explorer and the shortcuts show it.
+if(WIN32 AND TARGET terragest)
+    enable_language(RC)
+    set(icon_rc ${CMAKE_BINARY_DIR}/packaging/terragest.rc)
+    file(WRITE ${icon_rc} "1 ICON \"${PROJECT_SOURCE_DIR}/models/ico1.ico\"\n")
+    target_sources(terragest PRIVATE ${icon_rc})
+endif()
 
 # Desktop icons drawn from the program's icon file.
 add_executable(terragest-icopng ${PROJECT_SOURCE_DIR}/packaging/icopng.cpp)

@@ -9,8 +9,8 @@
 #   tools/build.sh release   build everything optimised (Release, -O3)
 #   tools/build.sh fuzz [S]  build the fuzz targets with clang and run each for S seconds (30)
 #   tools/build.sh layering  build every layer but the windows without QtWidgets, run its tests
-#   tools/build.sh windows   cross-build the table engine and the .xls library with mingw-w64 and run
-#                            their suites under wine
+#   tools/build.sh windows   cross-build Qt (once, into ~/.cache/terragest-windows), every program and
+#                            suite with mingw-w64, run the suites under wine, make the installer
 #   tools/build.sh format    check the formatting of every source file
 # Warnings are errors in every build made here. JOBS=N limits the parallel jobs (default: nproc).
 set -euo pipefail
@@ -28,7 +28,9 @@ test_packages=(python3 python3-dbf python3-dbfread python3-xlrd python3-xlwt pyt
 # The formatting is that of this major version of clang-format (Debian 12's).
 clang_format_major=14
 ci_packages=(sshfs openssh-server)
-windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64)
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 nsis dpkg-dev
+    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libsqlite3-dev libzip-dev libpugixml-dev libsodium-dev
+    libz-mingw-w64-dev tcl autoconf automake libtool pkg-config xvfb xauth fonts-dejavu-core openssl)
 
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
@@ -169,12 +171,32 @@ layering)
     ;;
 windows)
     install_missing "${windows_packages[@]}"
-    cmake -S "$root/cmake/windows" -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+    # Qt and the libraries, built once into the cache (tools/windows-deps.sh), then the program
+    # with every suite, run under wine (cmake/windows/wine-run.sh), then the installer.
+    QT_JOBS=6 bash tools/windows-deps.sh all
+    qt=$(bash tools/windows-deps.sh prefix-qt)
+    libs=$(bash tools/windows-deps.sh prefix-libs)
+    runtime=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)
+    wine_path="Z:$qt/bin"
+    for folder in "${runtime[@]}"; do wine_path+=";Z:$folder"; done
+    export TERRAGEST_WINE_PATH=$wine_path WINEPREFIX=$root/build-windows/wine WINEDEBUG=-all
+    # The build's own wine prefix, with a drive D as a town hall's computer has one.
+    if [ ! -e "$WINEPREFIX/dosdevices/d:" ]; then
+        mkdir -p "$WINEPREFIX"
+        wine wineboot -i >/dev/null 2>&1
+        mkdir -p "$WINEPREFIX/drive_d" "$WINEPREFIX/dosdevices"
+        ln -sfn ../drive_d "$WINEPREFIX/dosdevices/d:"
+    fi
+    configure build-windows -DCMAKE_BUILD_TYPE=Release -DTERRAGEST_BENCH=OFF \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows/toolchain.cmake" \
+        -DTERRAGEST_WINDOWS_QT="$qt" -DTERRAGEST_WINDOWS_LIBS="$libs"
     cmake --build build-windows -j "$jobs"
-    # A wine prefix of the build's own, quiet.
-    export WINEPREFIX=$root/build-windows/wine WINEDEBUG=-all
-    cd build-windows && ctest --output-on-failure --timeout 900
+    bash tools/windows-installer.sh build-windows "$qt"
+    # Every suite but the cases listed in cmake/windows/linux-only.txt, with the reason of each.
+    left_out=$(sed 's/#.*//; s/[[:space:]]*$//; /^$/d; s/[].[^$+?(){}|\\]/\\&/g; s/\*/.*/g' \
+        cmake/windows/linux-only.txt | paste -sd'|')
+    cd build-windows && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure \
+        --timeout 900 -E "^($left_out)\$"
     ;;
 format)
     install_missing clang-format

@@ -6,7 +6,8 @@
 namespace admin {
 
 // Replaces this process by the companion program with the same arguments (argv as main() got
-// it, null-terminated). Returns only when that fails, after saying why on stderr: exit code 1.
+// it, null-terminated); on Windows, which has no such replacement, starts it with this process's
+// command line and streams and returns its exit code. On failure says why on stderr: exit code 1.
 int runCompanion(char** argv);
 
 } // namespace admin

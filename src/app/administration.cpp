@@ -1,5 +1,6 @@
 #include "app/administration.h"
 
+#include "platform/folders.h"
 #include "sql/text.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ Administration::Administration(store::Environment& env, const store::Settings& s
     , m_settings(settings)
     , m_admin(admin)
     , m_ui(ui)
-    , m_backupRoots{QDir::homePath()}
+    , m_backupRoots(platform::DefaultBackupRoots())
     , m_removeFile(defaultRemove) {}
 
 qint64 Administration::readConstant(const QString& key, qint64 fallback) const {
@@ -84,7 +85,7 @@ QString Administration::chooseDefaultBackupFolder() const {
             continue;
         const QString folder = QDir(root).filePath(u"Salvari_Terragest"_s);
         if (QDir().mkpath(folder) && QFileInfo(folder).isDir() && QFileInfo(folder).isWritable())
-            return folder;
+            return QDir::toNativeSeparators(folder);
     }
     return {};
 }

@@ -25,6 +25,7 @@ QString desktopString(QString s) {
 constexpr auto DesktopFileName = "terragest.desktop";
 constexpr auto MimeFileName = "terragest-tgs.xml";
 
+#ifndef _WIN32
 QString xmlEscaped(const QString& s) {
     return s.toHtmlEscaped();
 }
@@ -55,6 +56,7 @@ void runIfPresent(const QString& tool, const QStringList& arguments) {
     if (!p.waitForFinished(15000))
         p.kill();
 }
+#endif
 
 } // namespace
 
@@ -77,12 +79,16 @@ bool RegisterSaveFileType(const QString& extension, const QString& programFile,
 #ifdef _WIN32
     QSettings classes(u"HKEY_CURRENT_USER\\Software\\Classes"_s, QSettings::NativeFormat);
     const QString cls = extension + u"file"_s;
-    if (classes.value(u"."_s + extension + u"/."_s).toString() == cls)
+    const QString icon = QDir::toNativeSeparators(iconFile) + u",0"_s;
+    const QString command = u'"' + QDir::toNativeSeparators(programFile) + u"\" \"%1\""_s;
+    // Written again only when something differs, as after the program moved.
+    if (classes.value(u"."_s + extension + u"/."_s).toString() == cls &&
+        classes.value(cls + u"/DefaultIcon/."_s).toString() == icon &&
+        classes.value(cls + u"/shell/open/command/."_s).toString() == command)
         return true;
     classes.setValue(u"."_s + extension + u"/."_s, cls);
-    classes.setValue(cls + u"/DefaultIcon/."_s, QDir::toNativeSeparators(iconFile) + u",0"_s);
-    classes.setValue(cls + u"/shell/open/command/."_s,
-                     u'"' + QDir::toNativeSeparators(programFile) + u"\" \"%1\""_s);
+    classes.setValue(cls + u"/DefaultIcon/."_s, icon);
+    classes.setValue(cls + u"/shell/open/command/."_s, command);
     classes.sync();
     return classes.status() == QSettings::NoError;
 #else

@@ -9,11 +9,15 @@
 //     beside the executable, its first line the folder) keeps them there;
 //   - any other installation keeps them in the user's data folder: Linux $XDG_DATA_HOME/Terragest,
 //     Windows %LOCALAPPDATA%\Terragest.
-// Machine settings: Linux $XDG_CONFIG_HOME/Terragest, Windows %LOCALAPPDATA%\Terragest (Qt's
-// generic config folder there). Paths use "/" and have no trailing separator. Decides places
-// only: it creates the folder it names.
+// Machine settings: Linux $XDG_CONFIG_HOME/Terragest; Windows the Windows folder when files can
+// be created there, otherwise %APPDATA%\Terragest.
+// The roots tried in turn for the default backup folder: drives D, E, F and G on Windows, the
+// home folder elsewhere.
+// Paths use "/" and have no trailing separator. Decides places only: it creates the folder it
+// names.
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -30,5 +34,8 @@ QString ProgramFolderFor(const QString& executableFolder);
 
 // The folder of the machine settings file; created when missing.
 QString MachineSettingsFolder();
+
+// Where the default backup folder may be made, in the order tried.
+QStringList DefaultBackupRoots();
 
 } // namespace platform

@@ -42,6 +42,10 @@ bool SingleInstance::start() {
     if (probe.waitForConnected(WaitMs)) {
         probe.write(Request);
         probe.waitForBytesWritten(WaitMs);
+        // The first copy ends the connection once it has read the request; a pipe closed before
+        // that may take the request with it (Windows).
+        if (probe.state() == QLocalSocket::ConnectedState)
+            probe.waitForDisconnected(WaitMs);
         probe.disconnectFromServer();
         return false;
     }
@@ -53,13 +57,19 @@ bool SingleInstance::start() {
         return true; // cannot listen: run anyway rather than refuse to start
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                // Only the one request is understood; anything else is ignored.
+            // Only the one request is understood; anything else is ignored. The request may
+            // already be there when the connection is taken (Windows' pipes deliver it with the
+            // connection, the other copy having gone), so it is looked for at once as well.
+            const auto read = [this, peer] {
+                if (peer->bytesAvailable() == 0)
+                    return;
                 if (peer->readAll().startsWith("activate"))
                     Q_EMIT activationRequested();
                 peer->disconnectFromServer();
-            });
+            };
+            connect(peer, &QLocalSocket::readyRead, this, read);
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            read();
         }
     });
     return true;

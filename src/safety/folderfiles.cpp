@@ -1,4 +1,5 @@
 #include "safety/folderfiles.h"
+#include "sql/enginepath.h"
 
 #include "dbf/table.h"
 #include "dbf/tablecopy.h"
@@ -27,7 +28,7 @@ bool hasSuffix(const QString& name, QLatin1String suffix) {
 } // namespace
 
 bool IsEngineWorkFile(const QString& fileName) {
-    if (dbf::isTableWorkFile(QFile::encodeName(fileName).toStdString()))
+    if (dbf::isTableWorkFile(store::EnginePath(fileName)))
         return true;
     for (const QLatin1String suffix :
          {QLatin1String(".jnl"), QLatin1String(".bak"), QLatin1String(".lck")})
@@ -83,8 +84,8 @@ QString CopyFolderFiles(const QString& source, const QString& staging,
             return QStringLiteral("cannot replace %1").arg(target);
         if (hasSuffix(name, QLatin1String(".dbf"))) {
             try {
-                dbf::copyCommittedTable(QFile::encodeName(file).toStdString(),
-                                        QFile::encodeName(target).toStdString(), patience);
+                dbf::copyCommittedTable(store::EnginePath(file), store::EnginePath(target),
+                                        patience);
             } catch (const dbf::DbError& error) {
                 return store::TableErrorText(error);
             }
@@ -96,7 +97,7 @@ QString CopyFolderFiles(const QString& source, const QString& staging,
 }
 
 void DetachProductionIndex(const QString& tablePath) {
-    if (!dbf::Table::clearProductionIndexFlag(QFile::encodeName(tablePath).toStdString()))
+    if (!dbf::Table::clearProductionIndexFlag(store::EnginePath(tablePath)))
         return;
     const QFileInfo table(tablePath);
     const QString indexName = table.fileName().chopped(4) + QStringLiteral(".mdx");

@@ -24,6 +24,16 @@ namespace safety {
 
 namespace {
 
+// A path for std::filesystem, whole on Windows too (QFile::encodeName gives its ANSI code page,
+// which has no "ş").
+std::filesystem::path fsPath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
 constexpr qsizetype ChunkSize = 256 * 1024;
 constexpr qint64 MaxEntrySize = std::numeric_limits<qint32>::max();
 
@@ -328,9 +338,8 @@ public:
         m_file.close();
         std::error_code error;
         if (flushed)
-            std::filesystem::rename(
-                QFile::encodeName(m_file.fileName()).toStdString(),
-                QFile::encodeName(m_folder + QLatin1Char('/') + m_name).toStdString(), error);
+            std::filesystem::rename(fsPath(m_file.fileName()),
+                                    fsPath(m_folder + QLatin1Char('/') + m_name), error);
         if (!flushed || error) {
             QFile::remove(m_file.fileName());
             return QStringLiteral("cannot create %1: %2")

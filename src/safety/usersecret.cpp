@@ -6,11 +6,35 @@
 
 #include <sodium.h>
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first
+#include <dpapi.h>
+#endif
+
 namespace safety {
 
 namespace {
 
 const QByteArray Prefix = QByteArrayLiteral("SB1:");
+
+#ifdef _WIN32
+// The key file's bytes for a key, and back: sealed for the current user of this computer.
+std::optional<QByteArray> sealedForUser(const QByteArray& bytes, bool seal) {
+    DATA_BLOB in{DWORD(bytes.size()), reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
+    DATA_BLOB out{};
+    const BOOL ok = seal ? CryptProtectData(&in, L"Terragest", nullptr, nullptr, nullptr,
+                                            CRYPTPROTECT_UI_FORBIDDEN, &out)
+                         : CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr,
+                                              CRYPTPROTECT_UI_FORBIDDEN, &out);
+    if (!ok)
+        return std::nullopt;
+    QByteArray result(reinterpret_cast<const char*>(out.pbData), int(out.cbData));
+    sodium_memzero(out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    return result;
+}
+#endif
 
 } // namespace
 
@@ -23,7 +47,11 @@ std::optional<QByteArray> UserSecret::key(bool create) const {
         return std::nullopt;
     QFile file(keyFile());
     if (file.open(QIODevice::ReadOnly)) {
+#ifdef _WIN32
+        const QByteArray bytes = sealedForUser(file.readAll(), false).value_or(QByteArray());
+#else
         const QByteArray bytes = file.readAll();
+#endif
         if (bytes.size() == crypto_secretbox_KEYBYTES)
             return bytes;
         return std::nullopt;
@@ -32,10 +60,17 @@ std::optional<QByteArray> UserSecret::key(bool create) const {
         return std::nullopt;
     QByteArray fresh(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(fresh.data()));
+#ifdef _WIN32
+    const std::optional<QByteArray> stored = sealedForUser(fresh, true);
+    if (!stored)
+        return std::nullopt;
+#else
+    const std::optional<QByteArray> stored = fresh;
+#endif
     QSaveFile out(keyFile());
     if (!out.open(QIODevice::WriteOnly) ||
         !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        out.write(fresh) != fresh.size() || !out.commit())
+        out.write(*stored) != stored->size() || !out.commit())
         return std::nullopt;
     return fresh;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // UserSecret: protects a remembered password for the current user only. On Linux the text is
 // sealed with libsodium's secretbox under a random key kept in a file of the user's own settings
-// folder (mode 0600, made on first use); the sealed form is "SB1:" + base64(nonce + box).
+// folder (mode 0600, made on first use); the sealed form is "SB1:" + base64(nonce + box). On
+// Windows, whose settings folder all users share and whose files have no such mode, the key file
+// holds the key sealed for the current user by the system (CryptProtectData).
 // Anyone who can read that key file can open the secret: it keeps the password out of the
 // shared settings file, it is not a vault.
 

@@ -1,4 +1,5 @@
 #include "sql/database.h"
+#include "sql/enginepath.h"
 #include "sql/tableerrortext.h"
 #include "sql/text.h"
 
@@ -250,7 +251,7 @@ Rows Database::readWhole(const QString& table, const QStringList& fields, const 
 
     std::optional<dbf::Table> file;
     try {
-        file.emplace(QFile::encodeName(path).toStdString(), dbf::OpenMode::Read);
+        file.emplace(store::EnginePath(path), dbf::OpenMode::Read);
     } catch (const dbf::DbError& e) {
         throw DbError(TableErrorText(e));
     }
@@ -414,7 +415,7 @@ TableStamp Database::tableStamp(const QString& name) const {
     if (path.isEmpty())
         return {};
     try {
-        dbf::Table file(QFile::encodeName(path).toStdString(), dbf::OpenMode::Read);
+        dbf::Table file(store::EnginePath(path), dbf::OpenMode::Read);
         const dbf::ChangeStamp& stamp = file.stampAtOpen();
         QByteArray bytes = QByteArray::fromStdString(stamp.header);
         for (const std::uint64_t part :

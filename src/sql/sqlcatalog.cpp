@@ -1,4 +1,5 @@
 #include "sql/sqlcatalog.h"
+#include "sql/enginepath.h"
 
 #include "sql/dberror.h"
 #include "sql/sqlmodule.h"
@@ -37,7 +38,7 @@ std::string quotedName(const std::string& name) {
 }
 
 std::string nativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return store::EnginePath(path);
 }
 
 struct Stamp {

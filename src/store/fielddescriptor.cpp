@@ -1,4 +1,5 @@
 #include "store/fielddescriptor.h"
+#include "sql/enginepath.h"
 
 #include "sql/dberror.h"
 #include "sql/tableerrortext.h"
@@ -14,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 std::string nativePath(const QString& file) {
-    return QFile::encodeName(file).toStdString();
+    return store::EnginePath(file);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "store/tables.h"
+#include "sql/enginepath.h"
 
 #include "sql/dberror.h"
 #include "sql/tableerrortext.h"
@@ -30,7 +31,7 @@ QString baseName(QLatin1StringView file) {
 }
 
 std::string nativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return store::EnginePath(path);
 }
 
 } // namespace

@@ -38,6 +38,15 @@ const QString commands = QStringLiteral(ADMIN_COMMANDS);
 
 // A copy of a built program at `path` (a copy, not a link: the front program finds its companion
 // from its own file).
+// The file name of a program: ".exe" on Windows.
+QString programName(const QString& name) {
+#ifdef _WIN32
+    return name + u".exe"_s;
+#else
+    return name;
+#endif
+}
+
 bool copyProgram(const QString& from, const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     return QFile::copy(from, path) &&
@@ -107,13 +116,18 @@ TEST_F(AdminFront, queriesPrintTheSameBytesAsTheFullProgram) {
 // the programs sit side by side (a build tree) or as the package installs them.
 TEST_F(AdminFront, otherCommandsReachTheCompanionInBothLayouts) {
     QTemporaryDir root;
-    const QString installedFront = root.filePath(u"usr/bin/terragest-admin"_s);
+    const QString installedFront = root.filePath(u"usr/bin/"_s + programName(u"terragest-admin"_s));
     ASSERT_TRUE(copyProgram(front, installedFront));
     // The companion may be a link: it is found by its path, and finds nothing from its own file.
-    const QString installedCommands = root.filePath(u"usr/"_s + QStringLiteral(COMPANION_FOLDER) +
-                                                    u"/terragest-admin-commands"_s);
+    const QString installedCommands =
+        root.filePath(u"usr/"_s + QStringLiteral(COMPANION_FOLDER) + u"/"_s +
+                      programName(u"terragest-admin-commands"_s));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(installedCommands).path()));
+#ifdef _WIN32
+    ASSERT_TRUE(copyProgram(commands, installedCommands)); // a Windows shortcut is no program
+#else
     ASSERT_TRUE(QFile::link(commands, installedCommands));
+#endif
     for (const QString& program : {front, installedFront}) {
         const Finished words = start(program, {u"words"_s, u"1234.5"_s});
         EXPECT_EQ(words.code, 0) << words.err.toStdString();
@@ -129,7 +143,7 @@ TEST_F(AdminFront, otherCommandsReachTheCompanionInBothLayouts) {
 
 TEST_F(AdminFront, aMissingCompanionIsNamedAndTheQueryStillRuns) {
     QTemporaryDir root;
-    const QString alone = root.filePath(u"bin/terragest-admin"_s);
+    const QString alone = root.filePath(u"bin/"_s + programName(u"terragest-admin"_s));
     ASSERT_TRUE(copyProgram(front, alone));
     const Finished words = start(alone, {u"words"_s, u"12"_s});
     EXPECT_EQ(words.code, 1);
@@ -142,7 +156,9 @@ TEST_F(AdminFront, aMissingCompanionIsNamedAndTheQueryStillRuns) {
 }
 
 // What makes the query start fast: the front program loads none of the libraries of the other
-// commands (the dynamic loader lists what it would load, without running the program).
+// commands (the dynamic loader lists what it would load, without running the program). Linux's
+// loader only: the Windows programs carry those libraries inside (static linking).
+#ifndef _WIN32
 TEST(AdminFrontLink, loadsOnlyWhatTheQueryNeeds) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"LD_TRACE_LOADED_OBJECTS"_s, u"1"_s);
@@ -156,5 +172,6 @@ TEST(AdminFrontLink, loadsOnlyWhatTheQueryNeeds) {
         EXPECT_TRUE(full.out.contains(heavy)) << heavy << " (the full program no longer needs it)";
     }
 }
+#endif
 
 } // namespace

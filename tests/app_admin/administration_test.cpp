@@ -60,7 +60,8 @@ TEST_F(Fixture, load_constantsThatAreNotNumbersKeepTheWindowDefaults) {
 
 TEST_F(Fixture, load_firstRunChoosesTheBackupFolderAndWritesIt) {
     controller->load();
-    const QString expected = root.filePath(u"home/Salvari_Terragest"_s);
+    // Written as the system writes paths ("D:\\Salvari_Terragest" on Windows).
+    const QString expected = QDir::toNativeSeparators(root.filePath(u"home/Salvari_Terragest"_s));
     EXPECT_EQ(admin.backupFolder, expected);
     EXPECT_TRUE(QFileInfo(expected).isDir());
     EXPECT_EQ(settings->ReadMachineSetting(u"CALESALVARI"_s), expected);

@@ -6,6 +6,8 @@
 #include "safety/usersecret.h"
 #include "store/settings.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace remotetest;
@@ -217,7 +219,13 @@ TEST(RemoteWindow, theRememberedAccountFillsTheFieldsUntilUnticked) {
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
     const QString key = safety::UserSecret(w.folder.env.windowsFolder).keyFile();
     ASSERT_TRUE(QFile::exists(key));
+#ifdef _WIN32
+    // Windows files have no owner-only mode: the key is kept sealed for the user by the system.
+    Q_UNUSED(others);
+    EXPECT_NE(QFileInfo(key).size(), qint64(crypto_secretbox_KEYBYTES)) << "the key is sealed";
+#else
     EXPECT_FALSE(QFile::permissions(key) & others) << "the key is the user's alone";
+#endif
     EXPECT_FALSE(QString::fromLatin1(readAll(w.settings.settingsFile()))
                      .contains(QStringLiteral("PAROLA1")));
 

@@ -8,7 +8,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
@@ -18,12 +22,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace safetytest {
 
 inline constexpr int FirstRows = 300;
 
 inline std::string native(const QString& path) {
+#ifdef _WIN32
+    return path.toStdString(); // the engine's Windows file layer reads UTF-8
+#else
     return QFile::encodeName(path).toStdString();
+#endif
 }
 
 // Generation 0.
@@ -91,6 +103,51 @@ inline int exitCode(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+#ifdef _WIN32
+// Windows has no fork(): the writer is this test program started again with the test case
+// TERRAGEST_GENERATION_WRITER_CHILD() defines as its only case, told its table and first
+// generation through the environment, and ended by TerminateProcess (QProcess::kill).
+inline void writeGenerationsAsChild() {
+    const QString table = qEnvironmentVariable("TERRAGEST_WRITER_TABLE");
+    if (table.isEmpty())
+        GTEST_SKIP() << "the writer killWriterInMidBatch starts, and only that";
+    const int from = qEnvironmentVariableIntValue("TERRAGEST_WRITER_FROM");
+    dbf::Table t(native(table), dbf::OpenMode::ReadWrite);
+    for (int g = from; g < from + 100000; ++g)
+        writeGeneration(t, g);
+}
+#define TERRAGEST_GENERATION_WRITER_CHILD()                                                        \
+    TEST(GenerationWriter, DISABLED_writesUntilKilled) {                                           \
+        safetytest::writeGenerationsAsChild();                                                     \
+    }
+
+inline bool killWriterInMidBatch(const QString& table, int from) {
+    const QString journal = table + QStringLiteral(".jnl");
+    wchar_t self[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TERRAGEST_WRITER_TABLE"), table);
+    environment.insert(QStringLiteral("TERRAGEST_WRITER_FROM"), QString::number(from));
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QProcess writer;
+        writer.setProcessEnvironment(environment);
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.setStandardOutputFile(QProcess::nullDevice());
+        writer.start(QString::fromWCharArray(self, int(n)),
+                     {QStringLiteral("--gtest_filter=GenerationWriter.DISABLED_writesUntilKilled"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        if (!writer.waitForStarted(30000))
+            return false;
+        while (QFileInfo(journal).size() == 0 && writer.state() == QProcess::Running)
+            std::this_thread::yield();
+        writer.kill();
+        writer.waitForFinished(30000);
+        if (QFileInfo(journal).size() > 0)
+            return true;
+    }
+    return false;
+}
+#else
 // Starts writers of generations `from`, `from` + 1, ... and kills one as soon as its batch
 // journal holds something, so that a batch a writer died in (most often with records already
 // rewritten) is left behind. False when no attempt caught a writer inside a batch.
@@ -111,5 +168,6 @@ inline bool killWriterInMidBatch(const QString& table, int from) {
     }
     return false;
 }
+#endif
 
 } // namespace safetytest

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -50,14 +51,18 @@ protected:
 
 TEST_F(SaveFileTest, packThenUnpack_givesEveryNonEmptyFileBackInSortedOrder) {
     const QString source = folder(QStringLiteral("src"));
-    const QMap<QString, QByteArray> files{
+    QMap<QString, QByteArray> files{
         {QStringLiteral("Contract.DBF"), textBytes(70000, 1)},
         {QStringLiteral("apia.xls"), randomBytes(600000, 2)}, // crosses the read buffer
         {QStringLiteral("Beta.rtf"), QByteArray("{\\rtf1 x}")},
-        {QStringLiteral("beta.RTF"), QByteArray("other")},
         {QStringLiteral(".hidden"), QByteArray("h")},
         {QStringLiteral("\u0219ir.txt"), QByteArray("comma-below s")}, // stored as cedilla s
     };
+    // Two names that differ only in case, where the folder can hold both (not on Windows).
+    writeFile(source + QStringLiteral("/Beta.rtf"), {});
+    const bool caseTwins = !QFileInfo::exists(source + QStringLiteral("/beta.RTF"));
+    if (caseTwins)
+        files.insert(QStringLiteral("beta.RTF"), QByteArray("other"));
     for (auto it = files.begin(); it != files.end(); ++it)
         writeFile(source + QLatin1Char('/') + it.key(), it.value());
     writeFile(source + QStringLiteral("/empty.txt"), {});
@@ -71,9 +76,12 @@ TEST_F(SaveFileTest, packThenUnpack_givesEveryNonEmptyFileBackInSortedOrder) {
     QStringList names;
     for (const auto& e : listed.entries)
         names << e.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral(".hidden"), QStringLiteral("apia.xls"),
-                                  QStringLiteral("Beta.rtf"), QStringLiteral("beta.RTF"),
-                                  QStringLiteral("Contract.DBF"), QStringLiteral("\u015Fir.txt")}));
+    QStringList expectedNames{QStringLiteral(".hidden"),      QStringLiteral("apia.xls"),
+                              QStringLiteral("Beta.rtf"),     QStringLiteral("beta.RTF"),
+                              QStringLiteral("Contract.DBF"), QStringLiteral("\u015Fir.txt")};
+    if (!caseTwins)
+        expectedNames.removeOne(QStringLiteral("beta.RTF"));
+    EXPECT_EQ(names, expectedNames);
     EXPECT_EQ(listed.entries[1].size, 600000);
 
     const QString target = folder(QStringLiteral("out"));

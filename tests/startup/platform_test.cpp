@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -16,6 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +38,7 @@ QCoreApplication& application() {
     return app ? *app : *QCoreApplication::instance();
 }
 
+#ifndef _WIN32
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -56,7 +65,9 @@ private:
     QTemporaryDir m_dir;
     std::vector<std::pair<const char*, QByteArray>> m_saved;
 };
+#endif
 
+#ifndef _WIN32
 // An installed copy writes nothing beside itself, even where it could (a root user in /usr/bin,
 // an administrator in Program Files): only a copy marked portable does.
 TEST(Folders, programFolder_besideThePortableCopy_elseTheChosenOrTheUserDataFolder) {
@@ -106,6 +117,34 @@ TEST(Folders, programFolder_besideThePortableCopy_elseTheChosenOrTheUserDataFold
     EXPECT_EQ(platform::ProgramFolderFor(u"/nonexistent/install"_s), perUser);
     EXPECT_EQ(platform::MachineSettingsFolder(), user.path("XDG_CONFIG_HOME") + u"/Terragest"_s);
 }
+#else
+TEST(Folders, programFolder_isTheExecutablesWhenWritable_elseLocalAppData) {
+    QTemporaryDir exe;
+    EXPECT_EQ(platform::ProgramFolderFor(exe.path() + u'/'), exe.path());
+    const QString local =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Terragest"_s;
+    EXPECT_EQ(platform::ProgramFolderFor(u"C:/nonexistent/install"_s), QDir::cleanPath(local));
+    EXPECT_TRUE(QFileInfo(local).isDir());
+}
+
+TEST(Folders, machineSettings_inTheWindowsFolderWhenWritable) {
+    wchar_t buffer[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    const QString windows = QDir::fromNativeSeparators(QString::fromWCharArray(buffer, int(n)));
+    const QString folder = platform::MachineSettingsFolder();
+    if (platform::IsWritableFolder(windows))
+        EXPECT_EQ(folder.toLower(), QDir::cleanPath(windows).toLower());
+    else
+        EXPECT_TRUE(folder.endsWith(u"/Terragest"_s)) << folder.toStdString();
+    EXPECT_TRUE(platform::IsWritableFolder(folder));
+}
+
+TEST(Folders, defaultBackupRoots_areTheDrivesDtoG) {
+    EXPECT_EQ(platform::DefaultBackupRoots(),
+              (QStringList{u"D:/"_s, u"E:/"_s, u"F:/"_s, u"G:/"_s}));
+}
+#endif
 
 TEST(SystemNames, logUser_computerCutTo15_thenTheUser) {
     const QString logUser = platform::LogUser();
@@ -124,10 +163,14 @@ TEST(SingleInstance, secondInstance_isRefused_andTheFirstIsAskedToComeForward) {
         ++activations;
         loop.quit();
     });
-    platform::SingleInstance second(key);
-    EXPECT_FALSE(second.start());
+    // The second copy runs beside the first's event loop, as another process would.
+    std::future<bool> second = std::async(std::launch::async, [&key] {
+        platform::SingleInstance copy(key);
+        return copy.start();
+    });
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
+    EXPECT_FALSE(second.get());
     EXPECT_EQ(activations, 1);
 
     platform::SingleInstance elsewhere(key + u"-other"_s);
@@ -146,6 +189,7 @@ TEST(SaveFileType, desktopExecLine_quotesThePath) {
         EXPECT_EQ(platform::DesktopExecLine(path), line) << path.toStdString();
 }
 
+#ifndef _WIN32
 TEST(SaveFileType, register_writesTheMimeTypeAndTheDesktopEntryOnce) {
     UserFolders user;
     const QString data = user.path("XDG_DATA_HOME");
@@ -186,5 +230,30 @@ TEST(SaveFileType, unwritableDataFolder_reportsFailure) {
     blocker.close();
     EXPECT_FALSE(platform::RegisterSaveFileType(u"tgs"_s, u"/opt/t"_s, u"/opt/i"_s));
 }
+#else
+// The association lives in the user's part of the classes root; a name of the test's own keeps
+// the real one alone.
+TEST(SaveFileType, register_writesTheClassAndRewritesItWhenTheProgramMoved) {
+    const QString extension = u"tgst"_s + QString::number(QCoreApplication::applicationPid());
+    const QString cls = extension + u"file"_s;
+    QSettings classes(u"HKEY_CURRENT_USER\\Software\\Classes"_s, QSettings::NativeFormat);
+    const struct {
+        QString program, command;
+    } cases[] = {
+        {u"C:/Program Files/Terragest/terragest.exe"_s,
+         u"\"C:\\Program Files\\Terragest\\terragest.exe\" \"%1\""_s},
+        {u"D:/Terragest/terragest.exe"_s, u"\"D:\\Terragest\\terragest.exe\" \"%1\""_s},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(platform::RegisterSaveFileType(extension, c.program, u"C:/T/ico1.ico"_s));
+        classes.sync();
+        EXPECT_EQ(classes.value(u"."_s + extension + u"/."_s).toString(), cls);
+        EXPECT_EQ(classes.value(cls + u"/shell/open/command/."_s).toString(), c.command);
+        EXPECT_EQ(classes.value(cls + u"/DefaultIcon/."_s).toString(), u"C:\\T\\ico1.ico,0"_s);
+    }
+    classes.remove(u"."_s + extension);
+    classes.remove(cls);
+}
+#endif
 
 } // namespace

@@ -2,6 +2,7 @@
 // leaves the first alone; terragest-admin's init, words and check commands.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -9,15 +10,22 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A built program, by its path in the build tree without the ".exe" Windows adds.
 QString binary(const QString& relative) {
+#ifdef _WIN32
+    const QString suffix = u".exe"_s;
+#else
+    const QString suffix;
+#endif
     return qEnvironmentVariable("TERRAGEST_BIN_DIR", QStringLiteral(TEST_BINARY_DIR)) + u'/' +
-           relative;
+           relative + suffix;
 }
 
 struct Finished {
@@ -83,9 +91,12 @@ public:
         : m_root(root) {
         QDir().mkpath(root + u"/prog"_s);
         const QString built = binary(u"src/ui/terragest"_s);
-        m_program = root + u"/prog/terragest"_s;
+        m_program = root + u"/prog/"_s + QFileInfo(built).fileName();
         // A hard link keeps the test quick; the program's folder is where the link lives.
-        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_program).constData()))
+        std::error_code linkError;
+        std::filesystem::create_hard_link(built.toStdU16String(), m_program.toStdU16String(),
+                                          linkError);
+        if (linkError)
             QFile::copy(built, m_program);
         // A portable copy: its data folder beside it.
         QFile(root + u"/prog/Terragest.portable"_s).open(QIODevice::WriteOnly);

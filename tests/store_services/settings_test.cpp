@@ -4,12 +4,19 @@
 #include "testkit/programfolder.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -128,7 +135,11 @@ TEST_F(SettingsTest, caseBlindFileName_isFound) {
     writeAll(env.dataFolder + u"/TERRAGEST.SET"_s, "[CONST]\nCOMUNA=X\n");
     EXPECT_EQ(settings.ReadSetting(u"CONST"_s, u"COMUNA"_s), u"X"_s);
     settings.WriteSetting(u"CONST"_s, u"JUDET"_s, u"2"_s);
-    EXPECT_FALSE(QFile::exists(setFile()));
+    // Written into that file: no second one beside it (Windows' folders are blind to case).
+    const QRegularExpression named(u"^terragest\\.set$"_s,
+                                   QRegularExpression::CaseInsensitiveOption);
+    EXPECT_EQ(QDir(env.dataFolder).entryList(QDir::Files).filter(named),
+              QStringList{u"TERRAGEST.SET"_s});
     EXPECT_EQ(settings.ReadSetting(u"CONST"_s, u"JUDET"_s), u"2"_s);
 }
 
@@ -156,26 +167,67 @@ TEST_F(SettingsTest, unwritableFile_writeThrows) {
     EXPECT_THROW(settings.WriteMachineSetting(u"SERVER"_s, u"x"_s), std::exception);
 }
 
+// `count` identifiers of IDLOG from the data folder `dataFolder`, one a line into `outFile`.
+bool handOutIds(const QString& dataFolder, const QString& outFile, int count) {
+    store::Environment env;
+    env.dataFolder = dataFolder;
+    store::Settings settings{env};
+    QFile out(outFile);
+    bool ok = out.open(QIODevice::WriteOnly);
+    for (int i = 0; ok && i < count; ++i)
+        ok = out.write(settings.NextId(u"IDLOG"_s).toLatin1() + '\n') > 0;
+    return ok && out.flush();
+}
+
+constexpr int PerProcess = 500;
+
+#ifdef _WIN32
+// Windows has no fork(): each other process is this test program started again with this case
+// alone, told its data folder and output file through the environment.
+TEST(SettingsChild, DISABLED_handsOutIds) {
+    const QString folder = qEnvironmentVariable("TERRAGEST_CHILD_DATA");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "a child of nextId_twoProcesses_handOutDistinctIds, and only that";
+    EXPECT_TRUE(handOutIds(folder, qEnvironmentVariable("TERRAGEST_CHILD_OUT"), PerProcess));
+}
+#endif
+
 TEST_F(SettingsTest, nextId_twoProcesses_handOutDistinctIds) {
-    constexpr int PerProcess = 500;
+#ifdef _WIN32
+    wchar_t self[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    QProcess children[2];
+    for (int p = 0; p < 2; ++p) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"TERRAGEST_CHILD_DATA"_s, env.dataFolder);
+        environment.insert(u"TERRAGEST_CHILD_OUT"_s, folder.path(u"ids"_s + QString::number(p)));
+        children[p].setProcessEnvironment(environment);
+        children[p].setStandardOutputFile(QProcess::nullDevice());
+        children[p].start(QString::fromWCharArray(self, int(n)),
+                          {u"--gtest_filter=SettingsChild.DISABLED_handsOutIds"_s,
+                           u"--gtest_also_run_disabled_tests"_s});
+    }
+    for (QProcess& child : children) {
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0);
+    }
+#else
     pid_t children[2];
     for (int p = 0; p < 2; ++p) {
         children[p] = fork();
         ASSERT_GE(children[p], 0);
-        if (children[p] == 0) {
-            QFile out(folder.path(u"ids"_s + QString::number(p)));
-            bool ok = out.open(QIODevice::WriteOnly);
-            for (int i = 0; ok && i < PerProcess; ++i)
-                ok = out.write(settings.NextId(u"IDLOG"_s).toLatin1() + '\n') > 0;
-            out.close();
-            _exit(ok ? 0 : 1);
-        }
+        if (children[p] == 0)
+            _exit(handOutIds(env.dataFolder, folder.path(u"ids"_s + QString::number(p)), PerProcess)
+                      ? 0
+                      : 1);
     }
     for (pid_t child : children) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+#endif
     QSet<QByteArray> ids;
     for (int p = 0; p < 2; ++p)
         for (const QByteArray& id : readAll(folder.path(u"ids"_s + QString::number(p))).split('\n'))

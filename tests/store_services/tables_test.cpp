@@ -2,6 +2,7 @@
 // pack, the counters resynchronised from the tables, the production index detached, the log
 // appended to and trimmed.
 #include "sql/dberror.h"
+#include "sql/enginepath.h"
 #include "store/changelog.h"
 #include "store/schema.h"
 #include "store/tables.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -90,13 +93,40 @@ TEST_F(TablesTest, createMissingTables_makesTheFourLayouts_readableByPythonDbf) 
     EXPECT_EQ(store::CreateMissingTables(db()), QStringList()) << "nothing is created twice";
 }
 
+// A data folder whose path holds Romanian letters, as a commune's name often does: the tables are
+// made and read there (on Windows the engine takes such a path as UTF-8, not the ANSI code page).
+TEST(TablesInARomanianFolder, areMadeAndReadBack) {
+    QTemporaryDir root;
+    const QString folder = root.filePath(u"Ştefăneşti/Date Ţară"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    store::Database db(folder);
+    EXPECT_EQ(store::CreateMissingTables(db),
+              (QStringList{u"Log"_s, u"Contract"_s, u"Parcele"_s, u"Plati2"_s}));
+    QStringList tables;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        if (name.endsWith(u".dbf"_s, Qt::CaseInsensitive)) {
+            tables << name.toUpper();
+            EXPECT_FALSE(dbf::Table::readFields(store::EnginePath(folder + u'/' + name)).empty())
+                << name.toStdString();
+        }
+    EXPECT_EQ(tables,
+              (QStringList{u"CONTRACT.DBF"_s, u"LOG.DBF"_s, u"PARCELE.DBF"_s, u"PLATI2.DBF"_s}));
+    EXPECT_EQ(store::CreateMissingTables(db), QStringList());
+}
+
 TEST_F(TablesTest, createMissingTables_leavesAnExistingFileInAnyCaseAlone) {
     const std::vector<dbf::FieldDescriptor> old{{"IDCON", dbf::FieldType::Numeric, 10, 0},
                                                 {"NUME", dbf::FieldType::Character, 30, 0}};
     dbf::Table::create(path(file(u"CONTRACT.DBF"_s)), old);
     EXPECT_EQ(store::CreateMissingTables(db()), (QStringList{u"Log"_s, u"Parcele"_s, u"Plati2"_s}));
     EXPECT_EQ(dbf::Table::readFields(path(file(u"CONTRACT.DBF"_s))), old);
-    EXPECT_FALSE(QFile::exists(file(u"Contract.DBF"_s)));
+    // One file of that name in any case, the old one (Windows' folders are blind to case).
+    EXPECT_EQ(QFileInfo(file(u"CONTRACT.DBF"_s))
+                  .dir()
+                  .entryList(QDir::Files)
+                  .filter(QRegularExpression(u"^contract\\.dbf$"_s,
+                                             QRegularExpression::CaseInsensitiveOption)),
+              QStringList{u"CONTRACT.DBF"_s});
 }
 
 TEST_F(TablesTest, resyncIdCounters_oneMoreThanTheLargest) {

@@ -1,6 +1,7 @@
 // The program's windows wired together, driven offscreen as a user would: the administration
 // step unlocks the main window, "Contracte" opens the register and disables the main window
 // until the register closes, and closing the main window logs the start and the end.
+#include "platform/folders.h"
 #include "platform/scriptedinteraction.h"
 #include "sql/database.h"
 #include "testkit/programfolder.h"
@@ -66,7 +67,11 @@ private Q_SLOTS:
         });
         closeEverythingShouldAStepFail();
         windows.showMainWindow(u"Terragest  ver.1.0134"_s, u"Lucru local."_s);
-        QVERIFY(QFileInfo(install.dir.filePath(u"Salvari_Terragest"_s)).isDir());
+        // The first root tried: the home folder the installation points at, or drive D.
+        QVERIFY(
+            QFileInfo(
+                QDir(platform::DefaultBackupRoots().constFirst()).filePath(u"Salvari_Terragest"_s))
+                .isDir());
 
         QVERIFY(registerOpened);
         QVERIFY(mainDisabled);

@@ -13,8 +13,9 @@
 namespace {
 
 std::vector<std::string> xlrdFacts(const std::filesystem::path& file, int rows = 1000000) {
-    auto r = xlstest::run("/usr/bin/python3 " + xlstest::quote(xlstest::fixture("xlrd_dump.py")) +
-                          " " + xlstest::quote(file.string()) + " " + std::to_string(rows));
+    auto r = xlstest::run("/usr/bin/python3 " +
+                          xlstest::quote(xlstest::fixture("xlrd_dump.py").string()) + " " +
+                          xlstest::quote(file.string()) + " " + std::to_string(rows));
     EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::string> lines;
     std::istringstream in(r.output);

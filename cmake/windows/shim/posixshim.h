@@ -1,8 +1,9 @@
 #pragma once
-// What the engine's test helpers take from POSIX, for their Windows build: a fresh temporary
-// folder (mkdtemp) and the local time (localtime_r). Child processes (fork) do not exist there; the
-// suites that start them are left out of the Windows build, and the two-process cases run in
-// tests/windows.
+// What the suites' helpers take from POSIX, for their Windows build: a fresh temporary folder
+// (mkdtemp) and the local time (localtime_r). fork() does not exist there: it fails with ENOSYS,
+// so the cases that start a child that way fail under Windows and are listed as left out of the
+// Windows run (cmake/windows/posix-only.txt); the two-process cases of the file layer run in
+// tests/windows with children of their own.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,4 +31,13 @@ inline char* mkdtemp(char* pattern) {
 #include <ctime>
 inline std::tm* localtime_r(const std::time_t* t, std::tm* out) {
     return localtime_s(out, t) == 0 ? out : nullptr;
+}
+
+#include <csignal>
+#ifndef SIGKILL
+#define SIGKILL 9
+#endif
+inline int kill(int, int) {
+    errno = ENOSYS;
+    return -1;
 }

@@ -1,7 +1,8 @@
 // terragest-update PRODUCT VERSION COUNTY COMMUNE: started by the program at every start-up from
 // its program folder. Looks once for a newer version at the feed named by the machine settings
-// (key UPDATEURL of the product's section) and offers a verified package; each run appends its
-// lines to UpGrade.log in the program folder. Without a feed address it ends at once.
+// (key UPDATEURL of the product's section) and offers a verified package (on Windows the signed
+// installer, which it then starts); each run appends its lines to UpGrade.log in the program
+// folder. Without a feed address it ends at once.
 #include "update/releasekey.h"
 #include "update/updater.h"
 
@@ -11,7 +12,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 
 #include <cstdio>
@@ -54,7 +57,16 @@ int main(int argc, char** argv) {
         std::fputs(stamped.toLocal8Bit().constData(), stderr);
     };
     const update::Result result = updater.run();
-    if (result.outcome == update::Outcome::Offered)
+    if (result.outcome == update::Outcome::Offered) {
         std::printf("%s\n", qPrintable(result.package));
+#ifdef Q_OS_WIN
+        // The installer, its signature checked, is started for the user to go through; it
+        // replaces the program once the program has ended.
+        if (!QProcess::startDetached(result.package, {}))
+            updater.log(u"cannot start "_s + QDir::toNativeSeparators(result.package));
+        else
+            updater.log(u"started "_s + QDir::toNativeSeparators(result.package));
+#endif
+    }
     return result.outcome == update::Outcome::Rejected ? 1 : 0;
 }

@@ -12,6 +12,23 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+// Ends the process at once, as a power cut or a task manager would: no destructor, no flush. On
+// Windows the exit code is an access violation's, which QProcess reports as a crash.
+[[noreturn]] void killSelf() {
+#ifdef _WIN32
+    TerminateProcess(GetCurrentProcess(), 0xC0000005u);
+#else
+    std::raise(SIGKILL);
+#endif
+    std::abort();
+}
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -25,7 +42,7 @@ int main(int argc, char** argv) {
     store::SchemaUpgrade upgrade(db, env);
     upgrade.beforeLegacyRow = [killAt](int row) {
         if (row == killAt)
-            std::raise(SIGKILL);
+            killSelf();
     };
     upgrade.run();
     return 0;
