@@ -3,6 +3,7 @@
 #include "dbf/error.h"
 #include "dbf/repair.h"
 #include "sql/database.h"
+#include "sql/enginepath.h"
 #include "store/changelog.h"
 #include "store/files.h"
 #include "store/settings.h"
@@ -26,7 +27,7 @@ using namespace Qt::Literals::StringLiterals;
 constexpr int MaxListed = 65000;
 
 std::string native(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return store::EnginePath(path);
 }
 
 QStringList tablesOf(const QString& folder, const QString& table) {

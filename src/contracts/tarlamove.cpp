@@ -2,6 +2,7 @@
 
 #include "dbf/error.h"
 #include "dbf/tablecopy.h"
+#include "sql/enginepath.h"
 #include "store/fileerror.h"
 #include "store/schema.h"
 
@@ -64,8 +65,7 @@ QString TarlaMove::MutaDenActClick() {
     if (table.isEmpty())
         throw refused();
     try {
-        dbf::copyCommittedTable(QFile::encodeName(table).toStdString(),
-                                QFile::encodeName(backup).toStdString());
+        dbf::copyCommittedTable(store::EnginePath(table), store::EnginePath(backup));
     } catch (const dbf::DbError&) {
         QFile::remove(backup);
         throw refused();

@@ -1,6 +1,7 @@
 #include "store/sharedfolder.h"
 
 #include "dbf/error.h"
+#include "sql/enginepath.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,8 +120,8 @@ SharedFolderGuard::SharedFolderGuard(const QString& folder, const QString& who,
         return;
     try {
         m_presence = std::make_unique<dbf::Presence>(
-            QFile::encodeName(folder + u'/' + QLatin1String(PresenceFileName)).toStdString(),
-            who.toStdString(), timing);
+            store::EnginePath(folder + u'/' + QLatin1String(PresenceFileName)), who.toStdString(),
+            timing);
     } catch (const dbf::DbError&) {
         return;
     }
