@@ -23,6 +23,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+
 namespace dbf {
 namespace {
 
@@ -43,8 +45,35 @@ std::string lastError() {
     return message;
 }
 
+// The C library's number for the system errors that readers of DbError tell apart, so that a
+// failure reads the same on every system; 0 for the others.
+int errnoOf(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EBUSY;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    default:
+        return 0;
+    }
+}
+
 [[noreturn]] void fail(const std::string& path, const std::string& what) {
-    throw DbError(path, what + ": " + lastError());
+    const DWORD code = GetLastError();
+    const std::string text = lastError(); // reads the same code again
+    throw DbError(path, what + ": " + text, errnoOf(code));
 }
 
 std::wstring widen(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #ifdef _WIN32
 #include <shlobj.h>
@@ -57,6 +58,13 @@ QString ProgramFolderFor(const QString& executableFolder) {
 
 #ifdef _WIN32
 namespace {
+bool isWritableFolder(const QString& folder) {
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(folder + u"/.terragest-probe-XXXXXX"_s);
+    return probe.open();
+}
+
 QString windowsFolder() {
     wchar_t buffer[MAX_PATH];
     const UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
@@ -74,7 +82,7 @@ QString roamingAppData() {
 } // namespace
 
 QString MachineSettingsFolder() {
-    if (const QString windows = windowsFolder(); !windows.isEmpty() && IsWritableFolder(windows))
+    if (const QString windows = windowsFolder(); !windows.isEmpty() && isWritableFolder(windows))
         return windows;
     const QString folder = roamingAppData() + u"/Terragest"_s;
     QDir().mkpath(folder);

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUuid>
 
@@ -118,13 +119,23 @@ TEST(Folders, programFolder_besideThePortableCopy_elseTheChosenOrTheUserDataFold
     EXPECT_EQ(platform::MachineSettingsFolder(), user.path("XDG_CONFIG_HOME") + u"/Terragest"_s);
 }
 #else
-TEST(Folders, programFolder_isTheExecutablesWhenWritable_elseLocalAppData) {
+// Program Files is writable to an administrator: only a copy marked portable keeps its files
+// beside itself; an installed one keeps them in %LOCALAPPDATA%.
+TEST(Folders, programFolder_besideThePortableCopy_elseLocalAppData) {
     QTemporaryDir exe;
-    EXPECT_EQ(platform::ProgramFolderFor(exe.path() + u'/'), exe.path());
     const QString local =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Terragest"_s;
-    EXPECT_EQ(platform::ProgramFolderFor(u"C:/nonexistent/install"_s), QDir::cleanPath(local));
+    EXPECT_EQ(platform::ProgramFolderFor(exe.path()), QDir::cleanPath(local));
     EXPECT_TRUE(QFileInfo(local).isDir());
+    QFile marker(exe.filePath(QLatin1String(platform::PortableMarker)));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    EXPECT_EQ(platform::ProgramFolderFor(exe.path()), QDir::cleanPath(exe.path()));
+}
+
+bool canCreateFilesIn(const QString& folder) {
+    QTemporaryFile probe(folder + u"/.probe-XXXXXX"_s);
+    return probe.open();
 }
 
 TEST(Folders, machineSettings_inTheWindowsFolderWhenWritable) {
@@ -133,11 +144,11 @@ TEST(Folders, machineSettings_inTheWindowsFolderWhenWritable) {
     ASSERT_GT(n, 0u);
     const QString windows = QDir::fromNativeSeparators(QString::fromWCharArray(buffer, int(n)));
     const QString folder = platform::MachineSettingsFolder();
-    if (platform::IsWritableFolder(windows))
+    if (canCreateFilesIn(windows))
         EXPECT_EQ(folder.toLower(), QDir::cleanPath(windows).toLower());
     else
         EXPECT_TRUE(folder.endsWith(u"/Terragest"_s)) << folder.toStdString();
-    EXPECT_TRUE(platform::IsWritableFolder(folder));
+    EXPECT_TRUE(canCreateFilesIn(folder));
 }
 
 TEST(Folders, defaultBackupRoots_areTheDrivesDtoG) {

@@ -131,9 +131,11 @@ void fitLongItems(QComboBox* combo) {
 QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    // Short codes show whole (a C.N.P. has 13 digits), however a long neighbour squeezes them.
+    // Short codes show whole (a C.N.P. has 13 digits), however a long neighbour squeezes them;
+    // a long text shows at least half of what it takes (up to 40 characters) in any font.
     const QString widest(std::min(limit, 13), u'0');
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(widest) + 16);
+    const int half = e->fontMetrics().averageCharWidth() * std::min(limit / 2, 40);
+    e->setMinimumWidth(std::max(e->fontMetrics().horizontalAdvance(widest), half) + 16);
     tableText(e, limit);
     if (upper)
         capitals(e);
