@@ -133,7 +133,7 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
     m_header = table.header;
 
     if (m_progress)
-        m_progress->showProgress(u"Verific randurile ..."_s, int(table.rows.size()));
+        m_progress->showProgress(u"Verific randurile ..."_s, table.rowCount());
     const auto cellOf = [&](int row, const QString& field) {
         const auto it = mapping.constFind(field);
         return it == mapping.constEnd() ? QVariant() : table.cell(row, it.value());
@@ -141,7 +141,7 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
 
     std::map<std::tuple<qint64, QString, qint64, QString>, int> groupOf;
     QList<QString> rowProblem;
-    for (int r = 0; r < table.rows.size(); ++r) {
+    for (int r = 0; r < table.rowCount(); ++r) {
         ImportVerdict v;
         v.line = table.lines[r];
         QString problem;
@@ -307,7 +307,7 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
     }
     for (int r = 0; r < m_verdicts.size(); ++r)
         if (!m_verdicts[r].accepted)
-            m_refusedCells.insert(m_verdicts[r].line, table.rows[r]);
+            m_refusedCells.insert(m_verdicts[r].line, table.row(r));
     if (m_progress)
         m_progress->hideProgress();
     return m_verdicts;
