@@ -141,6 +141,8 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
 
     std::map<std::tuple<qint64, QString, qint64, QString>, int> groupOf;
     QList<QString> rowProblem;
+    rowProblem.reserve(table.rowCount());
+    m_verdicts.reserve(table.rowCount());
     for (int r = 0; r < table.rowCount(); ++r) {
         ImportVerdict v;
         v.line = table.lines[r];
