@@ -1,8 +1,9 @@
 // The preview of an import (the file read, the columns matched, every row checked against the
 // tables and the other rows; nothing written) of 200,000 rows of .csv against python3's csv module
-// reading the same file field by field, and of 60,000 rows of .xls against python3-xlrd reading
-// every cell of the same workbook. The peers run as processes of their own, timed from spawn to
-// exit; the ratios ours / peer are printed at the end.
+// reading the same file field by field, of 60,000 rows of .xls against python3-xlrd reading
+// every cell of the same workbook, and of 200,000 rows of .xlsx against python3-openpyxl reading
+// every cell of the same workbook in its read-only (streaming) mode. The peers run as processes of
+// their own, timed from spawn to exit; the ratios ours / peer are printed at the end.
 //   build/bench/import/import_bench
 
 #include "contracts/contractimport.h"
@@ -29,12 +30,16 @@ QTemporaryDir& work() {
     return dir;
 }
 
-QString rowsFile(const char* name, int rows, bool xls) {
+enum class Kind { Csv, Xls, Xlsx };
+
+QString rowsFile(const char* name, int rows, Kind kind) {
     const QString path = work().filePath(QLatin1String(name));
     if (!QFileInfo::exists(path)) {
         const std::string command = "/usr/bin/python3 " BENCH_SOURCE_DIR "/make_rows.py '" +
                                     path.toStdString() + "' " + std::to_string(rows) +
-                                    (xls ? " --xls" : "");
+                                    (kind == Kind::Xls    ? " --xls"
+                                     : kind == Kind::Xlsx ? " --xlsx"
+                                                          : "");
         if (std::system(command.c_str()) != 0)
             std::abort();
     }
@@ -83,24 +88,37 @@ const char* const XlrdPeer = "import sys, xlrd\n"
                              "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
                              "n = sum(len(str(s.cell_value(r, c))) for r in range(s.nrows) "
                              "for c in range(s.ncols))\n";
+const char* const OpenpyxlPeer =
+    "import sys, openpyxl\n"
+    "s = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+    "n = sum(len(str(v)) for row in s.iter_rows(values_only=True) for v in row "
+    "if v is not None)\n";
 
 void BM_PreviewCsv200k(benchmark::State& state) {
-    preview(state, "csv", rowsFile("rows200k.csv", 200000, false));
+    preview(state, "csv", rowsFile("rows200k.csv", 200000, Kind::Csv));
 }
 void BM_PythonCsv200k(benchmark::State& state) {
-    peer(state, "python csv", CsvPeer, rowsFile("rows200k.csv", 200000, false));
+    peer(state, "python csv", CsvPeer, rowsFile("rows200k.csv", 200000, Kind::Csv));
 }
 void BM_PreviewXls60k(benchmark::State& state) {
-    preview(state, "xls", rowsFile("rows60k.xls", 60000, true));
+    preview(state, "xls", rowsFile("rows60k.xls", 60000, Kind::Xls));
 }
 void BM_XlrdXls60k(benchmark::State& state) {
-    peer(state, "xlrd", XlrdPeer, rowsFile("rows60k.xls", 60000, true));
+    peer(state, "xlrd", XlrdPeer, rowsFile("rows60k.xls", 60000, Kind::Xls));
+}
+void BM_PreviewXlsx200k(benchmark::State& state) {
+    preview(state, "xlsx", rowsFile("rows200k.xlsx", 200000, Kind::Xlsx));
+}
+void BM_OpenpyxlXlsx200k(benchmark::State& state) {
+    peer(state, "openpyxl", OpenpyxlPeer, rowsFile("rows200k.xlsx", 200000, Kind::Xlsx));
 }
 
 BENCHMARK(BM_PreviewCsv200k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PythonCsv200k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PreviewXls60k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_XlrdXls60k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PreviewXlsx200k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_OpenpyxlXlsx200k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
@@ -115,5 +133,6 @@ int main(int argc, char** argv) {
     };
     ratio("csv", "python csv");
     ratio("xls", "xlrd");
+    ratio("xlsx", "openpyxl");
     return 0;
 }

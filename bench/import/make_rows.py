@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The rows the import benchmark reads: N contracts of two parcels each, as .csv (semicolon,
-UTF-8) or, with --xls, as an .xls written by python3-xlwt (at most 65,535 rows).
+UTF-8), with --xls as an .xls written by python3-xlwt (at most 65,535 rows), or with --xlsx as an
+.xlsx written by python3-openpyxl (every cell a text, as in the .csv; openpyxl writes texts inline).
 
-    /usr/bin/python3 make_rows.py OUT ROWS [--xls]
+    /usr/bin/python3 make_rows.py OUT ROWS [--xls | --xlsx]
 """
 import sys
 
@@ -18,7 +19,15 @@ def rows(n):
 
 def main():
     out, n = sys.argv[1], int(sys.argv[2])
-    if "--xls" in sys.argv:
+    if "--xlsx" in sys.argv:
+        import openpyxl
+        book = openpyxl.Workbook(write_only=True)
+        sheet = book.create_sheet("Contracte")
+        sheet.append(HEADER)
+        for row in rows(n):
+            sheet.append(row)
+        book.save(out)
+    elif "--xls" in sys.argv:
         import xlwt
         book = xlwt.Workbook(encoding="utf-8")
         sheet = book.add_sheet("Contracte")

@@ -66,6 +66,8 @@ void Administration::load() {
     m_admin.taxPercent = readConstant(u"IMPOZIT"_s, store::AdminSettings::DefaultTaxPercent);
     m_admin.minimumWage = readConstant(u"SALARMIN"_s, store::AdminSettings::DefaultMinimumWage);
     m_admin.wheatPrice = readConstant(u"PRETGRAU"_s, store::AdminSettings::DefaultWheatPrice);
+    m_admin.expiringDays = store::AdminSettings::expiringDaysFrom(
+        m_settings.ReadSetting(Const, QLatin1StringView(store::AdminSettings::ExpiringDaysKey)));
 
     m_admin.serverPath = m_settings.ReadMachineSetting(u"SERVER"_s);
     m_serverLabel = m_admin.serverPath.isEmpty() ? u"-"_s : m_admin.serverPath;
@@ -104,6 +106,20 @@ void Administration::save() {
     m_settings.WriteSettingNumber(Const, u"IMPOZIT"_s, m_admin.taxPercent);
     m_settings.WriteSettingNumber(Const, u"SALARMIN"_s, m_admin.minimumWage);
     m_settings.WriteSettingNumber(Const, u"PRETGRAU"_s, m_admin.wheatPrice);
+    m_settings.WriteSetting(Const, QLatin1StringView(store::AdminSettings::ExpiringDaysKey),
+                            QString::number(m_admin.expiringDays));
+}
+
+bool Administration::takeExpiringDays(const QString& typed, QObject* field) {
+    const std::optional<int> days = store::AdminSettings::typedExpiringDays(typed);
+    if (!days) {
+        m_ui.problemHint(u"Numarul de zile trebuie sa fie intre 1 si %1!"_s.arg(
+                             store::AdminSettings::MostExpiringDays),
+                         field);
+        return false;
+    }
+    m_admin.expiringDays = *days;
+    return true;
 }
 
 void Administration::showServerPath(const QString& folder) {

@@ -41,8 +41,12 @@ public:
     // Fills the settings from both settings files and chooses the default backup folder the
     // first time.
     void load();
-    // "&Memoreaza": writes the unit, the county, the locality type and the five constants.
+    // "&Memoreaza": writes the unit, the county, the locality type, the five constants and the
+    // renewal window's days.
     void save();
+    // The renewal window's days as typed: taken when a whole number from 1 to the most allowed,
+    // otherwise the problem hint at `field` and false.
+    bool takeExpiringDays(const QString& typed, QObject* field);
 
     Outcome modifyServerPath();                    // ModiCaleB
     Outcome clearServerPath(QObject* serverLabel); // DelCaleB

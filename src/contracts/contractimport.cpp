@@ -38,15 +38,8 @@ const QStringList& capitalFields() {
     return fields;
 }
 
-// The values without their empty texts: a field left out is written blank all the same, and a
-// file of 200,000 rows keeps only what it holds.
-FieldValues withoutEmptyTexts(const FieldValues& values) {
-    FieldValues kept;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (it.value().isValid() &&
-            (it.value().typeId() != QMetaType::QString || !it.value().toString().isEmpty()))
-            kept.insert(it.key(), it.value());
-    return kept;
+bool emptyText(const QVariant& value) {
+    return !value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
 }
 
 int widthOf(const QString& field, bool parcel) {
@@ -59,11 +52,49 @@ int widthOf(const QString& field, bool parcel) {
 
 } // namespace
 
+// The values of a contract or a parcel while the import holds them (one per row of a file of
+// up to 200,000 rows, from the preview to the writing): each field as its number in the import's
+// list of field names with its value, in one block, not a map node with its name for each.
+// Unpacked into FieldValues only while they are checked or written.
+class ContractImport::PackedValues {
+public:
+    PackedValues() = default;
+    // `dropEmpty`: without the empty texts (a field left out is written blank all the same, and
+    // the file keeps only what it holds).
+    PackedValues(const FieldValues& values, FieldNames& names, bool dropEmpty) {
+        qsizetype kept = 0;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            kept += dropEmpty && emptyText(it.value()) ? 0 : 1;
+        m_values.reserve(kept);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (!dropEmpty || !emptyText(it.value()))
+                m_values.append({names.number(it.key()), it.value()});
+    }
+
+    bool isEmpty() const { return m_values.isEmpty(); }
+    FieldValues unpacked(const FieldNames& names) const {
+        FieldValues out;
+        for (const auto& [field, value] : m_values)
+            out.insert(names.name(field), value);
+        return out;
+    }
+
+private:
+    QList<std::pair<int, QVariant>> m_values;
+};
+
+int ContractImport::FieldNames::number(const QString& name) {
+    const auto [it, fresh] = m_numbers.try_emplace(name, int(m_names.size()));
+    if (fresh)
+        m_names.append(name);
+    return it->second;
+}
+
 struct ContractImport::Group {
-    FieldValues contract;
-    QList<FieldValues> parcels;
-    QList<int> rows; // indices into the verdicts
-    QString refusal; // empty while accepted
+    PackedValues contract;
+    QList<PackedValues> parcels; // empty for a row without a parcel
+    QList<int> rows;             // indices into the verdicts
+    QString refusal;             // empty while accepted
     int refusedRow = -1;
 };
 
@@ -102,7 +133,7 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
     m_header = table.header;
 
     if (m_progress)
-        m_progress->showProgress(u"Verific randurile ..."_s, int(table.rows.size()));
+        m_progress->showProgress(u"Verific randurile ..."_s, table.rowCount());
     const auto cellOf = [&](int row, const QString& field) {
         const auto it = mapping.constFind(field);
         return it == mapping.constEnd() ? QVariant() : table.cell(row, it.value());
@@ -110,7 +141,9 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
 
     std::map<std::tuple<qint64, QString, qint64, QString>, int> groupOf;
     QList<QString> rowProblem;
-    for (int r = 0; r < table.rows.size(); ++r) {
+    rowProblem.reserve(table.rowCount());
+    m_verdicts.reserve(table.rowCount());
+    for (int r = 0; r < table.rowCount(); ++r) {
         ImportVerdict v;
         v.line = table.lines[r];
         QString problem;
@@ -182,12 +215,12 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
         auto [at, fresh] = groupOf.try_emplace(key, int(m_groups.size()));
         if (fresh) {
             Group g;
-            g.contract = contract;
-            m_groups.push_back(g);
+            g.contract = PackedValues(contract, m_names, false);
+            m_groups.push_back(std::move(g));
         }
         Group& g = m_groups[size_t(at->second)];
         g.rows.append(int(m_verdicts.size()));
-        g.parcels.append(hasParcel ? parcel : FieldValues());
+        g.parcels.append(hasParcel ? PackedValues(parcel, m_names, false) : PackedValues());
         rowProblem.append(problem);
         m_verdicts.append(v);
         if (m_progress && r % 256 == 255)
@@ -208,7 +241,11 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
         for (const int row : g.rows)
             if (!rowProblem[row].isEmpty())
                 refuse(row, rowProblem[row]);
-        FieldValues contract = g.contract;
+        FieldValues contract = g.contract.unpacked(m_names);
+        QList<FieldValues> parcels;
+        parcels.reserve(g.parcels.size());
+        for (const PackedValues& parcel : g.parcels)
+            parcels.append(parcel.unpacked(m_names));
         if (g.refusal.isEmpty()) {
             const SaveResult checked = ContractChecks::checkFields(contract);
             if (!checked.isSaved())
@@ -220,7 +257,7 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
         const QDate from = date(contract, f::DATACON), to = date(contract, f::EXPIRA);
         QList<std::pair<ParcelKey, double>> mine;
         for (qsizetype i = 0; i < g.rows.size() && g.refusal.isEmpty(); ++i) {
-            FieldValues& parcel = g.parcels[i];
+            FieldValues& parcel = parcels[i];
             if (parcel.isEmpty())
                 continue;
             if (const SaveResult checked = ParcelChecks::checkFields(parcel); !checked.isSaved()) {
@@ -253,14 +290,14 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
                         : u"Alt rand al aceluiasi contract (linia %1) a fost refuzat."_s.arg(line);
             }
             // A refused contract is never written: its values go.
-            g.contract.clear();
+            g.contract = PackedValues();
             g.parcels.clear();
             continue;
         }
         ContractChecks::storedNumbers(contract);
-        g.contract = withoutEmptyTexts(contract);
-        for (FieldValues& parcel : g.parcels)
-            parcel = withoutEmptyTexts(parcel);
+        g.contract = PackedValues(contract, m_names, true);
+        for (qsizetype i = 0; i < parcels.size(); ++i)
+            g.parcels[i] = PackedValues(parcels[i], m_names, true);
         const int line = m_verdicts[g.rows.first()].line;
         known.addContract(contract, line);
         for (const auto& [key, surface] : mine)
@@ -272,7 +309,7 @@ QList<ImportVerdict> ContractImport::preview(const ImportTable& table,
     }
     for (int r = 0; r < m_verdicts.size(); ++r)
         if (!m_verdicts[r].accepted)
-            m_refusedCells.insert(m_verdicts[r].line, table.rows[r]);
+            m_refusedCells.insert(m_verdicts[r].line, table.row(r));
     if (m_progress)
         m_progress->hideProgress();
     return m_verdicts;
@@ -299,22 +336,23 @@ ImportSummary ContractImport::importAccepted(const std::function<QString()>& sav
             if (!g.refusal.isEmpty())
                 continue;
             const qint64 idcon = m_settings.NextId(f::IDCON).toLongLong();
-            const auto [sql, values] = insertContract(idcon, g.contract);
+            const FieldValues contract = g.contract.unpacked(m_names);
+            const auto [sql, values] = insertContract(idcon, contract);
             m_db.execute(sql, values);
-            for (const FieldValues& parcel : g.parcels) {
+            for (const PackedValues& parcel : g.parcels) {
                 if (parcel.isEmpty())
                     continue;
                 const qint64 idparc = m_settings.NextId(f::IDPARC).toLongLong();
-                const auto [psql, pvalues] = insertParcel(idcon, idparc, parcel);
+                const auto [psql, pvalues] = insertParcel(idcon, idparc, parcel.unpacked(m_names));
                 m_db.execute(psql, pvalues);
                 ++summary.parcels;
             }
             const auto [ssql, svalues] = recomputeSurface(idcon);
             m_db.execute(ssql, svalues);
             store::AddLogEntry(m_db, m_settings, m_env,
-                               u"Import Contract Nr."_s + text(g.contract, f::NRCON) + u" / "_s +
-                                   date(g.contract, f::DATACON).toString(DateFormat) + u", "_s +
-                                   text(g.contract, f::NUME1) + u"."_s);
+                               u"Import Contract Nr."_s + text(contract, f::NRCON) + u" / "_s +
+                                   date(contract, f::DATACON).toString(DateFormat) + u", "_s +
+                                   text(contract, f::NUME1) + u"."_s);
             ++summary.contracts;
             if (afterContract)
                 afterContract(index);

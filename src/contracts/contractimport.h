@@ -18,6 +18,7 @@
 #include <QList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace contracts {
@@ -69,11 +70,23 @@ public:
     void saveRefused(const QString& path) const;
 
 private:
+    // The names of the fields the held values carry, each with its number.
+    class FieldNames {
+    public:
+        int number(const QString& name);
+        const QString& name(int number) const { return m_names.at(number); }
+
+    private:
+        std::map<QString, int> m_numbers;
+        QStringList m_names;
+    };
+    class PackedValues;
     struct Group;
     store::Database& m_db;
     const store::Settings& m_settings;
     const store::Environment& m_env;
     platform::Interaction* m_progress;
+    FieldNames m_names;
     std::vector<Group> m_groups;
     QList<ImportVerdict> m_verdicts;
     QStringList m_header;                    // the file's header row

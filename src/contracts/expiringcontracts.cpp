@@ -3,26 +3,13 @@
 #include "contracts/contractdocument.h"
 #include "store/schema.h"
 
-#include <algorithm>
-
 namespace contracts {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-constexpr int MostDays = 3660;
-}
-
 int expiringDays(const store::Settings& settings) {
-    bool ok = false;
-    const int days =
-        settings
-            .ReadSetting(QLatin1StringView(ExpiringDaysSection), QLatin1StringView(ExpiringDaysKey))
-            .trimmed()
-            .toInt(&ok);
-    if (!ok || days <= 0)
-        return DefaultExpiringDays;
-    return std::min(days, MostDays);
+    return store::AdminSettings::expiringDaysFrom(settings.ReadSetting(
+        QLatin1StringView(ExpiringDaysSection), QLatin1StringView(ExpiringDaysKey)));
 }
 
 bool expiresWithin(const QDate& expira, const QDate& today, int days) {

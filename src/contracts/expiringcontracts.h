@@ -4,6 +4,7 @@
 // hint that names how many. Reads only; QtCore only.
 
 #include "sql/database.h"
+#include "store/adminsettings.h"
 #include "store/settings.h"
 
 #include <QDate>
@@ -12,10 +13,11 @@
 
 namespace contracts {
 
-inline constexpr int DefaultExpiringDays = 60;
-// Section and key of the number of days in the data folder's settings file.
+inline constexpr int DefaultExpiringDays = store::AdminSettings::DefaultExpiringDays;
+// Section and key of the number of days in the data folder's settings file (the administration
+// window edits them).
 inline constexpr auto ExpiringDaysSection = "CONST";
-inline constexpr auto ExpiringDaysKey = "ZILEEXPIRARE";
+inline constexpr auto ExpiringDaysKey = store::AdminSettings::ExpiringDaysKey;
 
 // The days ahead that count as "coming up" (a missing, zero, negative or unreadable value gives
 // the default; at most ten years).

@@ -40,7 +40,7 @@ int score(const ImportField& field, const QString& header) {
 template <typename Test>
 bool mostly(const ImportTable& table, int column, Test test) {
     int filled = 0, passed = 0;
-    const int rows = std::min<int>(int(table.rows.size()), 500);
+    const int rows = std::min(table.rowCount(), 500);
     for (int r = 0; r < rows; ++r) {
         const QVariant v = table.cell(r, column);
         if (!v.isValid() || v.toString().trimmed().isEmpty())

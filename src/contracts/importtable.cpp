@@ -22,11 +22,17 @@ namespace {
 constexpr int HeaderSearchRows = 20;
 constexpr qint64 MaxFileBytes = qint64(512) << 20;
 
-// Cells as read, before the header is found: one list per line, with the line numbers.
-struct RawRows {
-    QList<QVariantList> rows;
-    QList<int> lines;
-};
+// Cells as read, before the header is found: one row per line, with the line numbers.
+using RawRows = ImportTable;
+
+// Columns named by their numbers, of the kinds given (the kinds only say how a value is held
+// most compactly: a value of another kind is kept as it came).
+store::CompactRows columnsOf(const QList<store::ColumnKind>& kinds) {
+    QStringList names;
+    for (qsizetype c = 0; c < kinds.size(); ++c)
+        names.append(QString::number(c + 1));
+    return store::CompactRows(names, kinds);
+}
 
 [[noreturn]] void tooMany(qint64 rows) {
     throw ImportError(u"Fisierul are %1 randuri; un import primeste cel mult %2. Impartiti "
@@ -43,18 +49,22 @@ RawRows readCsv(const QString& path) {
         throw ImportError(
             u"Fisierul %1 este prea mare pentru un import."_s.arg(QDir::toNativeSeparators(path)));
     const QList<QStringList> lines = parseCsv(decodeCsv(file.readAll()));
+    if (lines.size() > MaxImportRows + HeaderSearchRows + 1)
+        tooMany(lines.size() - 1);
+    qsizetype width = 0;
+    for (const QStringList& fields : lines)
+        width = std::max(width, fields.size());
     RawRows raw;
-    int line = 0;
-    for (const QStringList& fields : lines) {
-        ++line;
-        if (raw.rows.size() > MaxImportRows + HeaderSearchRows)
-            tooMany(lines.size() - 1);
-        QVariantList row;
-        row.reserve(fields.size());
-        for (const QString& f : fields)
-            row.append(f);
-        raw.rows.append(row);
-        raw.lines.append(line);
+    raw.cells = columnsOf(QList<store::ColumnKind>(width, store::ColumnKind::Text));
+    raw.cells.resize(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        const QStringList& fields = lines[r];
+        for (int c = 0; c < fields.size(); ++c) {
+            const QByteArray utf8 = fields[c].toUtf8();
+            raw.cells.setText(r, c, std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        }
+        raw.lines.append(r + 1);
+        raw.widths.append(int(fields.size()));
     }
     return raw;
 }
@@ -74,40 +84,51 @@ RawRows readWorkbook(const QString& path) {
     const int last = sheet.lastRow(), columns = sheet.lastColumn();
     if (last - 1 > MaxImportRows + HeaderSearchRows)
         tooMany(last - 1);
+    // A column holds its numbers compactly when most of its first filled cells are numbers.
+    QList<store::ColumnKind> kinds;
+    for (int c = 1; c <= columns; ++c) {
+        int numbers = 0, texts = 0;
+        for (int r = 1; r <= last && numbers + texts < 50; ++r) {
+            const xls::CellKind kind = sheet.cell(r, c).kind;
+            numbers += kind == xls::CellKind::Number ? 1 : 0;
+            texts += kind == xls::CellKind::Text || kind == xls::CellKind::Boolean ? 1 : 0;
+        }
+        kinds.append(numbers > texts ? store::ColumnKind::Real : store::ColumnKind::Text);
+    }
     RawRows raw;
+    raw.cells = columnsOf(kinds);
+    raw.cells.resize(last);
     for (int r = 1; r <= last; ++r) {
-        QVariantList row;
-        row.reserve(columns);
         for (int c = 1; c <= columns; ++c) {
             const xls::Cell cell = sheet.cell(r, c);
             switch (cell.kind) {
             case xls::CellKind::Text:
-                row.append(QString::fromStdString(cell.text));
+                raw.cells.setValue(r - 1, c - 1, QString::fromStdString(cell.text));
                 break;
             case xls::CellKind::Number:
-                row.append(cell.number);
+                raw.cells.setValue(r - 1, c - 1, cell.number);
                 break;
             case xls::CellKind::Boolean:
-                row.append(cell.boolean ? u"TRUE"_s : u"FALSE"_s);
+                raw.cells.setValue(r - 1, c - 1, cell.boolean ? u"TRUE"_s : u"FALSE"_s);
                 break;
             case xls::CellKind::Empty:
             case xls::CellKind::Error:
-                row.append(QVariant());
+                raw.cells.setNull(r - 1, c - 1);
                 break;
             }
         }
-        raw.rows.append(row);
         raw.lines.append(r);
+        raw.widths.append(columns);
     }
     // A merged range shows its value over every cell it covers: a contract number merged over
     // the rows of its parcels belongs to each of them.
     for (const xls::CellRange& m : sheet.mergedRanges()) {
         if (m.firstRow < 1 || m.firstRow > last || m.firstColumn < 1 || m.firstColumn > columns)
             continue;
-        const QVariant value = raw.rows[m.firstRow - 1][m.firstColumn - 1];
+        const QVariant value = raw.cells.value(m.firstRow - 1, m.firstColumn - 1);
         for (int r = m.firstRow; r <= std::min(m.lastRow, last); ++r)
             for (int c = m.firstColumn; c <= std::min(m.lastColumn, columns); ++c)
-                raw.rows[r - 1][c - 1] = value;
+                raw.cells.setValue(r - 1, c - 1, value);
     }
     return raw;
 }
@@ -129,25 +150,24 @@ RawRows readDbf(const QString& path) {
         db.forEach(u"SELECT * FROM IMPORT"_s, {},
                    [&](const store::ResultSet& header, const QVariantList& row) {
                        if (first) {
+                           raw.cells = columnsOf(header.kinds);
                            QVariantList names;
                            for (const QString& n : header.names)
                                names.append(n);
-                           raw.rows.append(names);
-                           raw.lines.append(0);
+                           raw.appendRow(names, 0);
                            first = false;
                        }
-                       raw.rows.append(row);
-                       raw.lines.append(line++);
+                       raw.appendRow(row, line++);
                        return true;
                    });
         if (first) {
             // No record: the field names still make the header, so the message says "empty".
             const store::ResultSet header = db.query(u"SELECT * FROM IMPORT LIMIT 0"_s);
+            raw.cells = columnsOf(header.kinds);
             QVariantList names;
             for (const QString& n : header.names)
                 names.append(n);
-            raw.rows.append(names);
-            raw.lines.append(0);
+            raw.appendRow(names, 0);
         }
     } catch (const ImportError&) {
         throw;
@@ -165,6 +185,30 @@ bool blank(const QVariantList& row) {
 }
 
 } // namespace
+
+QVariantList ImportTable::row(int row) const {
+    QVariantList out;
+    out.reserve(widths.at(row));
+    for (int c = 0; c < widths.at(row); ++c)
+        out.append(cells.value(row, c));
+    return out;
+}
+
+void ImportTable::appendRow(const QVariantList& values, int line) {
+    if (values.size() > cells.fieldCount()) {
+        // Wider than the rows before it: the columns are laid out anew, each kind kept.
+        QList<store::ColumnKind> kinds = cells.kinds();
+        for (qsizetype c = kinds.size(); c < values.size(); ++c)
+            kinds.append(store::ColumnKind::Text);
+        store::CompactRows wider = columnsOf(kinds);
+        for (int r = 0; r < cells.rowCount(); ++r)
+            wider.appendRow(row(r));
+        cells = std::move(wider);
+    }
+    cells.appendRow(values);
+    lines.append(line);
+    widths.append(int(values.size()));
+}
 
 ImportTable readImportFile(const QString& path) {
     const QFileInfo info(path);
@@ -185,18 +229,19 @@ ImportTable readImportFile(const QString& path) {
         throw ImportError(u"Fisierele .%1 nu pot fi importate; alegeti un fisier .xls, .xlsx, "
                           ".csv sau .dbf."_s.arg(ext));
 
-    ImportTable table;
-    table.file = path;
     int headerAt = -1;
-    for (int r = 0; r < raw.rows.size() && r < HeaderSearchRows && headerAt < 0; ++r) {
+    for (int r = 0; r < raw.rowCount() && r < HeaderSearchRows && headerAt < 0; ++r) {
         QStringList texts;
-        for (const QVariant& v : raw.rows[r])
+        for (const QVariant& v : raw.row(r))
             texts.append(v.toString());
         if (knownColumnCount(texts) >= 2)
             headerAt = r;
     }
     if (headerAt < 0) {
-        if (std::all_of(raw.rows.begin(), raw.rows.end(), blank))
+        bool empty = true;
+        for (int r = 0; r < raw.rowCount() && empty; ++r)
+            empty = blank(raw.row(r));
+        if (empty)
             throw ImportError(
                 u"Fisierul %1 este gol: nu am ce importa."_s.arg(QDir::toNativeSeparators(path)));
         throw ImportError(u"Nu am recunoscut capul de tabel in %1: unul din primele %2 randuri "
@@ -205,20 +250,28 @@ ImportTable readImportFile(const QString& path) {
                               .arg(QDir::toNativeSeparators(path))
                               .arg(HeaderSearchRows));
     }
-    for (const QVariant& v : raw.rows[headerAt])
+    // The rows below the header, without the blank ones, closed up in place.
+    ImportTable table;
+    table.file = path;
+    for (const QVariant& v : raw.row(headerAt))
         table.header.append(v.toString().trimmed());
     while (!table.header.isEmpty() && table.header.last().isEmpty())
         table.header.removeLast();
     table.headerLine = raw.lines[headerAt];
-    for (int r = headerAt + 1; r < raw.rows.size(); ++r) {
-        if (blank(raw.rows[r]))
+    std::vector<bool> keep(std::size_t(raw.rowCount()), false);
+    for (int r = headerAt + 1; r < raw.rowCount(); ++r) {
+        if (blank(raw.row(r)))
             continue;
-        table.rows.append(raw.rows[r]);
+        keep[std::size_t(r)] = true;
         table.lines.append(raw.lines[r]);
+        table.widths.append(raw.widths[r]);
     }
-    if (table.rows.size() > MaxImportRows)
-        tooMany(table.rows.size());
-    if (table.rows.isEmpty())
+    raw.cells.keepRows(keep);
+    raw.cells.squeeze();
+    table.cells = std::move(raw.cells);
+    if (table.rowCount() > MaxImportRows)
+        tooMany(table.rowCount());
+    if (table.rowCount() == 0)
         throw ImportError(u"Fisierul %1 are doar capul de tabel: nu am ce importa."_s.arg(
             QDir::toNativeSeparators(path)));
     return table;

@@ -2,6 +2,8 @@
 
 #include "sql/text.h"
 
+#include <algorithm>
+
 namespace store {
 
 QString AdminSettings::cleanCommune(const QString& text) {
@@ -18,6 +20,22 @@ std::optional<qint64> AdminSettings::fixedValue(const QString& text) {
     if (!ok)
         return std::nullopt;
     return qRound64(v * double(FixedPointScale));
+}
+
+std::optional<int> AdminSettings::typedExpiringDays(const QString& text) {
+    bool ok = false;
+    const int days = text.trimmed().toInt(&ok);
+    if (!ok || days < 1 || days > MostExpiringDays)
+        return std::nullopt;
+    return days;
+}
+
+int AdminSettings::expiringDaysFrom(const QString& text) {
+    bool ok = false;
+    const int days = text.trimmed().toInt(&ok);
+    if (!ok || days < 1)
+        return DefaultExpiringDays;
+    return std::min(days, MostExpiringDays);
 }
 
 const QStringList& AdminSettings::counties() {

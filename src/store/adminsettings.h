@@ -1,8 +1,9 @@
 #pragma once
 // AdminSettings: the administration settings every subsystem reads while the program runs (the
 // unit, the constants of the rent calculation, the server and backup folders). Loaded once at
-// start-up; the administration window edits it. Plain data: reading and writing the settings
-// files is the administration controller's job.
+// start-up; the administration window edits it (the renewal window's days are read from the
+// settings file where they are used, so they take effect once saved). Plain data: reading and
+// writing the settings files is the administration controller's job.
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,17 @@ struct AdminSettings {
     static constexpr qint64 DefaultMinimumWage = 23000000; // 2300
     static constexpr qint64 DefaultWheatPrice = 10000;     // 1
 
+    // The days ahead in which a contract counts as coming up for renewal, kept under this key
+    // of section CONST: 60 when never set, from one day to ten years.
+    static constexpr auto ExpiringDaysKey = "ZILEEXPIRARE";
+    static constexpr int DefaultExpiringDays = 60;
+    static constexpr int MostExpiringDays = 3660;
+    // The days a stored text stands for: the default when it is missing, not a whole number or
+    // below one day; at most MostExpiringDays.
+    static int expiringDaysFrom(const QString& text);
+    // The days of a typed text; none unless it is a whole number from 1 to MostExpiringDays.
+    static std::optional<int> typedExpiringDays(const QString& text);
+
     QString commune;           // "Denumire Unitate", upper case
     int countyIndex = 0;       // index into counties()
     int localityTypeIndex = 0; // index into localityTypes()
@@ -38,6 +50,7 @@ struct AdminSettings {
     qint64 taxPercent = DefaultTaxPercent;
     qint64 minimumWage = DefaultMinimumWage;
     qint64 wheatPrice = DefaultWheatPrice;
+    int expiringDays = DefaultExpiringDays;
     QString serverPath;   // shared data folder; empty when none
     QString backupFolder; // folder of the automatic saves; "-" when automatic saving is off
 

@@ -98,6 +98,44 @@ TEST_F(Fixture, save_storesTheCommuneCleaned) {
     EXPECT_EQ(admin.commune, cleaned);
 }
 
+// The renewal window's days: what each stored text loads as, and that a save writes them back.
+TEST_F(Fixture, load_renewalDaysFromTheirSettingOrTheDefault) {
+    const struct {
+        const char* stored;
+        int days;
+    } cases[] = {{"", 60},    {"90", 90},     {" 7 ", 7},     {"0", 60}, {"-3", 60},
+                 {"3,5", 60}, {"3661", 3660}, {"3660", 3660}, {"1", 1}};
+    for (const auto& c : cases) {
+        settings->WriteSetting(u"CONST"_s, u"ZILEEXPIRARE"_s, QString::fromLatin1(c.stored));
+        controller->load();
+        EXPECT_EQ(admin.expiringDays, c.days) << c.stored;
+        controller->save();
+        EXPECT_EQ(settings->ReadSetting(u"CONST"_s, u"ZILEEXPIRARE"_s), QString::number(c.days))
+            << c.stored;
+    }
+}
+
+TEST_F(Fixture, takeExpiringDays_outsideOneToTenYearsIsPointedAtAndKeepsTheDays) {
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"1", true},  {"3660", true}, {" 30 ", true},  {"", false},
+                 {"0", false}, {"-5", false},  {"3661", false}, {"2.5", false}};
+    QObject field;
+    field.setObjectName(u"ZileExpirare"_s);
+    for (const auto& c : cases) {
+        admin.expiringDays = 45;
+        ui.hints.clear();
+        const QString typed = QString::fromLatin1(c.typed);
+        EXPECT_EQ(controller->takeExpiringDays(typed, &field), c.taken) << c.typed;
+        EXPECT_EQ(admin.expiringDays, c.taken ? typed.trimmed().toInt() : 45) << c.typed;
+        ASSERT_EQ(ui.hints.size(), c.taken ? 0 : 1) << c.typed;
+        if (!c.taken) {
+            EXPECT_EQ(ui.hints.first().controlName, u"ZileExpirare"_s);
+        }
+    }
+}
+
 struct ServerCase {
     const char* name;
     QStringList files;

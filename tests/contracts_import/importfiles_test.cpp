@@ -153,6 +153,41 @@ TEST_F(Files, badInputIsToldAndWritesNothing) {
     EXPECT_EQ(tablesFingerprint(), before);
 }
 
+// The rows are held compactly: each comes back with the cells the file gave it, of the kinds
+// they were read as, whatever the width of the rows around it.
+TEST_F(Files, rowsComeBackAsTheFileHadThem) {
+    const QString path = writeFile(u"widths.csv"_s, "Nr. contract;Data;Nume si prenume\n"
+                                                    "\n"
+                                                    "1;01.02.2024\n"
+                                                    "2;01.02.2024;POPESCU ION;extra;;\n"
+                                                    "1;01.02.2024;\xC8\x98TEFAN\n");
+    const contracts::ImportTable table = contracts::readImportFile(path);
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.lines, (QList<int>{3, 4, 5}));
+    EXPECT_EQ(table.row(0), (QVariantList{u"1"_s, u"01.02.2024"_s}));
+    EXPECT_EQ(table.row(1),
+              (QVariantList{u"2"_s, u"01.02.2024"_s, u"POPESCU ION"_s, u"extra"_s, u""_s, u""_s}));
+    EXPECT_EQ(table.row(2), (QVariantList{u"1"_s, u"01.02.2024"_s, u"\u0218TEFAN"_s}));
+    EXPECT_FALSE(table.cell(0, 2).isValid()); // past the end of its row
+    EXPECT_FALSE(table.cell(1, 9).isValid());
+
+    // Rows added one by one: a wider row lays the columns out anew, each value keeps its kind.
+    contracts::ImportTable added;
+    const QList<QVariantList> rows = {
+        {u"a"_s, 2.5}, {QDate(2024, 2, 1), QVariant(), qint64(7), true}, {u"b"_s}};
+    for (int r = 0; r < rows.size(); ++r)
+        added.appendRow(rows[r], r + 2);
+    ASSERT_EQ(added.rowCount(), 3);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QVariantList back = added.row(r);
+        ASSERT_EQ(back.size(), rows[r].size()) << r;
+        for (int c = 0; c < back.size(); ++c) {
+            EXPECT_EQ(back[c].typeId(), rows[r][c].typeId()) << r << "," << c;
+            EXPECT_EQ(back[c], rows[r][c]) << r << "," << c;
+        }
+    }
+}
+
 TEST_F(Files, csvTextAndCodePages) {
     EXPECT_EQ(contracts::decodeCsv(cp1250(u"Suprafaţa;Arendaş"_s)), u"Suprafaţa;Arendaş"_s);
     EXPECT_EQ(contracts::decodeCsv("\xEF\xBB\xBFSuprafa\xC8\x9B"

@@ -348,7 +348,7 @@ TEST(ImportValues, datesNumbersAndHeaders) {
     for (const auto& h : headers) {
         contracts::ImportTable t;
         t.header = {QString::fromUtf8(h.header)};
-        t.rows = {{QVariant()}};
+        t.appendRow({QVariant()}, 2);
         const contracts::ImportMapping m = contracts::guessMapping(t);
         EXPECT_EQ(m.isEmpty() ? std::string() : m.keys().first().toStdString(), h.field)
             << h.header;

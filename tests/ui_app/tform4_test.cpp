@@ -56,6 +56,7 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QComboBox*>(u"TipLocC"_s)->currentText(), u"MUNICIPIUL"_s);
         QCOMPARE(window.findChild<QLineEdit*>(u"CASSP"_s)->text(), u"5.5"_s);
         QCOMPARE(window.findChild<QLineEdit*>(u"SalarMin"_s)->text(), u"2300"_s);
+        QCOMPARE(window.findChild<QLineEdit*>(u"ZileExpirare"_s)->text(), u"60"_s);
         QCOMPARE(window.findChild<QLabel*>(u"CaleServer"_s)->text(), u"-"_s);
         QCOMPARE(window.findChild<QLabel*>(u"CaleSalvari"_s)->text(), u"-"_s);
         // Where the data are: the clerk and whoever helps can find them.
@@ -69,6 +70,10 @@ private Q_SLOTS:
         baza->clear();
         QTest::keyClicks(baza, u"1234.567"_s);
         QCOMPARE(baza->text(), u"123.56"_s);
+        auto* zile = window.findChild<QLineEdit*>(u"ZileExpirare"_s);
+        zile->clear();
+        QTest::keyClicks(zile, u"1-2,3x45678"_s);
+        QCOMPARE(zile->text(), u"1234"_s);
 
         // The models menu: seven entries, enabled when the program carries the model.
         auto* models = window.findChild<QMenu*>(u"ModeleMenu"_s);
@@ -99,14 +104,65 @@ private Q_SLOTS:
 
         QTimer::singleShot(0, &window, [&] {
             window.findChild<QLineEdit*>(u"Impozit"_s)->setText(u"16"_s);
+            window.findChild<QLineEdit*>(u"ZileExpirare"_s)->setText(u"90"_s);
             window.findChild<QPushButton*>(u"MemoB"_s)->click();
         });
         window.openModal();
         QCOMPARE(settings.ReadSetting(u"CONST"_s, u"COMUNA"_s), u"CIUREA NOUA"_s);
         QCOMPARE(settings.ReadSetting(u"CONST"_s, u"IMPOZIT"_s), u"16"_s);
+        QCOMPARE(settings.ReadSetting(u"CONST"_s, u"ZILEEXPIRARE"_s), u"90"_s);
+        QVERIFY(ui.hints.isEmpty());
         if (!qEnvironmentVariableIsEmpty("TERRAGEST_RENDER_DIR")) {
             window.show();
             window.grab().save(qEnvironmentVariable("TERRAGEST_RENDER_DIR") + u"/admin.png"_s);
+        }
+    }
+
+    // Days outside 1..3660 are pointed at and nothing is written; the window stays open until
+    // they are mended or the clerk gives up.
+    void memoreazaRefusesRenewalDaysOutOfRange_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("zero") << u"0"_s << false;
+        QTest::newRow("one day") << u"1"_s << true;
+        QTest::newRow("ten years") << u"3660"_s << true;
+        QTest::newRow("a day past ten years") << u"3661"_s << false;
+    }
+    void memoreazaRefusesRenewalDaysOutOfRange() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        prepare();
+        store::Settings settings(env);
+        settings.WriteSetting(u"CONST"_s, u"ZILEEXPIRARE"_s, u"45"_s);
+        store::AdminSettings admin;
+        platform::ScriptedInteraction ui;
+        app::Administration controller(env, settings, admin, ui);
+        controller.setBackupRoots({});
+        controller.load();
+        TForm4 window(controller, admin, ui);
+        bool stayedOpen = false;
+        QString shown;
+        QTimer::singleShot(0, &window, [&] {
+            auto* zile = window.findChild<QLineEdit*>(u"ZileExpirare"_s);
+            shown = zile->text();
+            zile->setText(typed);
+            window.findChild<QPushButton*>(u"MemoB"_s)->click();
+            stayedOpen = window.isVisible();
+            if (stayedOpen)
+                window.reject();
+        });
+        window.openModal();
+        QCOMPARE(shown, u"45"_s);
+        QCOMPARE(stayedOpen, !accepted);
+        QCOMPARE(settings.ReadSetting(u"CONST"_s, u"ZILEEXPIRARE"_s), accepted ? typed : u"45"_s);
+        QCOMPARE(admin.expiringDays, accepted ? typed.toInt() : 45);
+        if (accepted) {
+            QVERIFY(ui.hints.isEmpty());
+        } else {
+            QCOMPARE(ui.hints.size(), 1);
+            QCOMPARE(ui.hints.first().text, u"Numarul de zile trebuie sa fie intre 1 si 3660!"_s);
+            QCOMPARE(ui.hints.first().controlName, u"ZileExpirare"_s);
         }
     }
 

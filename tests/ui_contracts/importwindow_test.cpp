@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.cell(4, 6).toText(), std::string("Ionescu Ana"));
         // Read back by the import itself: the same three rows, fixable and importable again.
         const contracts::ImportTable again = contracts::readImportFile(refused);
-        QCOMPARE(again.rows.size(), 3);
+        QCOMPARE(again.rowCount(), 3);
     }
 
     void aBadFileIsToldAndNothingShows() {

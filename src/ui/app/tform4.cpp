@@ -97,6 +97,14 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     constForm->addRow(u"Salariul minim brut"_s, m_salar);
     constForm->addRow(u"Pret grau - LEI/Kg"_s, m_pret);
 
+    // Not a constant of the calculation: a group of its own under them.
+    auto* renewal = new QGroupBox(u"Contracte care expira"_s, this);
+    auto* renewalForm = new QFormLayout(renewal);
+    m_zile = constantField("ZileExpirare", 4, 0, renewal);
+    m_zile->setToolTip(u"Contractele care expira in atatea zile sunt semnalate la pornire si "
+                       "filtrate cu \"Expira curand\"."_s);
+    renewalForm->addRow(u"Expira in urmatoarele (zile)"_s, m_zile);
+
     auto* password = new QGroupBox(u" Schimbare parola  "_s, this);
     auto* passForm = new QFormLayout(password);
     m_pass1 = new QLineEdit(password);
@@ -172,7 +180,11 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     left->addWidget(unit);
     left->addWidget(password);
     top->addLayout(left, 3);
-    top->addWidget(constants, 2);
+    auto* right = new QVBoxLayout;
+    right->addWidget(constants);
+    right->addWidget(renewal);
+    right->addStretch(1);
+    top->addLayout(right, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(models);
     buttons->addStretch(1);
@@ -190,6 +202,7 @@ TForm4::TForm4(app::Administration& controller, store::AdminSettings& admin,
     setTabOrder(m_comuna, m_judet);
     setTabOrder(m_judet, m_tipLoc);
     setTabOrder(m_tipLoc, m_cass);
+    setTabOrder(m_pret, m_zile);
 }
 
 void TForm4::buildModelsMenu(QPushButton* button) {
@@ -217,6 +230,7 @@ void TForm4::showSettings() {
     showFixed(m_impozit, m_admin.taxPercent);
     showFixed(m_salar, m_admin.minimumWage);
     showFixed(m_pret, m_admin.wheatPrice);
+    m_zile->setText(QString::number(m_admin.expiringDays));
     showPath(m_caleServer, m_controller.serverPathText());
     showPath(m_caleSalvari, m_controller.backupFolderText());
     showPath(m_caleDate, m_controller.localDataFolderText());
@@ -239,6 +253,8 @@ void TForm4::takeEditedValues() {
     takeFixed(m_impozit, m_admin.taxPercent);
     takeFixed(m_salar, m_admin.minimumWage);
     takeFixed(m_pret, m_admin.wheatPrice);
+    m_admin.expiringDays =
+        store::AdminSettings::typedExpiringDays(m_zile->text()).value_or(m_admin.expiringDays);
 }
 
 void TForm4::done(int result) {
@@ -248,6 +264,8 @@ void TForm4::done(int result) {
 }
 
 void TForm4::MemoButClick() {
+    if (!m_controller.takeExpiringDays(m_zile->text(), m_zile))
+        return;
     takeEditedValues();
     m_controller.save();
     accept();

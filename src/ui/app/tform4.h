@@ -1,7 +1,8 @@
 #pragma once
 // TForm4: the administration window "Administrare program": the unit, the constants of the
-// rent calculation, the administrator password, the server and backup folders and the editable
-// models. It only gathers input and shows results; app::Administration does the work.
+// rent calculation, the days ahead that count as coming up for renewal, the administrator password,
+// the server and backup folders and the editable models. It only gathers input and shows results;
+// app::Administration does the work.
 
 #include "app/administration.h"
 
@@ -63,6 +64,7 @@ private:
     QLineEdit* m_impozit = nullptr;
     QLineEdit* m_salar = nullptr;
     QLineEdit* m_pret = nullptr;
+    QLineEdit* m_zile = nullptr; // days of the renewal window
     QLineEdit* m_pass1 = nullptr;
     QLineEdit* m_pass2 = nullptr;
     QLabel* m_caleServer = nullptr;

@@ -173,8 +173,7 @@ bool TImportContracte::openFile(const QString& path) {
     m_table = std::move(table);
     m_imported = false;
     m_mapping = contracts::guessMapping(*m_table);
-    m_file->setText(QDir::toNativeSeparators(path) +
-                    u"   (%1 randuri)"_s.arg(m_table->rows.size()));
+    m_file->setText(QDir::toNativeSeparators(path) + u"   (%1 randuri)"_s.arg(m_table->rowCount()));
     fillMapping();
     runPreview();
     return true;
