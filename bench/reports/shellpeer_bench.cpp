@@ -18,11 +18,16 @@
 #include "reports/apiatable.h"
 #include "reports/auditreport.h"
 #include "reports/blockslip.h"
+#include "reports/declaration112.h"
 #include "reports/filteredlist.h"
+#include "reports/lessorstatement.h"
 #include "reports/lessorsummary.h"
+#include "reports/parcelsummary.h"
 #include "reports/paymentsummary.h"
+#include "reports/productpaymentslip.h"
 #include "reports/rentpaymentslip.h"
 #include "reports/statisticsreturn.h"
+#include "reports/tarlaslip.h"
 #include "reports/texportxlsmodel.h"
 #include "reports/texpxlsole.h"
 #include "store/adminsettings.h"
@@ -30,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -62,6 +68,7 @@ struct Folder {
     QTemporaryDir dir;
     store::Environment env;
     std::string native;
+    QString cnp; // the lessor of the first contract, for the lessor's statement
     explicit Folder(int contracts) {
         env.dataFolder = env.localDataFolder = dir.filePath(u"Data"_s);
         env.programFolder = env.tempFolder = env.windowsFolder = dir.path();
@@ -74,6 +81,7 @@ struct Folder {
         store::Database db(env.dataFolder);
         // At most 200 physical blocks, so that the block slip fits an .xls sheet.
         db.execute(u"UPDATE Parcele SET BLOCF = 1 + BLOCF % 200"_s);
+        cnp = db.scalar(u"SELECT TRIM(CNP1) FROM Contract ORDER BY IDCON LIMIT 1"_s).toString();
         // The copy: the same columns, types and rows, dates as the ISO text the tables give SQL.
         const QString file = dir.filePath(u"native.db"_s);
         native = file.toStdString();
@@ -212,6 +220,34 @@ reports::FilterChoices fiveConditions() {
 
 const reports::PaymentSlipChoices SlipChoices{{}, {}, Year, 1, 999999};
 const reports::BlockSlipChoices BlockChoices{u"SC CEREALCOM SA"_s, {}, {}, Today};
+const reports::Declaration112Choices DeclarationChoices{
+    QDate(Year, 1, 1), QDate(Year, 12, 31), {}, {}, 0};
+const reports::ProductSlipChoices ProductChoices{Year, u"SC CEREALCOM SA"_s};
+
+// The lines of a long-form result: distinct values of its first `keyColumns` columns, then the
+// totals of `columns`.
+Numbers linesAndTotals(const store::ResultSet& rows, int keyColumns, const QStringList& columns) {
+    Numbers n = totals(rows, columns);
+    QSet<QString> lines;
+    for (const QVariantList& row : rows.rows) {
+        QStringList key;
+        for (int c = 0; c < keyColumns; ++c)
+            key << row[c].toString();
+        lines.insert(key.join(u'\x1f'));
+    }
+    n[0] = double(lines.size());
+    return n;
+}
+
+// The sum of the report's columns whose names start with `prefix` (one per tarla or lessee).
+double prefixedTotal(const store::ResultSet& rows, const QString& prefix) {
+    double sum = 0;
+    for (int c = 0; c < rows.fieldCount(); ++c)
+        if (rows.names[c].startsWith(prefix))
+            for (const QVariantList& row : rows.rows)
+                sum += row[c].toDouble();
+    return sum;
+}
 
 void saveXls(reports::TExportXLSModel& engine, const Run& r, const QString& name) {
     engine.saveAs(r.f.output(name));
@@ -419,6 +455,149 @@ const std::vector<Report>& reportsTable() {
                            {u"SUPRAFT"_s, u"VALOARE"_s});
          },
          {u"SUPRAFT"_s, u"VALOARE"_s}},
+        {"d112",
+         [](Run& r) {
+             TExportXLSModel engine(r.ui, r.f.env.programFolder);
+             Declaratia112(engine, r.db, r.f.env, DeclarationChoices, r.admin, r.ui);
+             saveXls(engine, r, u"d112.xls"_s);
+         },
+         [](const Run&) {
+             // The net each lessor was paid in money in the period, to the ban. The declared
+             // gross, base, health contribution and tax are each payment's share of its lease
+             // year's withholding, spread in the program's own calculation: the statement does
+             // not compute them, and the check leaves them out.
+             return inlined(u"SELECT C.NUME1, C.CNP1, SUM(ROUND(P.PLATA * 100)) / 100.0 AS NET "
+                            "FROM Plati2 P JOIN Contract C ON C.IDCON = P.IDCON WHERE C.TIPCON = "
+                            "? AND P.TIPPLATA = 0 AND P.PLATA <> 0 AND P.DATAP >= ? AND P.DATAP "
+                            "<= ? GROUP BY TRIM(C.NUME1), C.CNP1 ORDER BY C.NUME1, C.CNP1"_s,
+                            {u"ARENDA"_s, DeclarationChoices.from, DeclarationChoices.to});
+         },
+         [](Run& r) {
+             return totals(declaration112Rows(r.db, r.f.env, DeclarationChoices, r.admin, r.ui),
+                           {u"NET"_s});
+         },
+         {u"NET"_s}},
+        {"borderou-produse",
+         [](Run& r) {
+             const QString out = r.f.output(u"borderou-produse.xls"_s);
+             TExpXLSOLE engine(r.ui, [&](const QString&, const QString&) { return out; });
+             BorderouPlatipeproduse(engine, r.db, r.f.env, ProductChoices, false, r.ui);
+             engine.Finish(false);
+         },
+         [](const Run&) {
+             // The year's payments in kind per product and contract (amounts kept to the ban),
+             // then the contracts of the year the lessee paid nothing, as an empty product.
+             return inlined(
+                 u"WITH W AS (SELECT NUME1, NRCON, NRCPER, DATACON, '' AS PRODUS, 0 AS CANT, 0 AS "
+                 "VALOARE FROM Contract WHERE DATACON <= ? AND EXPIRA >= ? AND NUME2 = ? UNION "
+                 "ALL SELECT C.NUME1, C.NRCON, C.NRCPER, C.DATACON, P.PRODUS, ROUND(P.BUC, 2), "
+                 "ROUND(P.PLATA, 2) FROM Plati2 P JOIN Contract C ON C.IDCON = P.IDCON WHERE "
+                 "C.NUME2 = ? AND P.ANAFERENT = ? AND P.PLATA > 0) SELECT PRODUS, NUME1, NRCON, "
+                 "NRCPER, DATACON, SUM(CANT) AS CANT, SUM(VALOARE) AS VALOARE FROM W WHERE "
+                 "PRODUS <> '' GROUP BY PRODUS, NUME1, NRCON, NRCPER, DATACON UNION ALL SELECT "
+                 "'', NUME1, NRCON, NRCPER, DATACON, 0, SUM(VALOARE) FROM W GROUP BY NUME1, "
+                 "NRCON, NRCPER, DATACON HAVING SUM(VALOARE) = 0 ORDER BY 1, 2, 3, 4"_s,
+                 {QDate(Year, 12, 31), QDate(Year, 1, 1), ProductChoices.lessee,
+                  ProductChoices.lessee, Year});
+         },
+         [](Run& r) {
+             Numbers n{0, 0, 0};
+             for (const ProductBlock& block :
+                  productSlipBlocks(r.db, r.f.env, ProductChoices, r.ui)) {
+                 const Numbers b = totals(block.rows, {u"CANT"_s, u"VALOARE"_s});
+                 for (std::size_t i = 0; i < n.size(); ++i)
+                     n[i] += b[i];
+             }
+             return n;
+         },
+         {u"CANT"_s, u"VALOARE"_s}},
+        {"centralizator-parcele",
+         [](Run& r) {
+             TExportXLSModel engine(r.ui, r.f.env.programFolder);
+             ListedupaArendasArendator(engine, r.db, r.f.env, Today, r.ui);
+             saveXls(engine, r, u"centralizator-parcele.xls"_s);
+         },
+         [](const Run&) {
+             // One row per tarla, parcel and lessee (the sheet's cells in long form; the lessees'
+             // columns are spread in memory).
+             return inlined(u"SELECT P.TARLANR, P.PARCNR, C.NUME2, COUNT(C.NUME2) AS TCON, "
+                            "ROUND(SUM(P.SUPRAF), 4) AS SUP FROM Parcele P JOIN Contract C ON "
+                            "C.IDCON = P.IDCON WHERE C.EXPIRA >= ? GROUP BY P.TARLANR, P.PARCNR, "
+                            "C.NUME2 ORDER BY P.TARLANR, P.PARCNR, C.NUME2"_s,
+                            {Today});
+         },
+         [](Run& r) {
+             const store::ResultSet rows =
+                 parcelSummaryRows(r.db, r.f.env, parcelSummaryLessees(r.db, Today), Today, r.ui);
+             Numbers n = totals(rows, {u"TCON"_s});
+             n.push_back(prefixedTotal(rows, u"SUP"_s));
+             return n;
+         },
+         {u"TCON"_s, u"SUP"_s},
+         [](const store::ResultSet& rows) {
+             return linesAndTotals(rows, 2, {u"TCON"_s, u"SUP"_s});
+         }},
+        {"borderou-tarlale",
+         [](Run& r) {
+             TExportXLSModel engine(r.ui, r.f.env.programFolder);
+             BorderouContracteTarlale(engine, r.db, r.f.env, Today, r.ui);
+             saveXls(engine, r, u"borderou-tarlale.xls"_s);
+         },
+         [](const Run&) {
+             // One row per line of the slip and tarla (the sheet's cells in long form; the tarlas'
+             // columns are spread in memory): contracts sharing number, date, lessor, code and
+             // duration make one line.
+             return inlined(
+                 u"WITH F AS (SELECT P.IDCON, P.TARLANR, P.SUPRAF, C.NRCON, C.NRCPER, C.DATACON, "
+                 "C.EXPIRA, C.NUME1, C.CNP1 FROM Parcele P JOIN Contract C ON C.IDCON = P.IDCON "
+                 "WHERE C.EXPIRA > ?), L AS (SELECT IDCON, CAST(NRCON AS TEXT) || CASE WHEN "
+                 "TRIM(NRCPER) <> '' THEN '/' || TRIM(NRCPER) ELSE '' END AS CONTRACT, DATACON, "
+                 "NUME1, CNP1, MAX(1, CAST(strftime('%Y', EXPIRA) AS INTEGER) - "
+                 "CAST(strftime('%Y', DATACON) AS INTEGER)) AS NRANI FROM F GROUP BY IDCON), S AS "
+                 "(SELECT IDCON, TARLANR, ROUND(SUM(SUPRAF), 4) AS SUPRAF FROM F WHERE TARLANR IS "
+                 "NOT NULL GROUP BY IDCON, TARLANR) SELECT L.CONTRACT, L.DATACON, L.NUME1, L.CNP1, "
+                 "L.NRANI, S.TARLANR, SUM(S.SUPRAF) AS SUPRAF FROM L LEFT JOIN S ON S.IDCON = "
+                 "L.IDCON GROUP BY L.CONTRACT, L.DATACON, L.NUME1, L.CNP1, L.NRANI, S.TARLANR "
+                 "ORDER BY L.DATACON, L.NUME1, S.TARLANR"_s,
+                 {Today});
+         },
+         [](Run& r) {
+             QStringList tarlas;
+             const store::ResultSet rows = tarlaSlipRows(r.db, r.f.env, Today, tarlas, r.ui);
+             return Numbers{double(rows.rowCount()), prefixedTotal(rows, u"T"_s)};
+         },
+         {u"SUPRAF"_s},
+         [](const store::ResultSet& rows) { return linesAndTotals(rows, 5, {u"SUPRAF"_s}); }},
+        {"fisa-arendator",
+         [](Run& r) {
+             TExportXLSModel engine(r.ui, r.f.env.programFolder);
+             FisaArendator(engine, r.db, r.f.env, u"LUNCA"_s, r.f.cnp, Today);
+             saveXls(engine, r, u"fisa-arendator.xls"_s);
+         },
+         [](const Run& r) {
+             // Both sheets in one result: the amounts per year and contract (in bani, as the
+             // report sums them), then the parcels with their surfaces.
+             const QString gross = u"CASE WHEN P.DEPLATA <> 0 THEN MAX(ROUND(P.BUC * P.PRETU) * "
+                                   "100, ROUND(P.DEPLATA * 100)) ELSE 0 END"_s;
+             return inlined(
+                 u"SELECT 'A' AS SHEET, P.ANAFERENT, C.IDCON, SUM(%1) / 100.0 AS BRUT, "
+                 "(SUM(%1) - SUM(ROUND(P.DEPLATA * 100))) / 100.0 AS RETINUT, "
+                 "SUM(ROUND(P.DEPLATA * 100)) / 100.0 AS DEPLATA, SUM(ROUND(P.PLATA * 100)) / "
+                 "100.0 AS PLATA, NULL AS SUPRAF FROM Plati2 P JOIN Contract C ON C.IDCON = "
+                 "P.IDCON WHERE TRIM(C.CNP1) = ? GROUP BY P.ANAFERENT, C.IDCON UNION ALL SELECT "
+                 "'P', NULL, C.IDCON, NULL, NULL, NULL, NULL, P.SUPRAF FROM Contract C LEFT JOIN "
+                 "Parcele P ON P.IDCON = C.IDCON WHERE TRIM(C.CNP1) = ?"_s.arg(gross),
+                 {r.f.cnp, r.f.cnp});
+         },
+         [](Run& r) {
+             const store::ResultSet amounts = lessorAmounts(r.db, r.f.cnp);
+             const store::ResultSet parcels = lessorParcels(r.db, r.f.cnp);
+             Numbers n = totals(amounts, {u"BRUT"_s, u"RETINUT"_s, u"DEPLATA"_s, u"PLATA"_s});
+             n[0] += parcels.rowCount();
+             n.push_back(totals(parcels, {u"SUPRAF"_s})[1]);
+             return n;
+         },
+         {u"BRUT"_s, u"RETINUT"_s, u"DEPLATA"_s, u"PLATA"_s, u"SUPRAF"_s}},
     };
     return table;
 }
