@@ -8,6 +8,7 @@
 // --admin runs another build of the program instead of this build's; --before adds one more
 // program to the same run (an earlier build, or terragest-admin-commands, which is linked as the
 // single admin program was), so that two builds compare on one machine at one load.
+#include "benchcommon/childprocess.h"
 #include "benchcommon/datafolder.h"
 #include "sql/database.h"
 
@@ -26,13 +27,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -71,38 +65,8 @@ Fixture& fixture() {
     return f;
 }
 
-struct Child {
-    double wall = 0; // seconds
-    double cpu = 0;  // user + system seconds
-    int status = -1;
-};
-
-// Runs the program to its end with stdout and stderr on /dev/null.
-Child spawnAndWait(const std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    for (const auto& w : words)
-        argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    Child c;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        rusage usage{};
-        int status = 0;
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            c.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        }
-    }
-    c.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    return c;
-}
+using bench::Child;
+using bench::spawnAndWait;
 
 // A statement as terragest-admin and as sqlite3 run it; ours are the words after the program.
 struct Case {
