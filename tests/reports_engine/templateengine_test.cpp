@@ -193,7 +193,8 @@ store::ResultSet mixedRows() {
 struct CompactFill : ::testing::TestWithParam<std::tuple<const char*, int>> {};
 
 TEST_P(CompactFill, givesTheSameFileAsTheValueRows) {
-    const auto [model, firstRow] = GetParam();
+    const char* model = std::get<0>(GetParam());
+    const int firstRow = std::get<1>(GetParam());
     QTemporaryDir out;
     const QString source = QString::fromLatin1(model);
     const QString path = source.startsWith(u':')
