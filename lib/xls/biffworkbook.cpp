@@ -219,22 +219,29 @@ std::string BiffWorkbook::toBytes() {
             break;
         }
     }
-    std::vector<std::string> sheets;
-    for (const auto& s : m_sheets)
-        sheets.push_back(s->serialize());
-    std::vector<std::size_t> starts;
-    std::size_t at = globals.size();
-    for (const auto& s : sheets) {
-        starts.push_back(at);
-        at += s.size();
+    {
+        // Each sheet's records are let go once copied, so that the container below is written
+        // beside one copy of the workbook stream only.
+        std::vector<std::string> sheets;
+        for (const auto& s : m_sheets)
+            sheets.push_back(s->serialize());
+        std::vector<std::size_t> starts;
+        std::size_t at = globals.size();
+        for (const auto& s : sheets) {
+            starts.push_back(at);
+            at += s.size();
+        }
+        for (auto [where, sheet] : offsets)
+            put32(globals.data() + where,
+                  static_cast<std::uint32_t>(starts[static_cast<std::size_t>(sheet)]));
+        std::string stream = std::move(globals);
+        stream.reserve(at);
+        for (auto& s : sheets) {
+            stream += s;
+            std::string().swap(s);
+        }
+        *m_file.stream("Workbook") = std::move(stream);
     }
-    for (auto [where, sheet] : offsets)
-        put32(globals.data() + where,
-              static_cast<std::uint32_t>(starts[static_cast<std::size_t>(sheet)]));
-    std::string stream = std::move(globals);
-    for (const auto& s : sheets)
-        stream += s;
-    *m_file.stream("Workbook") = std::move(stream);
     return m_file.write();
 }
 

@@ -305,7 +305,15 @@ std::string CompoundFile::write() const {
     std::vector<std::uint32_t> minifat;
     std::string ministream;
     std::vector<std::string> raws;
-    std::string body; // sectors after the header, in order
+    // The header's 512 bytes (filled in last), then the sectors in order. Room for all of it is
+    // taken at once, so a large stream is copied once and the file is never held twice.
+    std::string body(512, '\0');
+    {
+        std::size_t room = 512 + 2 * kSector + m_entries.size() * 128;
+        for (const Entry& e : m_entries)
+            room += e.data.size() + kSector;
+        body.reserve(room + room / 64 + 16 * kSector);
+    }
     auto allocate = [&](std::string_view data) -> std::uint32_t {
         if (data.empty())
             return kEndOfChain;
@@ -406,23 +414,23 @@ std::string CompoundFile::write() const {
         body += sec;
     }
 
-    std::string header(512, '\0');
-    std::memcpy(header.data(), kSignature, 8);
-    put16(header.data() + 24, 0x003E);
-    put16(header.data() + 26, 3);
-    put16(header.data() + 28, 0xFFFE);
-    put16(header.data() + 30, 9);
-    put16(header.data() + 32, 6);
-    put32(header.data() + 44, static_cast<std::uint32_t>(fatCount));
-    put32(header.data() + 48, dirStart);
-    put32(header.data() + 56, kMiniCutoff);
-    put32(header.data() + 60, minifatCount ? minifatStart : kEndOfChain);
-    put32(header.data() + 64, minifatCount);
-    put32(header.data() + 68, difatCount ? difatFirst : kEndOfChain);
-    put32(header.data() + 72, static_cast<std::uint32_t>(difatCount));
+    char* header = body.data();
+    std::memcpy(header, kSignature, 8);
+    put16(header + 24, 0x003E);
+    put16(header + 26, 3);
+    put16(header + 28, 0xFFFE);
+    put16(header + 30, 9);
+    put16(header + 32, 6);
+    put32(header + 44, static_cast<std::uint32_t>(fatCount));
+    put32(header + 48, dirStart);
+    put32(header + 56, kMiniCutoff);
+    put32(header + 60, minifatCount ? minifatStart : kEndOfChain);
+    put32(header + 64, minifatCount);
+    put32(header + 68, difatCount ? difatFirst : kEndOfChain);
+    put32(header + 72, static_cast<std::uint32_t>(difatCount));
     for (std::size_t i = 0; i < 109; ++i)
-        put32(header.data() + 76 + 4 * i, i < fatSectors.size() ? fatSectors[i] : kFree);
-    return header + body;
+        put32(header + 76 + 4 * i, i < fatSectors.size() ? fatSectors[i] : kFree);
+    return body;
 }
 
 } // namespace xls

@@ -68,7 +68,7 @@ void walkCells(const xls::Sheet& sheet, const std::function<bool(int, int)>& f) 
 }
 
 std::vector<MarkerColumn> markerColumns(const xls::Sheet& sheet, int row,
-                                        const store::ResultSet& data) {
+                                        const QStringList& fields) {
     std::vector<MarkerColumn> result;
     const int columns = sheet.lastColumn();
     for (int c = 1; c <= columns; ++c) {
@@ -79,8 +79,8 @@ std::vector<MarkerColumn> markerColumns(const xls::Sheet& sheet, int row,
             result.push_back({c, -1});
             continue;
         }
-        for (int f = 0; f < data.fieldCount(); ++f) {
-            if (t == u"#"_s + data.names[f].toUpper()) {
+        for (int f = 0; f < int(fields.size()); ++f) {
+            if (t == u"#"_s + fields[f].toUpper()) {
                 result.push_back({c, f});
                 break;
             }
@@ -92,11 +92,16 @@ std::vector<MarkerColumn> markerColumns(const xls::Sheet& sheet, int row,
 void writeRecord(xls::Sheet& sheet, int row, const std::vector<MarkerColumn>& columns,
                  const store::ResultSet& data, int record, int runningNumber,
                  const QVariant& zero) {
-    const QVariantList& values = data.rows[record];
+    writeRecord(sheet, row, columns, data.kinds, data.rows[record], runningNumber, zero);
+}
+
+void writeRecord(xls::Sheet& sheet, int row, const std::vector<MarkerColumn>& columns,
+                 const QList<store::ColumnKind>& kinds, const QVariantList& values,
+                 int runningNumber, const QVariant& zero) {
     for (const MarkerColumn& m : columns) {
         if (m.field < 0) {
             sheet.setNumber(row, m.column, runningNumber);
-        } else if (isTextField(data, m.field)) {
+        } else if (m.field < kinds.size() && kinds[m.field] == store::ColumnKind::Text) {
             writeValue(sheet, row, m.column, values[m.field].toString());
         } else {
             const double v = numericValue(values[m.field]);

@@ -31,13 +31,21 @@ struct MarkerColumn {
     int field = -1; // index in the result's fields, or -1 for the running number
 };
 
-// The marker row's cells that name "%NRCRT" or "#" + a field of `data` (first field wins).
+// The marker row's cells that name "%NRCRT" or "#" + one of `fields` (first field wins).
 std::vector<MarkerColumn> markerColumns(const xls::Sheet& sheet, int row,
-                                        const store::ResultSet& data);
+                                        const QStringList& fields);
+inline std::vector<MarkerColumn> markerColumns(const xls::Sheet& sheet, int row,
+                                               const store::ResultSet& data) {
+    return markerColumns(sheet, row, data.names);
+}
 
 // Writes record `record` of `data` into `row`: the running number where "%NRCRT" stood, text
 // fields as text, other fields as numbers, a zero as `zero`.
 void writeRecord(xls::Sheet& sheet, int row, const std::vector<MarkerColumn>& columns,
                  const store::ResultSet& data, int record, int runningNumber, const QVariant& zero);
+// The same for one record's `values`, its fields of the kinds `kinds`.
+void writeRecord(xls::Sheet& sheet, int row, const std::vector<MarkerColumn>& columns,
+                 const QList<store::ColumnKind>& kinds, const QVariantList& values,
+                 int runningNumber, const QVariant& zero);
 
 } // namespace reports

@@ -38,8 +38,9 @@ void sortTarlas(QStringList& tarlas) {
     });
 }
 
-store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& env,
-                               const QDate& today, QStringList& tarlas, platform::Interaction& ui) {
+store::CompactRows tarlaSlipRows(store::Database& db, const store::Environment& env,
+                                 const QDate& today, QStringList& tarlas,
+                                 platform::Interaction& ui) {
     const QString inForce = u" FROM %1 P JOIN %2 C ON C.IDCON = P.IDCON WHERE C.EXPIRA > ?"_s.arg(
         store::schema::Parcele, store::schema::Contract);
     tarlas.clear();
@@ -97,22 +98,31 @@ store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& en
                "C.DATACON) AS INTEGER))"_s.arg(work.name(), names) +
                    inForce + u" GROUP BY C.IDCON"_s,
                {today});
-    store::ResultSet rows =
+    store::ResultSet groups =
         db.query(u"SELECT "_s + names + u", GROUP_CONCAT(IDCON) FROM "_s + work.name() +
                  u" GROUP BY "_s + names + u" ORDER BY DATACON, NUME1"_s);
-    sortRowsByName(rows, {u"DATACON"_s, u"NUME1"_s});
-    rows.names.removeLast();
-    rows.kinds.removeLast();
+    sortRowsByName(groups, {u"DATACON"_s, u"NUME1"_s});
+    QStringList fields = groups.names.mid(0, FixedTableFields);
+    QList<store::ColumnKind> kinds = groups.kinds.mid(0, FixedTableFields);
     for (int i = 0; i < n; ++i) {
-        rows.names << u"T%1"_s.arg(i);
-        rows.kinds << store::ColumnKind::Real;
+        fields << u"T%1"_s.arg(i);
+        kinds << store::ColumnKind::Real;
     }
-    for (QVariantList& row : rows.rows) {
-        std::vector<double> sums(std::size_t(n), 0.0);
-        std::vector<bool> counted(std::size_t(n), false); // a value that is not NULL was added
+    // One array per column instead of a QVariant per value: with a hundred tarlas the surfaces
+    // are most of the report's memory. Each line of the grouping is let go once it is kept.
+    store::CompactRows rows(fields, kinds);
+    rows.resize(groups.rowCount());
+    const auto width = std::size_t(n);
+    std::vector<double> sums(width);
+    std::vector<bool> counted(width); // a value that is not NULL was added
+    std::vector<bool> none(width);
+    for (int r = 0; r < groups.rowCount(); ++r) {
+        QVariantList row = std::move(groups.rows[r]);
+        std::fill(sums.begin(), sums.end(), 0.0);
+        std::fill(counted.begin(), counted.end(), false);
         for (const QString& id : row.takeLast().toString().split(u',')) {
             const Parcels contract = contracts.value(id.toLongLong());
-            std::vector<bool> none(std::size_t(n), false);
+            std::fill(none.begin(), none.end(), false);
             for (const Surface& s : contract.surfaces) {
                 sums[std::size_t(s.column)] += s.value;
                 none[std::size_t(s.column)] = s.parcels == contract.count && s.parcels > 0;
@@ -120,9 +130,14 @@ store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& en
             for (std::size_t i = 0; i < none.size(); ++i)
                 counted[i] = counted[i] || !none[i];
         }
-        row.reserve(FixedTableFields + n);
-        for (std::size_t i = 0; i < sums.size(); ++i)
-            row << (counted[i] ? QVariant(sums[i]) : QVariant());
+        for (int f = 0; f < FixedTableFields; ++f)
+            rows.setValue(r, f, row[f]);
+        for (int i = 0; i < n; ++i) {
+            if (counted[std::size_t(i)])
+                rows.setReal(r, FixedTableFields + i, sums[std::size_t(i)]);
+            else
+                rows.setNull(r, FixedTableFields + i);
+        }
     }
     return rows;
 }
@@ -131,7 +146,7 @@ void BorderouContracteTarlale(TExportXLSModel& engine, store::Database& db,
                               const store::Environment& env, const QDate& today,
                               platform::Interaction& ui) {
     QStringList tarlas;
-    const store::ResultSet rows = tarlaSlipRows(db, env, today, tarlas, ui);
+    const store::CompactRows rows = tarlaSlipRows(db, env, today, tarlas, ui);
     const ModelCopy copy(env, u"BORDEROU.xls"_s, u"Borderou"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"BORDEROU"_s);

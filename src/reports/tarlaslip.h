@@ -6,6 +6,7 @@
 
 #include "platform/interaction.h"
 #include "reports/texportxlsmodel.h"
+#include "sql/compactrows.h"
 #include "sql/database.h"
 #include "store/environment.h"
 
@@ -18,8 +19,9 @@ namespace reports {
 void sortTarlas(QStringList& tarlas);
 
 // CONTRACT, DATACON, NUME1, CNP1, NRANI, T0..Tn-1 (the surface in tarla i of `tarlas`).
-store::ResultSet tarlaSlipRows(store::Database& db, const store::Environment& env,
-                               const QDate& today, QStringList& tarlas, platform::Interaction& ui);
+store::CompactRows tarlaSlipRows(store::Database& db, const store::Environment& env,
+                                 const QDate& today, QStringList& tarlas,
+                                 platform::Interaction& ui);
 
 // BorderouContracteTarlale: the caller saves. More tarlas than a sheet and a work table hold:
 // ReportError naming the limit. No contract in force: the sheet with its header and no line.

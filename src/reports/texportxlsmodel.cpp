@@ -78,6 +78,19 @@ void TExportXLSModel::ReplaceNumber(const QString& marker, qint64 fixedPoint) {
 }
 
 void TExportXLSModel::FillList(const store::ResultSet& data, int firstRow) {
+    const int from = std::max(0, firstRow);
+    fill(data.names, data.kinds, std::max(0, data.rowCount() - from),
+         [&](int i) { return data.rows[from + i]; });
+}
+
+void TExportXLSModel::FillList(const store::CompactRows& data, int firstRow) {
+    const int from = std::max(0, firstRow);
+    fill(data.names(), data.kinds(), std::max(0, data.rowCount() - from),
+         [&](int i) { return data.row(from + i); });
+}
+
+void TExportXLSModel::fill(const QStringList& fields, const QList<store::ColumnKind>& kinds,
+                           int records, const std::function<QVariantList(int)>& values) {
     xls::Sheet& s = sheet();
     int markerRow = 0;
     walkCells(s, [&](int r, int c) {
@@ -90,14 +103,13 @@ void TExportXLSModel::FillList(const store::ResultSet& data, int firstRow) {
     if (markerRow == 0)
         return;
 
-    const int records = std::max(0, data.rowCount() - std::max(0, firstRow));
-    const std::vector<MarkerColumn> columns = markerColumns(s, markerRow, data);
+    const std::vector<MarkerColumn> columns = markerColumns(s, markerRow, fields);
     // All copies in one pass: the same rows the one-copy-per-record procedure gives, the copies
     // standing where the marker row stood and the marker row below the last of them.
     if (records > 0)
         s.insertRowCopies(markerRow, markerRow, markerRow, records);
     for (int i = 0; i < records; ++i) {
-        writeRecord(s, markerRow + i, columns, data, firstRow + i, i + 1, ZeroValue);
+        writeRecord(s, markerRow + i, columns, kinds, values(i), i + 1, ZeroValue);
         if ((i + 1) % RowsBetweenRepaints == 0)
             m_ui.processEvents();
     }

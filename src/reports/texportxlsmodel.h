@@ -7,10 +7,13 @@
 
 #include "platform/interaction.h"
 #include "reports/modelworkbook.h"
+#include "sql/compactrows.h"
 #include "sql/resultset.h"
 
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 namespace xls {
 class Sheet;
@@ -42,6 +45,8 @@ public:
     // Repeats the marker row for rows firstRow.. of `data` (the last "#DBF" row of the sheet is
     // the marker row) and deletes the marker row. No "#DBF" cell: nothing changes.
     void FillList(const store::ResultSet& data, int firstRow = 0);
+    // The same for rows held compactly; each record is made into values only while it is written.
+    void FillList(const store::CompactRows& data, int firstRow = 0);
 
     // value: QString, a number (int, qint64, double) or an invalid QVariant for empty.
     void WriteCell(int row, int column, const QVariant& value);
@@ -65,6 +70,9 @@ public:
 
 private:
     xls::Sheet& sheet() const;
+    // FillList of `records` rows named `fields`, of the kinds `kinds`; values(i) gives record i.
+    void fill(const QStringList& fields, const QList<store::ColumnKind>& kinds, int records,
+              const std::function<QVariantList(int)>& values);
 
     platform::Interaction& m_ui;
     QString m_resultFolder;

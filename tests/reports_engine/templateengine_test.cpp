@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -170,6 +171,64 @@ TEST_F(Engine, thousandRowsReadByXlrdWithTheirTotal) {
     EXPECT_EQ(py.exitCode(), 0);
     EXPECT_EQ(output, u"1004 Total 499500.0 1"_s);
 }
+
+// Every kind of value a report hands the fill, and values that do not fit their column's kind
+// (a compact column keeps those aside): held compactly, they must give the same file byte for
+// byte as the QVariant rows, in .xls and .xlsx, from the first record or from a later one.
+store::ResultSet mixedRows() {
+    store::ResultSet r;
+    r.names = {u"NRCON"_s, u"NUME1"_s, u"DATACON"_s, u"VALOARE"_s, u"SUPRAFT"_s, u"CNP1"_s};
+    r.kinds = {store::ColumnKind::Integer, store::ColumnKind::Text, store::ColumnKind::Date,
+               store::ColumnKind::Real,    store::ColumnKind::Real, store::ColumnKind::Text};
+    r.rows = {
+        {qint64(7), u"\u0218tefan \u021Aar\u0103"_s, QDate(2024, 2, 29), 1.25, 0.0, u"1800101"_s},
+        {QVariant(), QString(), QVariant(), QVariant(), -3.5, u""_s},
+        {qint64(-1), u"Popa"_s, QDate(), u"nu e numar"_s, qint64(12), 4.5},
+        {QVariant(2.5), u"  spatii  "_s, QDate(1899, 12, 30), 1e-9, 123456789.125, QVariant()},
+        {qint64(0), u"Popa"_s, QDate(2030, 1, 1), 0.0, QVariant(), u"Popa"_s},
+    };
+    return r;
+}
+
+struct CompactFill : ::testing::TestWithParam<std::tuple<const char*, int>> {};
+
+TEST_P(CompactFill, givesTheSameFileAsTheValueRows) {
+    const char* model = std::get<0>(GetParam());
+    const int firstRow = std::get<1>(GetParam());
+    QTemporaryDir out;
+    const QString source = QString::fromLatin1(model);
+    const QString path = source.startsWith(u':')
+                             ? out.filePath(u"model."_s + QFileInfo(source).suffix())
+                             : fixture(model);
+    if (source.startsWith(u':')) {
+        ASSERT_TRUE(QFile::copy(source, path));
+    }
+    const store::ResultSet rows = mixedRows();
+    const auto fill = [&](const QString& name, auto&& how) {
+        platform::ScriptedInteraction ui;
+        reports::TExportXLSModel engine{ui, out.path()};
+        EXPECT_TRUE(engine.OpenModel(path));
+        how(engine);
+        const QString result = out.filePath(name + u"."_s + QFileInfo(path).suffix());
+        engine.saveAs(result);
+        QFile f(result);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray values =
+        fill(u"values"_s, [&](reports::TExportXLSModel& e) { e.FillList(rows, firstRow); });
+    const QByteArray compact = fill(u"compact"_s, [&](reports::TExportXLSModel& e) {
+        e.FillList(store::CompactRows::fromResultSet(rows), firstRow);
+    });
+    const QByteArray unfilled = fill(u"unfilled"_s, [](reports::TExportXLSModel&) {});
+    EXPECT_NE(values, unfilled); // the rows were written
+    EXPECT_TRUE(values == compact);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CompactFill,
+                         ::testing::Combine(::testing::Values("list.xls", ":/models/Filtrare.xls",
+                                                              ":/models/Filtrare.xlsx"),
+                                            ::testing::Values(0, 2)));
 
 struct Dual : ::testing::Test {
     QTemporaryDir out;

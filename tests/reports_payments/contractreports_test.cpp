@@ -194,14 +194,14 @@ TEST_F(ContractReports, tarlaSlipRowsLeaveNullATarlaWithoutSurfaces) {
     parcel(b, {{u"TARLANR"_s, u"4"_s}});
     parcel(b, {{u"TARLANR"_s, u"5"_s}, {u"SUPRAF"_s, 2}});
     QStringList tarlas;
-    const store::ResultSet rows = reports::tarlaSlipRows(*db, env, Today, tarlas, ui);
+    const store::CompactRows rows = reports::tarlaSlipRows(*db, env, Today, tarlas, ui);
     EXPECT_EQ(tarlas, (QStringList{u"4"_s, u"5"_s}));
-    EXPECT_EQ(rows.names.mid(5), (QStringList{u"T0"_s, u"T1"_s}));
+    EXPECT_EQ(rows.names().mid(5), (QStringList{u"T0"_s, u"T1"_s}));
     ASSERT_EQ(rows.rowCount(), 2);
-    EXPECT_FALSE(rows.rows[0][5].isValid());
-    EXPECT_EQ(rows.rows[0][6], QVariant(0.0));
-    EXPECT_EQ(rows.rows[1][5], QVariant(0.0));
-    EXPECT_EQ(rows.rows[1][6], QVariant(2.0));
+    EXPECT_FALSE(rows.value(0, 5).isValid());
+    EXPECT_EQ(rows.value(0, 6), QVariant(0.0));
+    EXPECT_EQ(rows.value(1, 5), QVariant(0.0));
+    EXPECT_EQ(rows.value(1, 6), QVariant(2.0));
     EXPECT_TRUE(leftovers(u"Tmp"_s).isEmpty());
 }
 
