@@ -30,6 +30,7 @@
 #include "reports/tarlaslip.h"
 #include "reports/texportxlsmodel.h"
 #include "reports/texpxlsole.h"
+#include "sql/compactrows.h"
 #include "store/adminsettings.h"
 
 #include <QCoreApplication>
@@ -563,8 +564,13 @@ const std::vector<Report>& reportsTable() {
          },
          [](Run& r) {
              QStringList tarlas;
-             const store::ResultSet rows = tarlaSlipRows(r.db, r.f.env, Today, tarlas, r.ui);
-             return Numbers{double(rows.rowCount()), prefixedTotal(rows, u"T"_s)};
+             const store::CompactRows rows = tarlaSlipRows(r.db, r.f.env, Today, tarlas, r.ui);
+             double total = 0;
+             for (int c = 0; c < rows.fieldCount(); ++c)
+                 if (rows.names()[c].startsWith(u"T"_s))
+                     for (int row = 0; row < rows.rowCount(); ++row)
+                         total += rows.value(row, c).toDouble();
+             return Numbers{double(rows.rowCount()), total};
          },
          {u"SUPRAF"_s},
          [](const store::ResultSet& rows) { return linesAndTotals(rows, 5, {u"SUPRAF"_s}); }},
