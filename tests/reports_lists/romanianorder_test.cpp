@@ -1,6 +1,7 @@
 // Lists by name show the names in Romanian order, whatever their bytes say: the filtered list of
 // contracts and the summary per lessor.
 #include "listsfixture.h"
+#include "testkit/romaniannames.h"
 
 #include "reports/filteredlist.h"
 #include "reports/lessorsummary.h"
@@ -9,19 +10,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QStringList Names{u"\u0162\u0102RAN ION"_s,
-                        u"VASILE ANA"_s,
-                        u"\u00CENSUR\u0102\u0162EI M"_s,
-                        u"ANA"_s,
-                        u"\u0102LDEA"_s,
-                        u"SANDU"_s,
-                        u"\u015ETEFAN"_s,
-                        u"TUDOR"_s,
-                        u"IONESCU"_s};
-const QStringList InRomanianOrder{
-    u"ANA"_s,       u"\u0102LDEA"_s,  u"IONESCU"_s, u"\u00CENSUR\u0102\u0162EI M"_s,
-    u"SANDU"_s,     u"\u015ETEFAN"_s, u"TUDOR"_s,   u"\u0162\u0102RAN ION"_s,
-    u"VASILE ANA"_s};
+using testkit::InRomanianOrder;
+const QStringList& Names = testkit::RomanianNames;
 
 struct RomanianOrder : ListsFixture {
     void SetUp() override {

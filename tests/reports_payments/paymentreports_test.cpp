@@ -1,6 +1,7 @@
 // The payment reports: which contracts and payments each one takes, what it works out, what the
 // filled sheet shows, and that their work tables and model copies go on every path.
 #include "paymentsfixture.h"
+#include "testkit/romaniannames.h"
 
 #include "payments/amountdue.h"
 #include "reports/declaration112.h"
@@ -241,21 +242,8 @@ TEST_F(ProductSlip, unpaidContractsFirstThenOneBlockPerProduct) {
 
 namespace {
 
-// Names that byte order puts wrong: letters with a breve, circumflex or comma after their base
-// letter, not after Z.
-const QStringList RomanianNames{u"\u0162\u0102RAN ION"_s,
-                                u"VASILE ANA"_s,
-                                u"\u00CENSUR\u0102\u0162EI M"_s,
-                                u"ANA"_s,
-                                u"\u0102LDEA"_s,
-                                u"SANDU"_s,
-                                u"\u015ETEFAN"_s,
-                                u"TUDOR"_s,
-                                u"IONESCU"_s};
-const QStringList InRomanianOrder{
-    u"ANA"_s,       u"\u0102LDEA"_s,  u"IONESCU"_s, u"\u00CENSUR\u0102\u0162EI M"_s,
-    u"SANDU"_s,     u"\u015ETEFAN"_s, u"TUDOR"_s,   u"\u0162\u0102RAN ION"_s,
-    u"VASILE ANA"_s};
+using testkit::InRomanianOrder;
+using testkit::RomanianNames;
 
 TEST_F(Summary, andTheProductSlipListLessorsInRomanianOrder) {
     for (const QString& name : RomanianNames) {

@@ -1,6 +1,7 @@
 // What a clerk types, driven key by key into the real register and editors offscreen: Romanian
 // letters in both forms, names with inline completion, dates typed as digits, decimal commas,
 // negative surfaces and Enter moving on.
+#include "registerinstall.h"
 #include "registerwindowset.h"
 #include "testkit/programfolder.h"
 
@@ -51,15 +52,9 @@ void type(QWidget* w, const QString& text) {
 
 } // namespace
 
-class KeyboardTest : public QObject {
+class KeyboardTest : public QObject, RegisterInstall {
     Q_OBJECT
 
-    testkit::ProgramFolder install{testkit::Layout().withTables().homeInside()};
-    store::Environment& env = install.env;
-    platform::ScriptedInteraction ui;
-    store::AdminSettings admin;
-    std::unique_ptr<store::Database> db;
-    std::unique_ptr<store::Settings> settings;
     const QDate today = QDate::currentDate();
 
     void addContract(int id, const QString& lessor, const QString& lessee, const QString& cnp2) {

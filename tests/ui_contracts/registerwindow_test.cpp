@@ -1,6 +1,7 @@
 // The register windows driven offscreen through their object names: typing in the search fields,
 // the enabled states, the editors' hints and the surfaces list totals. With TERRAGEST_RENDER_DIR
 // set, the windows are also rendered there as PNG files.
+#include "registerinstall.h"
 #include "registerwindowset.h"
 #include "testkit/programfolder.h"
 #include "testkit/render.h"
@@ -67,15 +68,8 @@ contracts::FieldValues asTyped(contracts::FieldValues v) {
 
 } // namespace
 
-class RegisterWindowTest : public QObject {
+class RegisterWindowTest : public QObject, RegisterInstall {
     Q_OBJECT
-
-    testkit::ProgramFolder install{testkit::Layout().withTables().homeInside()};
-    store::Environment& env = install.env;
-    platform::ScriptedInteraction ui;
-    store::AdminSettings admin;
-    std::unique_ptr<store::Database> db;
-    std::unique_ptr<store::Settings> settings;
 
     void render(QWidget* w, const QString& name) { testkit::render(*w, name); }
 

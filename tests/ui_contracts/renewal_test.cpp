@@ -1,5 +1,6 @@
 // "Expira curand" of the register window: only the contracts expiring within the settings' days,
 // soonest first, whatever the list's order; the days follow the setting.
+#include "registerinstall.h"
 #include "registerwindowset.h"
 #include "testkit/programfolder.h"
 
@@ -14,15 +15,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class RenewalFilterTest : public QObject {
+class RenewalFilterTest : public QObject, RegisterInstall {
     Q_OBJECT
 
-    testkit::ProgramFolder install{testkit::Layout().withTables().homeInside()};
-    store::Environment& env = install.env;
-    platform::ScriptedInteraction ui;
-    store::AdminSettings admin;
-    std::unique_ptr<store::Database> db;
-    std::unique_ptr<store::Settings> settings;
     const QDate today{2026, 3, 10};
 
     // The contract numbers the grid shows, top to bottom.

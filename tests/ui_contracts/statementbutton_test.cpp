@@ -1,5 +1,6 @@
 // "Fisa arendator" of the register window: enabled only once wired and with a current contract,
 // and made for the lessor (by code) of the contract the list shows as current.
+#include "registerinstall.h"
 #include "registerwindowset.h"
 #include "testkit/programfolder.h"
 
@@ -15,15 +16,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class StatementButtonTest : public QObject {
+class StatementButtonTest : public QObject, RegisterInstall {
     Q_OBJECT
-
-    testkit::ProgramFolder install{testkit::Layout().withTables().homeInside()};
-    store::Environment& env = install.env;
-    platform::ScriptedInteraction ui;
-    store::AdminSettings admin;
-    std::unique_ptr<store::Database> db;
-    std::unique_ptr<store::Settings> settings;
 
 private Q_SLOTS:
     void makesTheStatementOfTheCurrentLessor() {
