@@ -228,7 +228,17 @@ TEST_P(CompactFill, givesTheSameFileAsTheValueRows) {
 INSTANTIATE_TEST_SUITE_P(Models, CompactFill,
                          ::testing::Combine(::testing::Values("list.xls", ":/models/Filtrare.xls",
                                                               ":/models/Filtrare.xlsx"),
-                                            ::testing::Values(0, 2)));
+                                            ::testing::Values(0, 2)),
+                         [](const ::testing::TestParamInfo<CompactFill::ParamType>& param) {
+                             // "Filtrare_xlsx_fromRow2": the model's file name and the first row
+                             // filled.
+                             std::string name =
+                                 QFileInfo(QString::fromLatin1(std::get<0>(param.param)))
+                                     .fileName()
+                                     .replace(QLatin1Char('.'), QLatin1Char('_'))
+                                     .toStdString();
+                             return name + "_fromRow" + std::to_string(std::get<1>(param.param));
+                         });
 
 struct Dual : ::testing::Test {
     QTemporaryDir out;
