@@ -3,6 +3,7 @@
 // each. The ratios to the statements and between the two sizes are printed at the end; nothing
 // is asserted.
 #include "datagen/generator.h"
+#include "filterconditions_bench.h"
 #include "platform/scriptedinteraction.h"
 #include "reports/apiatable.h"
 #include "reports/filteredlist.h"
@@ -71,19 +72,6 @@ void record(benchmark::State& state, const std::string& name,
     g_cpu[key] = double(cpu) / CLOCKS_PER_SEC / double(state.iterations());
 }
 
-// Five conditions on the parcel list: contract numbers, contract dates, value, parcel surface and
-// category.
-reports::FilterChoices fiveConditions() {
-    reports::FilterChoices c;
-    c.kind = reports::ListKind::Surfaces;
-    c.ranges.insert(u"NRCON"_s, {qint64(1), qint64(1000000)});
-    c.ranges.insert(u"DATACON"_s, {QDate(2000, 1, 1), QDate(2030, 1, 1)});
-    c.ranges.insert(u"VALOARE"_s, {0.0, 100000.0});
-    c.ranges.insert(u"SUPRAF"_s, {0.0, 1000.0});
-    c.values.insert(u"CATEG"_s, u"Teren arabil"_s);
-    return c;
-}
-
 template <class F>
 void timed(benchmark::State& state, const std::string& name, F&& f) {
     const auto start = std::chrono::steady_clock::now();
@@ -95,7 +83,7 @@ void timed(benchmark::State& state, const std::string& name, F&& f) {
 
 void BM_ListStatement(benchmark::State& state) {
     Folder& f = folder(int(state.range(0)));
-    const auto s = reports::buildFilterStatement(fiveConditions());
+    const auto s = reports::buildFilterStatement(bench::fiveConditions());
     timed(state, "list-sql", [&] { benchmark::DoNotOptimize(f.db->query(s.sql, s.values)); });
 }
 
@@ -104,7 +92,7 @@ void BM_ListReport(benchmark::State& state) {
     platform::ScriptedInteraction ui;
     timed(state, "list", [&] {
         reports::TExportXLSModel engine(ui, f.env.programFolder);
-        reports::CreazaRaport(engine, *f.db, f.env, u"LUNCA"_s, fiveConditions(), 3, ui);
+        reports::CreazaRaport(engine, *f.db, f.env, u"LUNCA"_s, bench::fiveConditions(), 3, ui);
         engine.saveAs(f.output(u"list.xls"_s));
     });
 }

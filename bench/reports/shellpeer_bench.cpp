@@ -13,7 +13,9 @@
 // filling and formatting it and writing the workbook; sorting names in Romanian order (the shell
 // sorts bytes); the agency list's blanking of repeated contract details.
 #include "benchcommon/childprocess.h"
+#include "benchcommon/datafolder.h"
 #include "datagen/generator.h"
+#include "filterconditions_bench.h"
 #include "platform/scriptedinteraction.h"
 #include "reports/apiatable.h"
 #include "reports/auditreport.h"
@@ -65,20 +67,21 @@ std::string g_sqlite3 = "/usr/bin/sqlite3";
 int g_runs = 5;
 
 // A generated folder and the native copy of its three tables.
-struct Folder {
-    QTemporaryDir dir;
-    store::Environment env;
+datagen::Options generated(int contracts) {
+    datagen::Options o;
+    o.contracts = contracts;
+    o.parcelsPerContract = 3;
+    o.paymentYears = 5; // 10 Plati2 rows a contract
+    return o;
+}
+
+struct Folder : bench::DataFolder {
     std::string native;
     QString cnp; // the lessor of the first contract, for the lessor's statement
-    explicit Folder(int contracts) {
-        env.dataFolder = env.localDataFolder = dir.filePath(u"Data"_s);
-        env.programFolder = env.tempFolder = env.windowsFolder = dir.path();
-        QDir().mkpath(env.dataFolder);
-        datagen::Options o;
-        o.contracts = contracts;
-        o.parcelsPerContract = 3;
-        o.paymentYears = 5; // 10 Plati2 rows a contract
-        datagen::generate(env.dataFolder, o);
+    explicit Folder(int contracts)
+        : bench::DataFolder(generated(contracts)) {
+        // Work files and the machine settings beside the data, as the benchmarks always had them.
+        env.tempFolder = env.windowsFolder = dir.path();
         store::Database db(env.dataFolder);
         // At most 200 physical blocks, so that the block slip fits an .xls sheet.
         db.execute(u"UPDATE Parcele SET BLOCF = 1 + BLOCF % 200"_s);
@@ -207,18 +210,6 @@ struct Report {
     std::function<Numbers(const store::ResultSet&)> peerNumbers = {};
 };
 
-// Five conditions on the parcel list: contract numbers, dates, value, parcel surface, category.
-reports::FilterChoices fiveConditions() {
-    reports::FilterChoices c;
-    c.kind = reports::ListKind::Surfaces;
-    c.ranges.insert(u"NRCON"_s, {qint64(1), qint64(1000000)});
-    c.ranges.insert(u"DATACON"_s, {QDate(2000, 1, 1), QDate(2030, 1, 1)});
-    c.ranges.insert(u"VALOARE"_s, {0.0, 100000.0});
-    c.ranges.insert(u"SUPRAF"_s, {0.0, 1000.0});
-    c.values.insert(u"CATEG"_s, u"Teren arabil"_s);
-    return c;
-}
-
 const reports::PaymentSlipChoices SlipChoices{{}, {}, Year, 1, 999999};
 const reports::BlockSlipChoices BlockChoices{u"SC CEREALCOM SA"_s, {}, {}, Today};
 const reports::Declaration112Choices DeclarationChoices{
@@ -260,15 +251,15 @@ const std::vector<Report>& reportsTable() {
         {"lista",
          [](Run& r) {
              TExportXLSModel engine(r.ui, r.f.env.programFolder);
-             CreazaRaport(engine, r.db, r.f.env, u"LUNCA"_s, fiveConditions(), 3, r.ui);
+             CreazaRaport(engine, r.db, r.f.env, u"LUNCA"_s, bench::fiveConditions(), 3, r.ui);
              saveXls(engine, r, u"lista.xls"_s);
          },
          [](const Run&) {
-             const FilterStatement s = buildFilterStatement(fiveConditions());
+             const FilterStatement s = buildFilterStatement(bench::fiveConditions());
              return inlined(s.sql, s.values);
          },
          [](Run& r) {
-             const FilterStatement s = buildFilterStatement(fiveConditions());
+             const FilterStatement s = buildFilterStatement(bench::fiveConditions());
              return totals(r.db.query(s.sql, s.values), {u"SUPRAF"_s, u"VALOARE"_s});
          },
          {u"SUPRAF"_s, u"VALOARE"_s}},
