@@ -5,6 +5,7 @@
 // service time / raw copy time of the same traffic.
 #include "backupd/backupservice.h"
 #include "benchcommon/benchmain.h"
+#include "benchcommon/eventwait.h"
 #include "safety/remoteexchange.h"
 
 #include <QDir>
@@ -28,17 +29,7 @@ namespace {
 
 constexpr qint64 SaveSize = 5 * 1024 * 1024;
 
-void runUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    if (!done())
-        loop.exec();
-}
+using bench::runUntil;
 
 struct Client {
     QTemporaryDir dir;

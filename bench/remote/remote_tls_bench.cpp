@@ -7,6 +7,7 @@
 //                                                       writes them out
 // The fetched bytes are checked against the save. Without openssl or curl the benchmarks skip.
 #include "benchcommon/benchmain.h"
+#include "benchcommon/eventwait.h"
 #include "protocol/responsefile.h"
 #include "safety/remoteexchange.h"
 
@@ -35,17 +36,7 @@ namespace {
 
 constexpr qint64 SaveSize = 52ll * 1000 * 1000;
 
-void runUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    if (!done())
-        loop.exec();
-}
+using bench::runUntil;
 
 quint16 freePort() {
     QTcpServer probe;
