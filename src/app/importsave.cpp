@@ -9,6 +9,12 @@ namespace app {
 
 using namespace Qt::Literals::StringLiterals;
 
+QString importSaveFolder(const store::Environment& env, const store::AdminSettings& admin) {
+    return admin.automaticSaveEnabled()
+               ? admin.backupFolder
+               : QDir(env.programFolder).filePath(QStringLiteral("Salvari"));
+}
+
 QString importSaveName(const QDateTime& when, int attempt) {
     QString name = u"InainteDeImport_"_s + when.toString(u"yyyyMMdd_HHmmss"_s);
     if (attempt > 0)

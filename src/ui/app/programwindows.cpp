@@ -221,11 +221,7 @@ void ProgramWindows::wireMenu(Session& s) {
     };
     menu.importContracts = [this, &s] {
         guarded(m_ui, [this, &s] {
-            // The save before an import goes where the automatic saves go, else beside the
-            // program's own files.
-            const QString saves = m_admin.automaticSaveEnabled()
-                                      ? m_admin.backupFolder
-                                      : QDir(m_env.programFolder).filePath(u"Salvari"_s);
+            const QString saves = app::importSaveFolder(m_env, m_admin);
             TImportContracte window(s.db, m_settings, m_env, m_ui, [this, saves] {
                 return app::saveBeforeImport(m_env, m_ui, saves);
             });
