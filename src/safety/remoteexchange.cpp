@@ -115,6 +115,10 @@ void RemoteExchange::hostFound(const QString& host) {
     connect(m_socket, &QSslSocket::readyRead, this, &RemoteExchange::readPackets);
     connect(m_socket, &QSslSocket::disconnected, this, &RemoteExchange::connectionEnded);
     connect(m_socket, &QSslSocket::errorOccurred, this, &RemoteExchange::connectionEnded);
+    // Small packets answer small packets: each goes out at once, not after the service's
+    // delayed acknowledgement of the one before.
+    connect(m_socket, &QSslSocket::connected, this,
+            [this] { m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     m_state = State::Idle;
     m_waitTimer.start(m_settings.waitMilliseconds);
     if (m_settings.plain) {
