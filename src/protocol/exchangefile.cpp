@@ -67,6 +67,16 @@ ExchangeLine splitExchangeLine(const QString& line) {
     return out;
 }
 
+QString exchangeLineText(QByteArrayView line) {
+    if (line.endsWith('\n'))
+        line.chop(line.endsWith(LineEnd) ? 2 : 1);
+    return fromSingleByte(line);
+}
+
+bool isEndLine(const QString& text) {
+    return text.trimmed().toUpper() == QLatin1String("/END");
+}
+
 ExchangeHead readExchangeHead(QIODevice& file) {
     ExchangeHead head;
     QByteArray line = file.readLine(MaxLineLength);
@@ -74,9 +84,8 @@ ExchangeHead readExchangeHead(QIODevice& file) {
         // A line is a key line only when it ended and another line follows it.
         if (!line.endsWith('\n') || file.atEnd())
             break;
-        line.chop(line.endsWith(LineEnd) ? 2 : 1);
-        const QString text = fromSingleByte(line);
-        if (text.trimmed().toUpper() == QLatin1String("/END")) {
+        const QString text = exchangeLineText(line);
+        if (isEndLine(text)) {
             head.ended = true;
             break;
         }

@@ -34,6 +34,10 @@ struct ExchangeHead {
     bool ended = false;        // "/END" was found
 };
 
+// The text of one line as read, its CR LF (or LF) end removed; whether it is the "/END" line.
+QString exchangeLineText(QByteArrayView line);
+bool isEndLine(const QString& text);
+
 // Reads the key lines from the current position. The last line of the file is never taken as a
 // key line (it has no line after it, so it may be the start of the attached bytes).
 ExchangeHead readExchangeHead(QIODevice& file);

@@ -275,8 +275,8 @@ void RemoteExchange::receiveOffer(const QByteArray& payload) {
     m_waitTimer.stop();
     m_announced = offer->length;
     m_received = 0;
-    m_response.setFileName(m_responseName);
-    if (!m_response.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    m_response = std::make_unique<ResponseSplitter>(m_responseName, m_announced);
+    if (!m_response->open()) {
         lost();
         return;
     }
@@ -286,7 +286,7 @@ void RemoteExchange::receiveOffer(const QByteArray& payload) {
 void RemoteExchange::receiveBlock(const QByteArray& payload) {
     if (m_state != State::Receiving)
         return;
-    if (payload.size() > m_announced - m_received || m_response.write(payload) != payload.size()) {
+    if (payload.size() > m_announced - m_received || !m_response->append(payload)) {
         lost();
         return;
     }
@@ -296,7 +296,10 @@ void RemoteExchange::receiveBlock(const QByteArray& payload) {
         send(PacketType::NextBlock);
         return;
     }
-    m_response.close();
+    if (!m_response->close()) {
+        lost();
+        return;
+    }
     m_state = State::Received;
     send(PacketType::StreamComplete);
     m_closeTimer.start(m_settings.closeGraceMilliseconds);
@@ -352,7 +355,9 @@ void RemoteExchange::stop() {
 
 void RemoteExchange::dropFiles() {
     m_request.close();
-    m_response.close();
+    if (m_response)
+        m_response->discard();
+    m_response.reset();
     if (!m_requestName.isEmpty())
         QFile::remove(m_requestName);
     if (!m_responseName.isEmpty())
@@ -372,7 +377,7 @@ void RemoteExchange::finish(bool ok) {
     m_pingTimer.stop();
     m_closeTimer.stop();
     m_request.close();
-    m_response.close();
+    m_response.reset(); // closes: a response received whole stays for the reader
     if (m_fetch)
         m_fetch->abort();
     if (m_socket) {
