@@ -152,8 +152,13 @@ bool extractAttachments(const QString& file, const QList<AttachmentEntry>& attac
 
 bool WriteRequestFile(const QString& path, const QStringList& commands,
                       const QStringList& attachments) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    QFile out(path);
+    const auto failed = [&] {
+        out.close();
+        QFile::remove(path);
+        return false;
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QByteArray text;
     for (const QString& command : commands)
@@ -169,13 +174,14 @@ bool WriteRequestFile(const QString& path, const QStringList& commands,
     }
     text += "/END" + LineEnd;
     if (out.write(text) != text.size())
-        return false;
+        return failed();
     for (const QString& attachment : present) {
         QFile in(attachment);
         if (!in.open(QIODevice::ReadOnly) || !copyBytes(in, out, in.size()))
-            return false;
+            return failed();
     }
-    return out.commit();
+    out.close();
+    return out.error() == QFileDevice::NoError || failed();
 }
 
 QByteArray buildExchangeFile(const QStringList& lines,

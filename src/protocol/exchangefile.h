@@ -59,7 +59,8 @@ bool extractAttachments(const QString& file, const QList<AttachmentEntry>& attac
                         const QString& folder);
 
 // Writes `commands`, one "#ATTACH" line per attachment that exists, "/END", then the attachments'
-// bytes. False when the file cannot be written.
+// bytes. False, leaving no file, when it cannot be written whole. The file is sent at once and
+// deleted, so it is not waited onto the disk.
 bool WriteRequestFile(const QString& path, const QStringList& commands,
                       const QStringList& attachments);
 
