@@ -47,9 +47,13 @@ struct BiffCell {
     Type type = Blank;
     std::uint8_t boolErr = 0; // value of a BOOLERR
     bool isError = false;
-    std::uint32_t index = 0; // SST index (String) or formula index (Formula)
-    double number = 0;
+    // A cell is one of these, never both: 16 bytes a cell instead of 24, for sheets of millions.
+    union {
+        double number = 0;   // Number
+        std::uint32_t index; // SST index (String) or formula index (Formula)
+    };
 };
+static_assert(sizeof(BiffCell) == 16);
 
 struct BiffRow {
     std::string record; // the ROW payload as read (16 bytes), empty when the row had none
