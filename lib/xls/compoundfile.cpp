@@ -309,6 +309,16 @@ struct CompoundFile::Layout {
     std::size_t total = 0;                       // bytes of the file
 };
 
+namespace {
+
+void checkSize(const CompoundFile::StreamSource& source, std::size_t written) {
+    if (written != source.size)
+        throw XlsError("the stream \"" + source.name + "\" came out " + std::to_string(written) +
+                       " bytes long instead of " + std::to_string(source.size));
+}
+
+} // namespace
+
 CompoundFile::Layout CompoundFile::plan(const StreamSource* replaced) const {
     Layout layout;
     std::vector<std::uint32_t> fat;
@@ -336,9 +346,11 @@ CompoundFile::Layout CompoundFile::plan(const StreamSource* replaced) const {
                 for (std::size_t k = 0; k < n; ++k)
                     minifat.push_back(k + 1 < n ? start + static_cast<std::uint32_t>(k) + 1
                                                 : kEndOfChain);
-                if (isReplaced(i, replaced))
+                if (isReplaced(i, replaced)) {
+                    const std::size_t before = layout.ministream.size();
                     replaced->write([&](std::string_view d) { layout.ministream.append(d); });
-                else
+                    checkSize(*replaced, layout.ministream.size() - before);
+                } else
                     layout.ministream.append(m_entries[i].data);
                 if (layout.ministream.size() % kMini)
                     layout.ministream.append(kMini - layout.ministream.size() % kMini, '\0');
@@ -457,10 +469,7 @@ void CompoundFile::write(const Sink& out, const StreamSource* replaced) const {
                 written += d.size();
                 out(d);
             });
-            if (written != replaced->size)
-                throw XlsError("the stream \"" + replaced->name + "\" came out " +
-                               std::to_string(written) + " bytes long instead of " +
-                               std::to_string(replaced->size));
+            checkSize(*replaced, written);
             pad(written);
         } else {
             out(m_entries[i].data);
