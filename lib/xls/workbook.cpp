@@ -51,16 +51,28 @@ std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path) {
 }
 
 void Workbook::save(const std::filesystem::path& path) {
-    const std::string bytes = toBytes();
     std::FILE* f = createNew(path);
     if (!f)
         throw XlsError(path.string() + ": cannot create the file (it exists or the folder is "
                                        "not writable)");
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
+    // A file that could not be written whole is not left behind.
+    const auto discard = [&] {
         std::error_code ec;
         std::filesystem::remove(path, ec);
+    };
+    bool ok = true;
+    try {
+        writeTo([&](std::string_view piece) {
+            ok = ok && std::fwrite(piece.data(), 1, piece.size(), f) == piece.size();
+        });
+    } catch (...) {
+        std::fclose(f);
+        discard();
+        throw;
+    }
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        discard();
         throw XlsError(path.string() + ": the file could not be written");
     }
 }

@@ -17,8 +17,10 @@
 #include "xls/sheet.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace xls {
 
@@ -44,6 +46,11 @@ public:
     void save(const std::filesystem::path& path);
     // The bytes save() would write.
     virtual std::string toBytes() = 0;
+
+protected:
+    // The bytes of toBytes() handed to `out` piece by piece, in order; a format that can make
+    // them without holding the whole file does so.
+    virtual void writeTo(const std::function<void(std::string_view)>& out) { out(toBytes()); }
 };
 
 } // namespace xls
