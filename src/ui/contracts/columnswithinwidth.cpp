@@ -52,6 +52,10 @@ QList<int> ColumnsWithinWidth::widthsWith(const QList<bool>& wrapped) const {
     // Adjacent visible columns of one band share its cell: together as wide as its title.
     for (int v = 0; v < m_header->count();) {
         const int logical = m_header->logicalIndex(v);
+        if (m_header->isSectionHidden(logical)) {
+            ++v;
+            continue;
+        }
         const QString band = m_header->bandOf(logical);
         QList<int> group{logical};
         int next = v + 1;
@@ -64,7 +68,7 @@ QList<int> ColumnsWithinWidth::widthsWith(const QList<bool>& wrapped) const {
             group.append(other);
         }
         v = next;
-        if (band.isEmpty() || m_header->isSectionHidden(logical))
+        if (band.isEmpty())
             continue;
         int have = 0;
         for (int c : group)
