@@ -36,7 +36,7 @@ inline constexpr int ShownCharacters = 40;
 inline QString where(const QWidget* w) {
     QString name = w->objectName();
     for (const QWidget* p = w->parentWidget(); name.isEmpty() && p; p = p->parentWidget())
-        name = p->objectName().isEmpty() ? QString() : p->objectName() + u"/…"_s;
+        name = p->objectName().isEmpty() ? QString() : p->objectName() + u"/..."_s;
     return w->window()->objectName() + u'/' +
            (name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name);
 }
