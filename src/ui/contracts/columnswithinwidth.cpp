@@ -16,7 +16,8 @@ namespace ui {
 ColumnsWithinWidth::ColumnsWithinWidth(QTableView* grid)
     : QObject(grid)
     , m_grid(grid)
-    , m_header(qobject_cast<BandedHeader*>(grid->horizontalHeader())) {
+    , m_header(qobject_cast<BandedHeader*>(grid->horizontalHeader()))
+    , m_viewport(grid->viewport()) {
     Q_ASSERT(m_header);
     QAbstractItemModel* model = grid->model();
     const auto fitAgain = [this] { fit(); };
@@ -28,12 +29,14 @@ ColumnsWithinWidth::ColumnsWithinWidth(QTableView* grid)
     connect(model, &QAbstractItemModel::rowsInserted, this, fitAgain);
     connect(model, &QAbstractItemModel::dataChanged, this, fitAgain);
     connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, fitAgain);
-    grid->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     fit();
 }
 
 bool ColumnsWithinWidth::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grid->viewport() && event->type() == QEvent::Resize) {
+    // Only the viewport's own resizes: while the grid is taken down its viewport still sends
+    // other events, and the grid is no longer one to ask.
+    if (watched == m_viewport && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
         if (resize->size() != resize->oldSize()) {
             m_again = m_fitting;

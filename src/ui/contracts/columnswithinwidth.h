@@ -10,6 +10,7 @@
 #include <QObject>
 
 class QTableView;
+class QWidget;
 
 namespace ui {
 
@@ -33,7 +34,8 @@ private:
 
     QTableView* m_grid;
     BandedHeader* m_header;
-    QList<int> m_rows; // the widest row each column has shown
+    QWidget* m_viewport; // the grid's, watched for its resizes
+    QList<int> m_rows;   // the widest row each column has shown
     bool m_fitting = false;
     bool m_again = false; // the grid changed its size while fitting
 };
