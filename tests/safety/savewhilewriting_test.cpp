@@ -97,15 +97,8 @@ protected:
 
 TEST_F(SaveWhileWritingTest, savesUnderAWritingProcess_eachHoldOneCommittedState) {
     const QString stop = program.path(QStringLiteral("stop"));
-    const pid_t writer = spawn([&] {
-        dbf::Table table(native(program.data(TableName)), dbf::OpenMode::ReadWrite);
-        // A pause between batches, as between the commits of any user: a writer committing back
-        // to back can keep a save waiting for its turn (the lock is polled, not queued).
-        for (int g = 1; g < 100000 && !QFileInfo::exists(stop); ++g) {
-            writeGeneration(table, g);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    testkit::ChildProcess writer("writeGenerations",
+                                 {program.data(TableName), QStringLiteral("1"), stop});
     QStringList tables;
     for (int n = 0; n < 30; ++n) {
         const QString save = program.path(QStringLiteral("s%1.tgs").arg(n));
@@ -115,7 +108,7 @@ TEST_F(SaveWhileWritingTest, savesUnderAWritingProcess_eachHoldOneCommittedState
         tables << table;
     }
     writeFile(stop, "stop");
-    EXPECT_EQ(exitCode(writer), 0);
+    EXPECT_EQ(writer.wait(), 0);
     expectOneCommittedState(tables);
     // The writer really wrote between the saves.
     std::set<int> seen;

@@ -165,4 +165,4 @@ private:
     TEST(ChildRole, DISABLED_##name) {                                                             \
         testkit::child::run(#name, &testkitChildRole_##name);                                      \
     }                                                                                              \
-    int testkitChildRole_##name(const QStringList& arguments)
+    int testkitChildRole_##name([[maybe_unused]] const QStringList& arguments)
