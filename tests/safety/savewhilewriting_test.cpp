@@ -25,8 +25,13 @@ const QString TableName = QStringLiteral("Contract.DBF");
 
 // The generation python3-dbf and python3-dbfread each see in every table (-1: none, a torn or
 // mixed picture), read before this engine opens the tables (an open would undo a journal that
-// came with them). nullopt when /usr/bin/python3 lacks the modules.
+// came with them). nullopt when /usr/bin/python3 lacks the modules, and in the Windows build:
+// the oracles are Linux programs and read Linux paths.
 std::optional<QMap<QString, QMap<QString, int>>> oracleGenerations(const QStringList& tables) {
+#ifdef _WIN32
+    Q_UNUSED(tables);
+    return std::nullopt;
+#endif
     const auto run = [](const QStringList& arguments) {
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
@@ -82,8 +87,8 @@ protected:
             }
         }
         if (!oracles)
-            std::cerr << "python3-dbf and python3-dbfread missing: the tables were not read by "
-                         "them\n";
+            std::cerr << "python3-dbf and python3-dbfread are not at hand: the tables were not "
+                         "read by them\n";
     }
 
     std::string lastMessage() const {
