@@ -62,8 +62,7 @@ TESTKIT_CHILD_ROLE(appendThenHold) {
     for (int i = 0; i < 50; ++i)
         t.append({std::string("held"), std::int64_t(i)});
     Flag(arguments.at(1)).raise();
-    for (;;)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+    testkit::child::waitToBeKilled();
 }
 
 // Raises the flag, then appends batches of 2000 rows until it is killed in one of them.
@@ -73,8 +72,10 @@ TESTKIT_CHILD_ROLE(appendBatchesUntilKilled) {
     for (std::size_t i = 0; i < batch.size(); ++i)
         batch[i].values = {std::string("batch"), std::int64_t(i)};
     Flag(arguments.at(1)).raise();
-    for (;;)
+    const auto end = std::chrono::steady_clock::now() + testkit::child::KillPatience;
+    while (std::chrono::steady_clock::now() < end)
         t.apply(batch);
+    return 3;
 }
 
 TEST_F(TwoProcessesTest, twoWritersAppendingAtOnce_loseNoRow) {

@@ -81,7 +81,8 @@ inline int writeGenerations(const QStringList& arguments) {
     dbf::Table t(native(arguments.at(0)), dbf::OpenMode::ReadWrite);
     const int from = arguments.at(1).toInt();
     const QString stop = arguments.value(2);
-    for (int g = from; g < from + 100000; ++g) {
+    const auto end = std::chrono::steady_clock::now() + testkit::child::KillPatience;
+    for (int g = from; g < from + 100000 && std::chrono::steady_clock::now() < end; ++g) {
         if (!stop.isEmpty() && QFileInfo::exists(stop))
             break;
         writeGeneration(t, g);

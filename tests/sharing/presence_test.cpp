@@ -47,8 +47,7 @@ TESTKIT_CHILD_ROLE(holdAPresenceSlot) {
     const dbf::Presence holder(presenceIn(arguments.at(0)), "PC-MORT",
                                {std::chrono::milliseconds(20), std::chrono::milliseconds(300)});
     Flag(arguments.at(1)).raise();
-    for (;;)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+    testkit::child::waitToBeKilled();
 }
 
 TEST(Presence, aHolderThatDiedIsNotTakenForALiveOne) {

@@ -72,6 +72,17 @@ inline void run(const char* role, int (*body)(const QStringList&)) {
     std::fflush(stderr);
     std::_Exit(code);
 }
+// How long a child waits to be killed before it ends by itself (with exit code 3), so that a
+// child whose test died does not stay behind for ever.
+inline constexpr std::chrono::minutes KillPatience{10};
+
+// For a role that holds something until the test kills it.
+[[noreturn]] inline void waitToBeKilled() {
+    std::this_thread::sleep_for(KillPatience);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(3);
+}
 } // namespace child
 
 // A child of the test program in a role; started by the constructor.

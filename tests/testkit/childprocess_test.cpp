@@ -37,8 +37,7 @@ TESTKIT_CHILD_ROLE(throwAnError) {
 // Raises the flag of its argument, then runs until it is killed.
 TESTKIT_CHILD_ROLE(runOn) {
     Flag(arguments.at(0)).raise();
-    for (;;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testkit::child::waitToBeKilled();
 }
 
 TEST(ChildProcess, theArgumentsArriveWholeAndTheExitCodeComesBack) {
