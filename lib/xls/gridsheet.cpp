@@ -72,6 +72,7 @@ template <class Row>
 void GridSheet<Row>::write(int row, int column, const Cell& value) {
     requireWorksheet();
     checkAddress(row, column);
+    beforeEdit(row - 1);
     store(row - 1, column - 1, value);
 }
 
@@ -117,10 +118,11 @@ int GridSheet<Row>::rowHeight(int row) const {
 
 template <class Row>
 int GridSheet<Row>::lastRow() const {
-    for (std::size_t r = m_rows.size(); r > 0; --r)
+    const int unmade = unmadeRowsEnd();
+    for (std::size_t r = m_rows.size(); r > 0 && static_cast<int>(r) > unmade; --r)
         if (!m_rows[r - 1].cells.empty())
             return static_cast<int>(r);
-    return 0;
+    return unmade;
 }
 
 template <class Row>
@@ -201,6 +203,18 @@ auto GridSheet<Row>::plan(bool columns, int first, int last, int destination, in
 
 template <class Row>
 void GridSheet<Row>::insertRowCopies(int firstRow, int lastRow, int destinationRow, int copies) {
+    beforeEdit(-1);
+    copyRows(firstRow, lastRow, destinationRow, copies, true);
+}
+
+template <class Row>
+void GridSheet<Row>::insertEmptyRowCopies(int row, int copies) {
+    copyRows(row, row, row, copies, false);
+}
+
+template <class Row>
+void GridSheet<Row>::copyRows(int firstRow, int lastRow, int destinationRow, int copies,
+                              bool cells) {
     const BlockCopy copy = plan(false, firstRow, lastRow, destinationRow, copies);
     if (copies == 0)
         return;
@@ -218,6 +232,13 @@ void GridSheet<Row>::insertRowCopies(int firstRow, int lastRow, int destinationR
 
     const formula::Edit edit = copy.edit();
     adjustAll(edit);
+    if (!cells) {
+        copyMerges(copy, sourceMerges);
+        if (static_cast<std::size_t>(dst) > m_rows.size())
+            m_rows.resize(static_cast<std::size_t>(dst));
+        m_rows.insert(m_rows.begin() + dst, static_cast<std::size_t>(n), Row{});
+        return;
+    }
     std::vector<Row> block(static_cast<std::size_t>(n));
     for (int i = 0; i < copies; ++i) {
         for (int j = 0; j < k; ++j) {
@@ -239,6 +260,7 @@ void GridSheet<Row>::insertRowCopies(int firstRow, int lastRow, int destinationR
 template <class Row>
 void GridSheet<Row>::deleteRows(int firstRow, int count) {
     requireWorksheet();
+    beforeEdit(-1);
     if (firstRow < 1 || count < 0 || firstRow > m_limits.maxRow + 1)
         throw XlsError("bad row deletion at row " + std::to_string(firstRow));
     if (count == 0)
@@ -255,6 +277,7 @@ void GridSheet<Row>::deleteRows(int firstRow, int count) {
 template <class Row>
 void GridSheet<Row>::insertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
                                         int copies) {
+    beforeEdit(-1);
     const BlockCopy copy = plan(true, firstColumn, lastColumn, destinationColumn, copies);
     if (copies == 0)
         return;

@@ -68,6 +68,9 @@ protected:
     void checkColumn(int column) const;              // 1-based
     const CellType* find(int row, int column) const; // 0-based; nullptr when there is none
     CellType& touch(int row, int column);            // 0-based; creates it from blankCell()
+    // insertRowCopies(row, row, row, copies) (1-based) whose copies stay empty rows: every
+    // reference and merged range moves and is copied as for the real copies, no cell is made.
+    void insertEmptyRowCopies(int row, int copies);
 
     std::string m_name;
     bool m_worksheet = false;
@@ -78,6 +81,11 @@ protected:
     int m_defaultHeight = 0; // of a row without its own, in twips
 
 private:
+    // Called before a cell write (`row` 0-based) and before a structural edit (row -1).
+    virtual void beforeEdit(int /*row*/) {}
+    // The 1-based last row of rows a format keeps unmade (0 when none); lastRow() counts them.
+    virtual int unmadeRowsEnd() const { return 0; }
+    void copyRows(int firstRow, int lastRow, int destinationRow, int copies, bool cells);
     // A cell that does not exist yet, with the format its row or column gives it (0-based).
     virtual CellType blankCell(int row, int column) const = 0;
     // Writes a value (text, number, boolean or empty) into the cell at a checked 0-based

@@ -50,6 +50,14 @@ std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path) {
     return fromBytes(std::move(bytes), path.string());
 }
 
+void Sheet::fillRows(int row, int copies, const RowFill& fill) {
+    if (copies > 0)
+        insertRowCopies(row, row, row, copies);
+    for (int i = 0; i < copies; ++i)
+        fill(*this, row + i, i);
+    deleteRows(row + copies, 1);
+}
+
 void Workbook::save(const std::filesystem::path& path) {
     const std::string bytes = toBytes();
     std::FILE* f = createNew(path);

@@ -8,8 +8,12 @@
 // changes loses its cached <v>; the workbook asks for a full recalculation on load.
 // The checks of cell writes and widths, row and column copies, row deletion and merged ranges
 // are GridSheet's; this class says where its format keeps cells, formats and references.
+// A list filled with fillRows keeps its copies unmade (xlsxsheetlist.cpp): each copy is made
+// from the marker row and its fill when it is read or written out, and let go again, so a long
+// list never stands in memory; an edit that reaches into it makes every copy first.
 
 #include "xls/formula.h"
+#include "xls/formulaeval.h"
 #include "xls/gridsheet.h"
 #include "xls/xlsxpackage.h"
 
@@ -25,6 +29,7 @@
 namespace xls {
 
 class XlsxBook;
+class FormulaResults;
 
 using XlsxAttributes = std::vector<std::pair<std::string, std::string>>;
 
@@ -101,8 +106,41 @@ public:
 
     Cell cell(int row, int column) const override;
     std::string formula(int row, int column) const override;
+    void fillRows(int row, int copies, const RowFill& fill) override;
+    // Whether a filled list is still kept unmade (for tests of the memory path).
+    bool listUnmade() const { return m_list.active; }
 
 private:
+    // The copies of a list fillRows left unmade: rows first..first+count-1 (0-based), empty in
+    // m_rows but for the few made at the moment (`made`).
+    struct UnmadeList {
+        bool active = false;
+        int first = 0, count = 0;
+        XRow source;                  // the marker row as it was before the copies
+        formula::Edit insertion, removal; // the copies' insertion, the marker row's deletion
+        RowFill fill;
+        std::vector<int> made;
+        // Results of the formulas outside the list, for the list's own formulas on saving.
+        std::map<std::pair<int, int>, std::optional<eval::Value>> outsideResults;
+        bool readOutside = false; // a list formula asked for one of them
+    };
+    bool unmade(int row) const; // 0-based
+    const XRow& rowAttributesOf(int row) const;
+    // Makes copy `row` (0-based) in m_rows; kept among `made` (a few at a time) unless `all`.
+    void makeRow(int row, bool all) const;
+    void ensureMade(int row) const;
+    void releaseRow(int row) const;
+    void makeAll();
+    void beforeEdit(int row) override;
+    int unmadeRowsEnd() const override;
+    void moveCellReferences(XCell& c, const formula::Edit& edit, int* maxRow) const;
+    // The list's row `row` made, its formulas' results stored, for writing out.
+    void makeForWriting(int row, FormulaResults& results);
+    static void storeResult(XCell& c, const std::optional<eval::Value>& v);
+    // The evaluator of the list's formulas on writing out; the others' results come from
+    // outsideResults.
+    std::unique_ptr<FormulaResults> listResults();
+
     // A new cell takes the style of its <row> (customFormat), else of its <col>.
     XCell blankCell(int row, int column) const override;
     // Texts are written as inline strings; the shared-string part never changes.
@@ -125,6 +163,8 @@ private:
     pugi::xml_document m_doc;
     pugi::xml_node m_sheetData;
     std::map<int, Attributes> m_columns; // column -> <col> attributes without min/max
+    mutable UnmadeList m_list;
+    mutable bool m_making = false;
 };
 
 } // namespace xls
