@@ -59,18 +59,26 @@ void Sheet::fillRows(int row, int copies, const RowFill& fill) {
 }
 
 void Workbook::save(const std::filesystem::path& path) {
-    const std::string bytes = toBytes();
     std::FILE* f = createNew(path);
     if (!f)
         throw XlsError(path.string() + ": cannot create the file (it exists or the folder is "
                                        "not writable)");
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
+    try {
+        writeNew(path, f);
+    } catch (...) {
         std::error_code ec;
         std::filesystem::remove(path, ec);
-        throw XlsError(path.string() + ": the file could not be written");
+        throw;
     }
+}
+
+void Workbook::writeNew(const std::filesystem::path& path, std::FILE* file) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(file, &std::fclose);
+    const std::string bytes = toBytes();
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    ok = std::fclose(f.release()) == 0 && ok;
+    if (!ok)
+        throw XlsError(path.string() + ": the file could not be written");
 }
 
 std::unique_ptr<Workbook> Workbook::fromBytes(std::string bytes, const std::string& name) {

@@ -16,6 +16,7 @@
 #include "xls/error.h"
 #include "xls/sheet.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,6 +45,12 @@ public:
     void save(const std::filesystem::path& path);
     // The bytes save() would write.
     virtual std::string toBytes() = 0;
+
+protected:
+    // Writes the workbook into `path`, the new empty file `file` that save() has just made, and
+    // closes `file`; throws XlsError when it cannot (save then removes the file). By default the
+    // bytes of toBytes().
+    virtual void writeNew(const std::filesystem::path& path, std::FILE* file);
 };
 
 } // namespace xls

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace xls {
 
@@ -151,6 +152,41 @@ const std::string* XlsxPackage::part(const std::string& name) const {
     return it == m_parts.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// Replaces and removes the parts in the open archive; false when libzip refuses one. The
+// readers feed the replaced parts while zip_close writes them.
+bool change(zip_t* za, const std::map<std::string, std::unique_ptr<PartStream>>& replaced,
+            const std::set<std::string>& removed,
+            std::vector<std::unique_ptr<StreamReader>>& readers) {
+    for (const auto& [name, stream] : replaced) {
+        readers.push_back(std::make_unique<StreamReader>(*stream));
+        zip_source_t* s = zip_source_function(za, &StreamReader::callback, readers.back().get());
+        // A part replaced in place would keep the original's compression level (libzip drops
+        // a level set on an entry whose method stays deflate), so the old entry goes and the
+        // new one is added after the others.
+        if (const zip_int64_t old = zip_name_locate(za, name.c_str(), 0); old >= 0)
+            zip_delete(za, static_cast<zip_uint64_t>(old));
+        const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+        const bool ok = s && idx >= 0 &&
+                        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx),
+                                                 ZIP_CM_DEFLATE, kDeflateLevel) == 0;
+        if (!ok) {
+            if (s && idx < 0)
+                zip_source_free(s);
+            return false;
+        }
+    }
+    for (const auto& name : removed) {
+        zip_int64_t idx = zip_name_locate(za, name.c_str(), 0);
+        if (idx >= 0)
+            zip_delete(za, static_cast<zip_uint64_t>(idx));
+    }
+    return true;
+}
+
+} // namespace
+
 std::string XlsxPackage::write(const std::map<std::string, std::unique_ptr<PartStream>>& replaced,
                                const std::set<std::string>& removed) const {
     zip_error_t error;
@@ -169,30 +205,10 @@ std::string XlsxPackage::write(const std::map<std::string, std::unique_ptr<PartS
         fail("cannot reopen the archive");
     }
     std::vector<std::unique_ptr<StreamReader>> readers;
-    for (const auto& [name, stream] : replaced) {
-        readers.push_back(std::make_unique<StreamReader>(*stream));
-        zip_source_t* s = zip_source_function(za, &StreamReader::callback, readers.back().get());
-        // A part replaced in place would keep the original's compression level (libzip drops
-        // a level set on an entry whose method stays deflate), so the old entry goes and the
-        // new one is added after the others.
-        if (const zip_int64_t old = zip_name_locate(za, name.c_str(), 0); old >= 0)
-            zip_delete(za, static_cast<zip_uint64_t>(old));
-        const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
-        bool ok = s && idx >= 0 &&
-                  zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE,
-                                           kDeflateLevel) == 0;
-        if (!ok) {
-            if (s && idx < 0)
-                zip_source_free(s);
-            zip_discard(za);
-            zip_source_free(src);
-            fail("cannot replace a part");
-        }
-    }
-    for (const auto& name : removed) {
-        zip_int64_t idx = zip_name_locate(za, name.c_str(), 0);
-        if (idx >= 0)
-            zip_delete(za, static_cast<zip_uint64_t>(idx));
+    if (!change(za, replaced, removed, readers)) {
+        zip_discard(za);
+        zip_source_free(src);
+        fail("cannot replace a part");
     }
     if (zip_close(za) != 0) {
         zip_discard(za);
@@ -214,6 +230,32 @@ std::string XlsxPackage::write(const std::map<std::string, std::unique_ptr<PartS
         fail("short read of the new archive");
     zip_error_fini(&error);
     return out;
+}
+
+void XlsxPackage::writeFile(const std::filesystem::path& path, std::FILE* file,
+                            const std::map<std::string, std::unique_ptr<PartStream>>& replaced,
+                            const std::set<std::string>& removed) const {
+    const auto fail = [&path](const std::string& what) {
+        throw XlsError(path.string() + ": the .xlsx workbook could not be written (" + what + ")");
+    };
+    bool ok = std::fwrite(m_bytes.data(), 1, m_bytes.size(), file) == m_bytes.size();
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok)
+        fail("the file cannot be written");
+    int code = 0;
+    zip_t* za = zip_open(path.c_str(), 0, &code);
+    if (!za)
+        fail("cannot reopen the archive");
+    std::vector<std::unique_ptr<StreamReader>> readers;
+    if (!change(za, replaced, removed, readers)) {
+        zip_discard(za);
+        fail("cannot replace a part");
+    }
+    if (zip_close(za) != 0) {
+        const std::string why = zip_strerror(za);
+        zip_discard(za);
+        fail(why);
+    }
 }
 
 } // namespace xls

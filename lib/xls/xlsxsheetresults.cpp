@@ -7,6 +7,8 @@
 #include "xls/xlsxsheet.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -70,27 +72,26 @@ void XlsxSheet::storeResult(XCell& c, const std::optional<eval::Value>& v) {
 namespace {
 
 // The values of a few columns of an unmade list, for the formulas outside it that read them
-// (totals): numbers in place, anything else aside.
+// (totals): numbers in place; anything else, and a formula without a result, aside, its place
+// holding a NaN.
 struct ListColumn {
-    enum Kind : std::uint8_t { Number, Other, Unknown };
     std::vector<double> numbers;
-    std::vector<std::uint8_t> kinds;
-    std::unordered_map<int, eval::Value> others;
+    std::unordered_map<int, std::optional<eval::Value>> others;
 
     void add(const std::optional<eval::Value>& v) {
-        if (v && v->kind == eval::Value::Kind::Number) {
+        if (v && v->kind == eval::Value::Kind::Number && !std::isnan(v->number)) {
             numbers.push_back(v->number);
-            kinds.push_back(Number);
             return;
         }
-        numbers.push_back(0);
-        kinds.push_back(v ? Other : Unknown);
-        if (v)
-            others.emplace(int(kinds.size()) - 1, *v);
+        others.emplace(int(numbers.size()), v);
+        numbers.push_back(std::numeric_limits<double>::quiet_NaN());
+    }
+    bool unknown(int i) const {
+        return std::isnan(numbers[std::size_t(i)]) && !others.at(i);
     }
     eval::Value value(int i) const {
-        return kinds[std::size_t(i)] == Number ? eval::Value::ofNumber(numbers[std::size_t(i)])
-                                               : others.at(i);
+        const double n = numbers[std::size_t(i)];
+        return std::isnan(n) ? others.at(i).value_or(eval::Value{}) : eval::Value::ofNumber(n);
     }
 };
 
@@ -125,7 +126,7 @@ void XlsxSheet::storeFormulaResults() {
         if (!unmade(row))
             return formulaAt(row, column) != nullptr;
         const ListColumn* l = listCell(column);
-        return l && l->kinds[std::size_t(row - m_list.first)] == ListColumn::Unknown;
+        return l && l->unknown(row - m_list.first);
     };
     std::map<std::pair<int, int>, std::optional<eval::Value>> outside;
     const auto compute = [&] {
