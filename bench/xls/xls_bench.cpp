@@ -294,9 +294,9 @@ int main(int argc, char** argv) {
             const Figures& b = g_figures["xlsx LibreOffice " + n];
             std::printf(".xlsx %7d x %d: wall ours / LibreOffice %.2f (%.0f / %.0f ms), CPU %.2f "
                         "(%.1f / %.1f s), peak %.0f / %.0f MB, file %.2f / %.2f MB\n",
-                        records, kColumns, ours->second.real / lo->second.real,
-                        ours->second.real, lo->second.real, a.cpu / b.cpu, a.cpu, b.cpu, a.peak,
-                        b.peak, a.size, b.size);
+                        records, kColumns, ours->second.real / lo->second.real, ours->second.real,
+                        lo->second.real, a.cpu / b.cpu, a.cpu, b.cpu, a.peak, b.peak, a.size,
+                        b.size);
         }
         const auto op = reporter.times.find("BM_OpenpyxlXlsx/" + n + "/iterations:2/real_time");
         if (op == reporter.times.end())

@@ -10,8 +10,8 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <pugixml.hpp>
+#include <set>
 #include <vector>
 
 namespace xls {

@@ -169,8 +169,8 @@ bool change(zip_t* za, const std::map<std::string, std::unique_ptr<PartStream>>&
             zip_delete(za, static_cast<zip_uint64_t>(old));
         const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
         const bool ok = s && idx >= 0 &&
-                        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx),
-                                                 ZIP_CM_DEFLATE, kDeflateLevel) == 0;
+                        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE,
+                                                 kDeflateLevel) == 0;
         if (!ok) {
             if (s && idx < 0)
                 zip_source_free(s);

@@ -116,7 +116,7 @@ private:
     struct UnmadeList {
         bool active = false;
         int first = 0, count = 0;
-        XRow source;                  // the marker row as it was before the copies
+        XRow source;                      // the marker row as it was before the copies
         formula::Edit insertion, removal; // the copies' insertion, the marker row's deletion
         RowFill fill;
         std::vector<int> made;

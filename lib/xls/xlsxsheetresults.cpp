@@ -86,9 +86,7 @@ struct ListColumn {
         others.emplace(int(numbers.size()), v);
         numbers.push_back(std::numeric_limits<double>::quiet_NaN());
     }
-    bool unknown(int i) const {
-        return std::isnan(numbers[std::size_t(i)]) && !others.at(i);
-    }
+    bool unknown(int i) const { return std::isnan(numbers[std::size_t(i)]) && !others.at(i); }
     eval::Value value(int i) const {
         const double n = numbers[std::size_t(i)];
         return std::isnan(n) ? others.at(i).value_or(eval::Value{}) : eval::Value::ofNumber(n);

@@ -188,11 +188,12 @@ TEST(XlsxUnmadeList, editsAfterTheFillGiveTheSameFile) {
         {"write inside", [](xls::Sheet& s) { s.setText(kMarker + 5, 1, "Ioniță"); }, false},
         {"rows deleted", [](xls::Sheet& s) { s.deleteRows(kMarker + 10, 3); }, false},
         {"rows copied below", [](xls::Sheet& s) { s.insertRowCopies(2, 2, 1400, 2); }, false},
-        {"second list", [](xls::Sheet& s) {
-             s.fillRows(1, 3, [](xls::Sheet& sheet, int row, int i) {
-                 sheet.setNumber(row, 2, i);
-             });
-         }, true},
+        {"second list",
+         [](xls::Sheet& s) {
+             s.fillRows(1, 3,
+                        [](xls::Sheet& sheet, int row, int i) { sheet.setNumber(row, 2, i); });
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -133,7 +133,6 @@ TEST_F(LibreOffice, movedArrayFormulaStillComputes) {
     EXPECT_EQ(rows[4][1], "22");
 }
 
-
 } // namespace
 
 namespace {
