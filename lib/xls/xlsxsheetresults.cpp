@@ -5,10 +5,9 @@
 // in any case (XlsxBook::toBytes).
 #include "xls/formularesults.h"
 #include "xls/xlsxsheet.h"
+#include "xls/xlsxsheetlistvalues.h"
 
 #include <charconv>
-#include <cmath>
-#include <limits>
 #include <set>
 #include <unordered_map>
 
@@ -69,32 +68,6 @@ void XlsxSheet::storeResult(XCell& c, const std::optional<eval::Value>& v) {
     }
 }
 
-namespace {
-
-// The values of a few columns of an unmade list, for the formulas outside it that read them
-// (totals): numbers in place; anything else, and a formula without a result, aside, its place
-// holding a NaN.
-struct ListColumn {
-    std::vector<double> numbers;
-    std::unordered_map<int, std::optional<eval::Value>> others;
-
-    void add(const std::optional<eval::Value>& v) {
-        if (v && v->kind == eval::Value::Kind::Number && !std::isnan(v->number)) {
-            numbers.push_back(v->number);
-            return;
-        }
-        others.emplace(int(numbers.size()), v);
-        numbers.push_back(std::numeric_limits<double>::quiet_NaN());
-    }
-    bool unknown(int i) const { return std::isnan(numbers[std::size_t(i)]) && !others.at(i); }
-    eval::Value value(int i) const {
-        const double n = numbers[std::size_t(i)];
-        return std::isnan(n) ? others.at(i).value_or(eval::Value{}) : eval::Value::ofNumber(n);
-    }
-};
-
-} // namespace
-
 void XlsxSheet::storeFormulaResults() {
     if (!m_worksheet)
         return;
@@ -103,9 +76,9 @@ void XlsxSheet::storeFormulaResults() {
     for (int row : std::vector<int>(m_list.made))
         releaseRow(row);
     bool readsList = false, gathered = false;
-    std::map<int, ListColumn> list; // by column
+    std::map<int, ListValues> list; // by column
     std::set<int> wanted;
-    const auto listCell = [&](int column) -> const ListColumn* {
+    const auto listCell = [&](int column) -> const ListValues* {
         if (!gathered) {
             readsList = true;
             wanted.insert(column);
@@ -123,7 +96,7 @@ void XlsxSheet::storeFormulaResults() {
     const auto isFormula = [&](int row, int column) {
         if (!unmade(row))
             return formulaAt(row, column) != nullptr;
-        const ListColumn* l = listCell(column);
+        const ListValues* l = listCell(column);
         return l && l->unknown(row - m_list.first);
     };
     std::map<std::pair<int, int>, std::optional<eval::Value>> outside;
@@ -133,7 +106,7 @@ void XlsxSheet::storeFormulaResults() {
             [&](int row, int column) {
                 if (!unmade(row))
                     return valueOfCell(cell(row + 1, column + 1));
-                const ListColumn* l = listCell(column);
+                const ListValues* l = listCell(column);
                 return l ? l->value(row - m_list.first) : eval::Value{};
             },
             [&](int row, int column, const eval::CellReader& cells) -> std::optional<eval::Value> {
@@ -176,6 +149,8 @@ void XlsxSheet::storeFormulaResults() {
         }
         gathered = true;
         readsList = m_list.readOutside;
+        for (auto& [column, values] : list)
+            readsList = readsList || !values.finish(); // no room to set them aside
         if (!readsList)
             compute();
     }

@@ -144,7 +144,7 @@ void expectSameCells(const std::filesystem::path& a, const std::filesystem::path
 constexpr int kRecords = 1300;
 
 TEST(XlsxUnmadeList, writesTheFileTheCopiesMadeAtOnceWrite) {
-    for (int records : {1, 2, kRecords}) {
+    for (int records : {1, 2, kRecords, 9000}) { // 9000: more than one block set aside
         SCOPED_TRACE(records);
         xlstest::TempDir dir;
         const auto atOnce = fill(dir, Way::AtOnce, records);
