@@ -310,7 +310,7 @@ public:
     }
     bool next(std::string& out) override {
         constexpr std::size_t kRowsPerPiece = 512;
-        const std::size_t rows = m_sheet.m_rows.size();
+        const std::size_t rows = static_cast<std::size_t>(m_sheet.rowCount());
         if (m_step == 0) {
             out += m_head;
             m_row = 0;
@@ -320,13 +320,13 @@ public:
             for (; m_row < end; ++m_row) {
                 const int r = static_cast<int>(m_row);
                 if (!m_sheet.unmade(r)) {
-                    m_sheet.writeRow(out, m_row);
+                    m_sheet.writeRow(out, m_sheet.m_rows[m_sheet.slotOf(r)], m_row);
                     continue;
                 }
                 if (!m_results)
                     m_results = m_sheet.listResults();
                 m_sheet.makeForWriting(r, *m_results);
-                m_sheet.writeRow(out, m_row);
+                m_sheet.writeRow(out, m_sheet.m_list.madeRows.at(r), m_row);
                 m_sheet.releaseRow(r);
             }
         } else if (m_step == 1) {
@@ -404,8 +404,7 @@ std::unique_ptr<PartStream> XlsxSheet::serialize() {
     return std::make_unique<RowStream>(*this, xml.substr(0, at), xml.substr(at + marker.size()));
 }
 
-void XlsxSheet::writeRow(std::string& out, std::size_t r) const {
-    const XRow& row = m_rows[r];
+void XlsxSheet::writeRow(std::string& out, const XRow& row, std::size_t r) const {
     if (!row.present && row.cells.empty())
         return;
     char number[16];
@@ -463,7 +462,7 @@ void XlsxSheet::writeRow(std::string& out, std::size_t r) const {
 }
 
 std::string XlsxSheet::defaultStyle(int row, int column) const {
-    if (static_cast<std::size_t>(row) < m_rows.size()) {
+    if (row < rowCount()) {
         const auto& a = rowAttributesOf(row).attributes;
         if (attr(a, "customFormat") == "1" || attr(a, "customFormat") == "true")
             return attr(a, "s");
@@ -528,7 +527,7 @@ std::optional<int> XlsxSheet::ownWidth(int column) const {
 }
 
 std::optional<int> XlsxSheet::ownHeight(int row) const {
-    if (static_cast<std::size_t>(row) < m_rows.size()) {
+    if (row < rowCount()) {
         std::string ht = attr(rowAttributesOf(row).attributes, "ht");
         if (!ht.empty())
             return static_cast<int>(std::lround(toDouble(ht) * 20));

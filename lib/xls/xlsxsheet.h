@@ -111,8 +111,8 @@ public:
     bool listUnmade() const { return m_list.active; }
 
 private:
-    // The copies of a list fillRows left unmade: rows first..first+count-1 (0-based), empty in
-    // m_rows but for the few made at the moment (`made`).
+    // The copies of a list fillRows left unmade: rows first..first+count-1 (0-based), the gap
+    // of m_rows; the few made at the moment are in `madeRows`, `made` in the order made.
     struct UnmadeList {
         bool active = false;
         int first = 0, count = 0;
@@ -120,6 +120,7 @@ private:
         formula::Edit insertion, removal; // the copies' insertion, the marker row's deletion
         RowFill fill;
         std::vector<int> made;
+        std::map<int, XRow> madeRows;
         // Results of the formulas outside the list, for the list's own formulas on saving.
         std::map<std::pair<int, int>, std::optional<eval::Value>> outsideResults;
         bool readOutside = false; // a list formula asked for one of them
@@ -133,6 +134,7 @@ private:
     void makeAll();
     void beforeEdit(int row) override;
     int unmadeRowsEnd() const override;
+    XRow* gapRow(int row) const override;
     void moveCellReferences(XCell& c, const formula::Edit& edit, int* maxRow) const;
     // The list's row `row` made, its formulas' results stored, for writing out.
     void makeForWriting(int row, FormulaResults& results);
@@ -156,7 +158,7 @@ private:
     void copyColumnFormats(const BlockCopy& copy) override;
     std::string defaultStyle(int row, int column) const;
     class RowStream;
-    void writeRow(std::string& out, std::size_t row) const;
+    void writeRow(std::string& out, const XRow& row, std::size_t number) const; // 0-based
     bool ownSheet(std::string_view prefix) const;
 
     XlsxBook& m_book;

@@ -25,7 +25,7 @@ void XlsxSheet::fillRows(int row, int copies, const RowFill& fill) {
     const int first = row - 1;
     XRow source =
         static_cast<std::size_t>(first) < m_rows.size() ? m_rows[std::size_t(first)] : XRow{};
-    insertEmptyRowCopies(row, copies);
+    insertRowGap(row, copies);
     deleteRows(row + copies, 1);
     m_list.active = true;
     m_list.first = first;
@@ -35,6 +35,7 @@ void XlsxSheet::fillRows(int row, int copies, const RowFill& fill) {
     m_list.removal = formula::Edit{false, true, first + copies, 1};
     m_list.fill = fill;
     m_list.made.clear();
+    m_list.madeRows.clear();
     m_list.outsideResults.clear();
 }
 
@@ -43,7 +44,12 @@ bool XlsxSheet::unmade(int row) const {
 }
 
 const XlsxSheet::XRow& XlsxSheet::rowAttributesOf(int row) const {
-    return unmade(row) ? m_list.source : m_rows[static_cast<std::size_t>(row)];
+    return unmade(row) ? m_list.source : m_rows[slotOf(row)];
+}
+
+XlsxSheet::XRow* XlsxSheet::gapRow(int row) const {
+    const auto it = m_list.madeRows.find(row);
+    return it == m_list.madeRows.end() ? nullptr : &it->second;
 }
 
 int XlsxSheet::unmadeRowsEnd() const {
@@ -52,7 +58,11 @@ int XlsxSheet::unmadeRowsEnd() const {
 
 void XlsxSheet::makeRow(int row, bool all) const {
     auto& self = const_cast<XlsxSheet&>(*this); // the cells made are a cache of the list
-    XRow& target = self.m_rows[static_cast<std::size_t>(row)];
+    if (!all && m_list.made.size() >= kMadeRows) {
+        const int oldest = m_list.made.front();
+        releaseRow(oldest);
+    }
+    XRow& target = all ? self.m_rows[slotOf(row)] : m_list.madeRows[row];
     target = m_list.source;
     int maxRow = -1;
     for (XCell& c : target.cells) {
@@ -61,14 +71,8 @@ void XlsxSheet::makeRow(int row, bool all) const {
         self.placeCopy(c, row - m_list.first, 0, m_list.insertion);
         moveCellReferences(c, m_list.removal, &maxRow);
     }
-    if (!all) {
-        if (m_list.made.size() >= kMadeRows) {
-            const int oldest = m_list.made.front();
-            m_list.made.erase(m_list.made.begin());
-            releaseRow(oldest);
-        }
+    if (!all)
         m_list.made.push_back(row);
-    }
     m_making = true;
     try {
         m_list.fill(self, row + 1, row - m_list.first);
@@ -85,7 +89,7 @@ void XlsxSheet::ensureMade(int row) const {
 }
 
 void XlsxSheet::releaseRow(int row) const {
-    const_cast<XlsxSheet&>(*this).m_rows[static_cast<std::size_t>(row)] = XRow{};
+    m_list.madeRows.erase(row);
     std::erase(m_list.made, row);
 }
 
@@ -94,6 +98,7 @@ void XlsxSheet::makeAll() {
         return;
     for (int row : std::vector<int>(m_list.made))
         releaseRow(row);
+    closeGap();
     for (int r = m_list.first; r < m_list.first + m_list.count; ++r)
         makeRow(r, true);
     m_list = UnmadeList{};
@@ -107,14 +112,14 @@ void XlsxSheet::beforeEdit(int row) {
 void XlsxSheet::makeForWriting(int row, FormulaResults& results) {
     ensureMade(row);
     std::vector<int> columns;
-    for (const XCell& c : m_rows[static_cast<std::size_t>(row)].cells)
+    for (const XCell& c : m_list.madeRows.at(row).cells)
         if (c.hasFormula)
             columns.push_back(c.column);
     std::vector<std::optional<eval::Value>> values;
     for (int column : columns)
         values.push_back(results.result(row, column));
     ensureMade(row); // reading other copies may have let this one go
-    for (XCell& c : m_rows[static_cast<std::size_t>(row)].cells) {
+    for (XCell& c : m_list.madeRows.at(row).cells) {
         const auto at = std::find(columns.begin(), columns.end(), c.column);
         if (c.hasFormula && at != columns.end())
             storeResult(c, values[std::size_t(at - columns.begin())]);

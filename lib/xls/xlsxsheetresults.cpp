@@ -116,14 +116,15 @@ void XlsxSheet::storeFormulaResults() {
                 return eval::evaluateText(c->more().formula, cells);
             }});
         outside.clear();
-        for (std::size_t r = 0; r < m_rows.size(); ++r) {
-            for (XCell& c : m_rows[r].cells) {
+        for (std::size_t slot = 0; slot < m_rows.size(); ++slot) {
+            const int r = rowOfSlot(slot);
+            for (XCell& c : m_rows[slot].cells) {
                 if (!c.hasFormula)
                     continue;
-                const std::optional<eval::Value> v = results.result(int(r), c.column);
+                const std::optional<eval::Value> v = results.result(r, c.column);
                 storeResult(c, v);
                 if (m_list.active)
-                    outside.emplace(std::pair(int(r), c.column), v);
+                    outside.emplace(std::pair(r, c.column), v);
             }
         }
     };
