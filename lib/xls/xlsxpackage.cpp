@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
         return static_cast<StreamReader*>(self)->handle(data, length, cmd);
     }
+    // What a part's stream threw while libzip read it.
+    std::exception_ptr failure() const { return m_failure; }
 
 private:
     zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
@@ -44,10 +47,16 @@ private:
             m_done = false;
             return 0;
         case ZIP_SOURCE_READ: {
-            while (m_buffer.size() - m_at < length && !m_done) {
-                m_buffer.erase(0, m_at);
-                m_at = 0;
-                m_done = !m_stream.next(m_buffer);
+            try {
+                while (m_buffer.size() - m_at < length && !m_done) {
+                    m_buffer.erase(0, m_at);
+                    m_at = 0;
+                    m_done = !m_stream.next(m_buffer);
+                }
+            } catch (...) { // not through libzip: thrown again once it gave up
+                m_failure = std::current_exception();
+                zip_error_set(&m_error, ZIP_ER_INTERNAL, 0);
+                return -1;
             }
             const std::size_t n =
                 std::min<std::size_t>(static_cast<std::size_t>(length), m_buffer.size() - m_at);
@@ -82,7 +91,15 @@ private:
     std::size_t m_at = 0;
     bool m_done = false;
     zip_error_t m_error{};
+    std::exception_ptr m_failure;
 };
+
+// Throws again what a part's stream threw, if one did.
+void rethrowFailure(const std::vector<std::unique_ptr<StreamReader>>& readers) {
+    for (const auto& r : readers)
+        if (r->failure())
+            std::rethrow_exception(r->failure());
+}
 
 } // namespace
 
@@ -213,6 +230,8 @@ std::string XlsxPackage::write(const std::map<std::string, std::unique_ptr<PartS
     if (zip_close(za) != 0) {
         zip_discard(za);
         zip_source_free(src);
+        zip_error_fini(&error);
+        rethrowFailure(readers);
         fail("cannot finish the archive");
     }
     std::string out;
@@ -254,6 +273,7 @@ void XlsxPackage::writeFile(const std::filesystem::path& path, std::FILE* file,
     if (zip_close(za) != 0) {
         const std::string why = zip_strerror(za);
         zip_discard(za);
+        rethrowFailure(readers);
         fail(why);
     }
 }

@@ -99,8 +99,13 @@ void XlsxSheet::makeAll() {
     for (int row : std::vector<int>(m_list.made))
         releaseRow(row);
     closeGap();
-    for (int r = m_list.first; r < m_list.first + m_list.count; ++r)
-        makeRow(r, true);
+    try {
+        for (int r = m_list.first; r < m_list.first + m_list.count; ++r)
+            makeRow(r, true);
+    } catch (...) {
+        m_list = UnmadeList{}; // the copies not made stay empty rows
+        throw;
+    }
     m_list = UnmadeList{};
 }
 

@@ -247,3 +247,27 @@ print(f.cell(t, 2).value, '%.2f' % v.cell(t, 2).value, v.cell(t, 5).value, '%.2f
 }
 
 } // namespace
+
+namespace {
+
+// A fill that refuses a copy, when the copy is made on saving: the save fails with the fill's
+// message and leaves no file.
+TEST(XlsxUnmadeList, aFillRefusedOnSavingFailsTheSaveAndLeavesNoFile) {
+    xlstest::TempDir dir;
+    auto book = xls::Workbook::open(makeModel(dir));
+    book->sheet(1).fillRows(kMarker, 2000, [](xls::Sheet& sheet, int row, int i) {
+        writeRecord(sheet, row, i);
+        if (i == 1500)
+            sheet.setText(row, 1, std::string(40000, 'a')); // longer than a cell holds
+    });
+    const auto out = dir / "refused.xlsx";
+    try {
+        book->save(out);
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const xls::XlsError& e) {
+        EXPECT_NE(std::string(e.what()).find("32767"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
