@@ -127,7 +127,8 @@ private:
     };
     bool unmade(int row) const; // 0-based
     const XRow& rowAttributesOf(int row) const;
-    // Makes copy `row` (0-based) in m_rows; kept among `made` (a few at a time) unless `all`.
+    // Makes copy `row` (0-based): among the few in madeRows, or with `all` (the gap closed) in
+    // its row of m_rows.
     void makeRow(int row, bool all) const;
     void ensureMade(int row) const;
     void releaseRow(int row) const;

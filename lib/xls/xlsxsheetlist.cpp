@@ -1,8 +1,8 @@
 // XlsxSheet's unmade lists: fillRows moves every reference and merged range as the real copies
-// would, leaves the copies' rows empty and keeps the marker row and the fill. A copy is made
-// (the marker row copied, its formulas moved as insertRowCopies and the marker row's deletion
-// move them, then filled) when a cell of it is read, when it is written out, or, all at once,
-// when an edit reaches into the list; only a few stay made at a time.
+// would, leaves the copies' rows a gap of the row table and keeps the marker row and the fill.
+// A copy is made (the marker row copied, its formulas moved as insertRowCopies and the marker
+// row's deletion move them, then filled) when a cell of it is read, when it is written out, or,
+// all at once, when an edit reaches into the list; only a few stay made at a time.
 
 #include "xls/formularesults.h"
 #include "xls/xlsxsheet.h"
