@@ -262,7 +262,8 @@ void XlsxPackage::writeFile(const std::filesystem::path& path, std::FILE* file,
     if (!ok)
         fail("the file cannot be written");
     int code = 0;
-    zip_t* za = zip_open(path.c_str(), 0, &code);
+    const std::u8string utf8 = path.u8string(); // libzip takes UTF-8 names everywhere
+    zip_t* za = zip_open(std::string(utf8.begin(), utf8.end()).c_str(), 0, &code);
     if (!za)
         fail("cannot reopen the archive");
     std::vector<std::unique_ptr<StreamReader>> readers;
