@@ -66,6 +66,9 @@ public:
     // it reads must live as long as the workbook. .xls makes every copy at once.
     using RowFill = std::function<void(Sheet& sheet, int row, int index)>;
     virtual void fillRows(int row, int copies, const RowFill& fill);
+    // How many rows of such a list the sheet keeps unmade now (0 once made, and for .xls): for
+    // tests and diagnostics of the memory path.
+    virtual int unmadeRows() const { return 0; }
     // The same for columns (widths instead of heights).
     virtual void insertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
                                     int copies) = 0;

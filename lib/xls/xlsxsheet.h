@@ -107,8 +107,7 @@ public:
     Cell cell(int row, int column) const override;
     std::string formula(int row, int column) const override;
     void fillRows(int row, int copies, const RowFill& fill) override;
-    // Whether a filled list is still kept unmade (for tests of the memory path).
-    bool listUnmade() const { return m_list.active; }
+    int unmadeRows() const override { return m_list.active ? m_list.count : 0; }
 
 private:
     // The copies of a list fillRows left unmade: rows first..first+count-1 (0-based), the gap

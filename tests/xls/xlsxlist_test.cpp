@@ -5,7 +5,6 @@
 #include "support.h"
 
 #include "xls/workbook.h"
-#include "xls/xlsxsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +101,7 @@ std::filesystem::path fill(const xlstest::TempDir& dir, Way way, int records,
     } else {
         s.fillRows(kMarker, records,
                    [](xls::Sheet& sheet, int row, int i) { writeRecord(sheet, row, i); });
-        EXPECT_TRUE(dynamic_cast<xls::XlsxSheet&>(s).listUnmade());
+        EXPECT_EQ(s.unmadeRows(), records);
     }
     if (between)
         between(s);
@@ -211,7 +210,7 @@ TEST(XlsxUnmadeList, editsAfterTheFillGiveTheSameFile) {
         });
         const auto later = fill(dir, Way::Unmade, kRecords, [&](xls::Sheet& s) {
             c.edit(s);
-            unmade = dynamic_cast<xls::XlsxSheet&>(s).listUnmade();
+            unmade = s.unmadeRows() > 0;
         });
         EXPECT_EQ(unmade, c.staysUnmade);
         EXPECT_EQ(sheetPart(atOnce), sheetPart(later));
