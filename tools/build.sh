@@ -150,7 +150,8 @@ sanitize)
     ;;
 release)
     install_missing "${build_packages[@]}"
-    configure build-release -DCMAKE_BUILD_TYPE=Release
+    # The programs and the benchmarks; the suites run in the test build.
+    configure build-release -DCMAKE_BUILD_TYPE=Release -DTERRAGEST_TESTS=OFF
     cmake --build build-release -j "$jobs"
     ;;
 fuzz)
