@@ -1,8 +1,10 @@
 /*
  * The maps of table files kept between Tables: the few files viewed last, by device and file
- * number. A map holds its file, so the number cannot go to another file while it is kept; a file
- * deleted or replaced meanwhile keeps its blocks until its map drops out of the list. A file that
- * grew past its map gets a new map; Tables still reading the old one keep it until they close.
+ * number. A map holds its file, so the number cannot go to another file while it is kept. Each
+ * time a map is made, the kept ones whose name is gone (a report's work table, deleted) are let
+ * go, so they do not keep the blocks of deleted files; a file replaced under its name keeps its
+ * old blocks until its map drops out of the list. A file that grew past its map gets a new map;
+ * Tables still reading the old one keep it until they close.
  *
  * Called by table.cpp and journal.cpp through Table::Impl::mappedUpTo.
  */
@@ -10,12 +12,14 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace dbf {
 namespace {
 
 struct Kept {
+    std::string path;
     std::uint64_t device = 0;
     std::uint64_t file = 0;
     std::shared_ptr<const FileView> view;
@@ -54,7 +58,8 @@ std::shared_ptr<const FileView> viewOf(const File& file, const FileStatus& statu
     if (it != list.end()) {
         list.erase(it);
     }
-    list.insert(list.begin(), Kept{status.device, status.file, view});
+    std::erase_if(list, [](const Kept& k) { return !File::exists(k.path); });
+    list.insert(list.begin(), Kept{file.path(), status.device, status.file, view});
     if (list.size() > kKept) {
         list.pop_back();
     }

@@ -176,6 +176,29 @@ TEST_F(PartialReadTest, AFileShortenedBehindTheMapIsAnErrorNotACrash) {
     EXPECT_EQ(later.readRawFields(0, kRows, mask, buffer), kRows - 1000);
     EXPECT_EQ(later.decode(buffer.data() + (kRows - 1001) * rl, 0), num(kRows - 1001));
 }
+
+// A deleted table (a report's work table) is not kept mapped once another file is mapped, so its
+// blocks go back to the disk.
+TEST_F(PartialReadTest, TheMapOfADeletedTableIsLetGo) {
+    fill();
+    const std::string other = dir.file("Stoc.DBF");
+    std::filesystem::copy_file(path, other);
+    auto mapped = [](const std::string& file) {
+        return readAll("/proc/self/maps").find(file) != std::string::npos;
+    };
+    const std::vector<bool> mask = {true, false, false, false, false, false};
+    std::vector<char> buffer;
+    {
+        dbf::Table work(other);
+        ASSERT_EQ(work.readRawFields(0, 10, mask, buffer), 10u);
+    }
+    EXPECT_TRUE(mapped(other)); // kept for the next statement
+    std::filesystem::remove(other);
+    dbf::Table t(path);
+    ASSERT_EQ(t.readRawFields(0, 10, mask, buffer), 10u);
+    EXPECT_TRUE(mapped(path));
+    EXPECT_FALSE(mapped(other));
+}
 #endif
 
 } // namespace
