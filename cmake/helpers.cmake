@@ -27,17 +27,10 @@ function(terragest_library name)
     endif()
 endfunction()
 
-# terragest_gtest(NAME DEPS ... [POSIX_ONLY FILE...]): one GoogleTest executable from every .cpp
-# in the folder; the POSIX_ONLY files (whose cases start children through fork and pipes) are left
-# out of the Windows build.
+# terragest_gtest(NAME DEPS ...): one GoogleTest executable from every .cpp in the folder.
 function(terragest_gtest name)
-    cmake_parse_arguments(ARG "" "" "DEPS;POSIX_ONLY" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    if(WIN32)
-        foreach(file ${ARG_POSIX_ONLY})
-            list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
-        endforeach()
-    endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE terragest_options ${ARG_DEPS} GTest::gtest GTest::gmock
         GTest::gtest_main)

@@ -7,7 +7,9 @@
 //   build-x/bench/admin/admin_bench [--admin=PATH] [--before=PATH] [--contracts=N] [options]
 // --admin runs another build of the program instead of this build's; --before adds one more
 // program to the same run (an earlier build, or terragest-admin-commands, which is linked as the
-// single admin program was), so that two builds compare on one machine at one load.
+// single admin program was), so that two builds compare on one machine at one load. The start-up
+// also runs qtcore_floor, a few lines linked with Qt Core and SQLite alone running the same
+// statement: the floor of a program that loads Qt Core.
 #include "benchcommon/childprocess.h"
 #include "benchcommon/datafolder.h"
 #include "sql/database.h"
@@ -100,10 +102,11 @@ const Case cases[] = {
      }},
 };
 
-// The programs compared: ours, another build of ours when given, the peer.
+// The programs compared: ours, another build of ours when given, the floor, the peer.
 struct Variant {
     std::string name;
-    std::string program; // empty: the peer, whose words name it
+    std::string program;      // empty: the peer, whose words name it
+    bool startupOnly = false; // runs the start-up case alone
 };
 std::vector<Variant> variants;
 
@@ -185,13 +188,15 @@ int main(int argc, char** argv) {
     variants.push_back({"terragest-admin", admin});
     if (!before.empty())
         variants.push_back({"before", before});
+    variants.push_back({"qtcore_floor", TERRAGEST_QTCORE_FLOOR, true});
     variants.push_back({"sqlite3", {}});
     for (const auto& c : cases)
         for (const auto& v : variants)
-            benchmark::RegisterBenchmark((std::string(c.name) + '/' + v.name).c_str(),
-                                         [&c, &v](benchmark::State& s) { run(s, c, v); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+            if (!v.startupOnly || std::strcmp(c.name, "startup") == 0)
+                benchmark::RegisterBenchmark((std::string(c.name) + '/' + v.name).c_str(),
+                                             [&c, &v](benchmark::State& s) { run(s, c, v); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
     // Medians of five repetitions unless the command line says otherwise.
     std::string repetitionsFlag = "--benchmark_repetitions=5";
     std::string aggregates = "--benchmark_report_aggregates_only=true";

@@ -6,6 +6,7 @@
 #include "backupd/backupservice.h"
 #include "benchcommon/benchmain.h"
 #include "benchcommon/eventwait.h"
+#include "protocol/responsefile.h"
 #include "safety/remoteexchange.h"
 
 #include <QDir>
@@ -150,14 +151,18 @@ void BM_StoreAndFetch(benchmark::State& state) {
             state.SkipWithError("an exchange failed");
             return;
         }
-        // The response holds the key lines, then the save as its tail.
+        // Each response read as the window reads it: the save comes out into the temp folder.
         for (int i = 0; i < count; ++i) {
-            QFile f(exchanges[size_t(i)]->responseFile());
-            if (!f.open(QIODevice::ReadOnly) || f.size() < SaveSize ||
-                !f.seek(f.size() - SaveSize) || f.readAll() != clients[size_t(i)]->save) {
+            const QString temp = clients[size_t(i)]->env.tempFolder;
+            const safety::ResponseInfo info =
+                safety::ReadResponseFile(exchanges[size_t(i)]->responseFile(), temp, {});
+            QFile f(info.extracted.size() == 1 ? temp + QLatin1Char('/') + info.extracted[0]
+                                               : QString());
+            if (!f.open(QIODevice::ReadOnly) || f.readAll() != clients[size_t(i)]->save) {
                 std::fprintf(stderr, "client %d: the fetched save differs\n", i);
                 std::abort();
             }
+            f.close();
             f.remove();
         }
         copySeconds += loopbackCopySeconds(clients);

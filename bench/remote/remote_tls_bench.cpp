@@ -1,6 +1,7 @@
 // One save of 52 MB over TLS on one machine: terragest-backupd (its own process) against a peer
 // moving the same bytes, run side by side; the counter "ratio" is service time / peer time.
-//   Fetch/1   one fetch by the program's exchange   vs  curl from `openssl s_server -WWW`
+//   Fetch/1   one fetch by the program's exchange,  vs  curl from `openssl s_server -WWW`
+//             the save read out of the response
 //   Fetch/20  twenty fetches at once                vs  twenty curls at once
 //   Store     one store (answer included)           vs  the same bytes sent with the program's
 //                                                       TLS socket to `openssl s_server`, which
@@ -200,8 +201,9 @@ Setup& setup() {
     return s;
 }
 
-// `count` fetches at once through the program's exchange; the seconds until all have their
-// response file complete. Each response must end with the save.
+// `count` fetches at once through the program's exchange, each read as the remote window reads
+// it (the save taken out into its temp folder); the seconds until every save is there. Each must
+// hold the save's bytes.
 double fetchSeconds(Setup& s, int count) {
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
     std::vector<store::Environment> envs;
@@ -221,21 +223,25 @@ double fetchSeconds(Setup& s, int count) {
     timer.start();
     for (int i = 0; i < count; ++i) {
         auto e = std::make_unique<safety::RemoteExchange>(envs[size_t(i)], s.settings);
-        QObject::connect(e.get(), &safety::RemoteExchange::finished, e.get(), [&](bool ok) {
-            ++finished;
-            allOk = allOk && ok;
-        });
+        safety::RemoteExchange* exchange = e.get();
+        const QString temp = envs[size_t(i)].tempFolder;
+        QObject::connect(
+            exchange, &safety::RemoteExchange::finished, exchange, [&, exchange, temp](bool ok) {
+                ++finished;
+                allOk = allOk && ok &&
+                        safety::ReadResponseFile(exchange->responseFile(), temp, {}).extracted ==
+                            QStringList{s.storedId};
+            });
         e->start(s.who, {QStringLiteral("/GET_FILE ") + s.storedId});
         exchanges.push_back(std::move(e));
     }
     runUntil([&] { return finished == count; });
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    for (auto& e : exchanges) {
-        QFile f(e->responseFile());
-        if (!allOk || !f.open(QIODevice::ReadOnly) || f.size() < SaveSize ||
-            !f.seek(f.size() - SaveSize) || f.read(SaveSize) != s.bytes)
+    if (!allOk)
+        return -1;
+    for (const store::Environment& env : envs)
+        if (readAll(env.tempFolder + QLatin1Char('/') + s.storedId) != s.bytes)
             return -1;
-    }
     return seconds;
 }
 

@@ -61,25 +61,32 @@ double cellValue(int i, int c) {
     return (i * (c - 1)) % 1000 + 0.5;
 }
 
-// oneCall: one insertRowCopies for every record; otherwise one copy per record inserted at the
-// marker row just before filling it (the way a list engine that never looks ahead fills).
+void writeRecord(xls::Sheet& s, int r, int i) {
+    s.setNumber(r, 1, i + 1);
+    s.setText(r, 2, "Proprietar " + std::to_string(i));
+    for (int c = 3; c <= kColumns; ++c)
+        s.setNumber(r, c, cellValue(i, c));
+    s.setEmpty(r, kColumns + 1);
+}
+
+// oneCall: the list filled in one call (fillRows, as the report engine fills); otherwise one
+// copy per record inserted at the marker row just before filling it (the way a list engine that
+// never looks ahead fills).
 void fillModel(const std::filesystem::path& model, const std::filesystem::path& out, bool oneCall,
                int records = kRecords) {
     auto book = xls::Workbook::open(model);
     xls::Sheet& s = book->sheet(1);
-    if (oneCall)
-        s.insertRowCopies(kMarkerRow, kMarkerRow, kMarkerRow, records);
-    for (int i = 0; i < records; ++i) {
-        const int r = kMarkerRow + i;
-        if (!oneCall)
+    if (oneCall) {
+        s.fillRows(kMarkerRow, records,
+                   [](xls::Sheet& sheet, int row, int i) { writeRecord(sheet, row, i); });
+    } else {
+        for (int i = 0; i < records; ++i) {
+            const int r = kMarkerRow + i;
             s.insertRowCopies(r, r, r, 1);
-        s.setNumber(r, 1, i + 1);
-        s.setText(r, 2, "Proprietar " + std::to_string(i));
-        for (int c = 3; c <= kColumns; ++c)
-            s.setNumber(r, c, cellValue(i, c));
-        s.setEmpty(r, kColumns + 1);
+            writeRecord(s, r, i);
+        }
+        s.deleteRows(kMarkerRow + records, 1);
     }
-    s.deleteRows(kMarkerRow + records, 1);
     book->save(out);
 }
 
@@ -280,14 +287,17 @@ int main(int argc, char** argv) {
         const std::string n = std::to_string(records);
         const auto ours = reporter.times.find("BM_XlsxFill/" + n + "/iterations:2/real_time");
         const auto lo = reporter.times.find("BM_LibreOfficeXlsx/" + n + "/iterations:2/real_time");
-        if (ours == reporter.times.end() || lo == reporter.times.end())
+        if (ours == reporter.times.end())
             continue;
         const Figures& a = g_figures["xlsx ours " + n];
-        const Figures& b = g_figures["xlsx LibreOffice " + n];
-        std::printf(".xlsx %7d x %d: wall ours / LibreOffice %.2f (%.0f / %.0f ms), CPU %.2f "
-                    "(%.1f / %.1f s), peak %.0f / %.0f MB, file %.2f / %.2f MB\n",
-                    records, kColumns, ours->second.real / lo->second.real, ours->second.real,
-                    lo->second.real, a.cpu / b.cpu, a.cpu, b.cpu, a.peak, b.peak, a.size, b.size);
+        if (lo != reporter.times.end()) {
+            const Figures& b = g_figures["xlsx LibreOffice " + n];
+            std::printf(".xlsx %7d x %d: wall ours / LibreOffice %.2f (%.0f / %.0f ms), CPU %.2f "
+                        "(%.1f / %.1f s), peak %.0f / %.0f MB, file %.2f / %.2f MB\n",
+                        records, kColumns, ours->second.real / lo->second.real, ours->second.real,
+                        lo->second.real, a.cpu / b.cpu, a.cpu, b.cpu, a.peak, b.peak, a.size,
+                        b.size);
+        }
         const auto op = reporter.times.find("BM_OpenpyxlXlsx/" + n + "/iterations:2/real_time");
         if (op == reporter.times.end())
             continue;

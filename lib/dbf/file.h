@@ -5,6 +5,7 @@
 // each other even inside one process.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dbf {
@@ -66,6 +67,10 @@ public:
     bool lock(std::uint64_t offset, std::uint64_t length, LockKind kind, bool wait);
     void unlock(std::uint64_t offset, std::uint64_t length);
 
+    // The status of the file at `path` without opening it, its times to the full resolution the
+    // system keeps (on Windows the device and file number stay 0: they need an open file);
+    // nullopt when there is no file there.
+    static std::optional<FileStatus> statusOf(const std::string& path);
     static bool exists(const std::string& path);
     static bool remove(const std::string& path); // false when it did not exist
     static void syncDirectoryOf(const std::string& path);

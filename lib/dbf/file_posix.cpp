@@ -131,11 +131,8 @@ std::uint64_t File::size() const {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-FileStatus File::status() const {
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0) {
-        fail(m_path, "cannot read the file status");
-    }
+namespace {
+FileStatus statusFrom(const struct stat& st) {
     constexpr std::int64_t kBillion = 1000000000;
     FileStatus s;
     s.device = static_cast<std::uint64_t>(st.st_dev);
@@ -144,6 +141,23 @@ FileStatus File::status() const {
     s.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kBillion + st.st_mtim.tv_nsec;
     s.changed = static_cast<std::int64_t>(st.st_ctim.tv_sec) * kBillion + st.st_ctim.tv_nsec;
     return s;
+}
+} // namespace
+
+FileStatus File::status() const {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        fail(m_path, "cannot read the file status");
+    }
+    return statusFrom(st);
+}
+
+std::optional<FileStatus> File::statusOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return statusFrom(st);
 }
 
 const char* File::mapView(std::uint64_t length) const {

@@ -202,22 +202,38 @@ std::uint64_t File::size() const {
     return static_cast<std::uint64_t>(s.QuadPart);
 }
 
+namespace {
+std::uint64_t joined(DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | static_cast<std::uint64_t>(low);
+}
+
+// FILETIME counts 100 ns steps.
+std::int64_t nanoseconds(const FILETIME& t) {
+    return static_cast<std::int64_t>(joined(t.dwHighDateTime, t.dwLowDateTime)) * 100;
+}
+} // namespace
+
 FileStatus File::status() const {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handleOf(m_fd), &info)) {
         fail(m_path, "cannot read the file status");
     }
-    auto join = [](DWORD high, DWORD low) {
-        return (static_cast<std::uint64_t>(high) << 32) | static_cast<std::uint64_t>(low);
-    };
-    // FILETIME counts 100 ns steps.
-    auto nanoseconds = [&](const FILETIME& t) {
-        return static_cast<std::int64_t>(join(t.dwHighDateTime, t.dwLowDateTime)) * 100;
-    };
     FileStatus s;
     s.device = info.dwVolumeSerialNumber;
-    s.file = join(info.nFileIndexHigh, info.nFileIndexLow);
-    s.size = join(info.nFileSizeHigh, info.nFileSizeLow);
+    s.file = joined(info.nFileIndexHigh, info.nFileIndexLow);
+    s.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
+    s.modified = nanoseconds(info.ftLastWriteTime);
+    s.changed = nanoseconds(info.ftCreationTime);
+    return s;
+}
+
+std::optional<FileStatus> File::statusOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &info)) {
+        return std::nullopt;
+    }
+    FileStatus s;
+    s.size = joined(info.nFileSizeHigh, info.nFileSizeLow);
     s.modified = nanoseconds(info.ftLastWriteTime);
     s.changed = nanoseconds(info.ftCreationTime);
     return s;

@@ -373,9 +373,25 @@ std::uint16_t BiffSheet::cellCount(int row) const {
     return static_cast<std::uint16_t>(m_rows[static_cast<std::size_t>(row)].cells.size());
 }
 
-std::string BiffSheet::serialize() const {
+namespace {
+
+// The records go to the sink in pieces of about this size.
+constexpr std::size_t kPiece = 256 * 1024;
+
+void spill(std::string& out, const CompoundFile::Sink& sink, std::size_t atLeast) {
+    if (out.size() < atLeast)
+        return;
+    sink(out);
+    out.clear();
+}
+
+} // namespace
+
+void BiffSheet::serialize(const CompoundFile::Sink& sink) const {
     std::string out;
+    out.reserve(kPiece + kMaxRecordData + 64);
     for (const auto& item : m_items) {
+        spill(out, sink, kPiece);
         switch (item.slot) {
         case Slot::Opaque:
             appendRecord(out, item.record);
@@ -422,7 +438,7 @@ std::string BiffSheet::serialize() const {
             break;
         }
         case Slot::Cells:
-            writeCells(out);
+            writeCells(out, sink);
             break;
         case Slot::Merges:
             for (std::size_t k = 0; k < m_merges.size(); k += kMergesPerRecord) {
@@ -440,7 +456,13 @@ std::string BiffSheet::serialize() const {
             break;
         }
     }
-    return out;
+    spill(out, sink, 1);
+}
+
+std::size_t BiffSheet::serializedSize() const {
+    std::size_t size = 0;
+    serialize([&](std::string_view piece) { size += piece.size(); });
+    return size;
 }
 
 std::size_t BiffSheet::writeRkRun(std::string& out, int row, const std::vector<BiffCell>& cells,
@@ -472,10 +494,11 @@ std::size_t BiffSheet::writeRkRun(std::string& out, int row, const std::vector<B
     return rks.size();
 }
 
-void BiffSheet::writeCells(std::string& out) const {
+void BiffSheet::writeCells(std::string& out, const CompoundFile::Sink& sink) const {
     const int rows = static_cast<int>(m_rows.size());
     std::string d;
     for (int block = 0; block < rows; block += kRowsPerBlock) {
+        spill(out, sink, kPiece);
         int end = std::min(rows, block + kRowsPerBlock);
         for (int r = block; r < end; ++r) {
             const BiffRow& row = m_rows[static_cast<std::size_t>(r)];

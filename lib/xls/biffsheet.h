@@ -16,6 +16,7 @@
 // ranges are GridSheet's; this class says where its format keeps cells, formats and references.
 
 #include "xls/biffrecords.h"
+#include "xls/compoundfile.h"
 #include "xls/formula.h"
 #include "xls/gridsheet.h"
 
@@ -46,9 +47,13 @@ struct BiffCell {
     Type type = Blank;
     std::uint8_t boolErr = 0; // value of a BOOLERR
     bool isError = false;
-    std::uint32_t index = 0; // SST index (String) or formula index (Formula)
-    double number = 0;
+    // A cell is one of these, never both: 16 bytes a cell instead of 24, for sheets of millions.
+    union {
+        double number = 0;   // Number
+        std::uint32_t index; // SST index (String) or formula index (Formula)
+    };
 };
+static_assert(sizeof(BiffCell) == 16);
 
 struct BiffRow {
     std::string record; // the ROW payload as read (16 bytes), empty when the row had none
@@ -67,7 +72,11 @@ public:
 
     // Loads the substream records (BOF .. EOF).
     void load(std::vector<Record> records);
-    std::string serialize() const;
+    // The substream's records, handed to `sink` in pieces of a few hundred KiB, so that a large
+    // sheet is never held as one text.
+    void serialize(const CompoundFile::Sink& sink) const;
+    // How many bytes serialize() gives (it is run once without keeping them).
+    std::size_t serializedSize() const;
     bool isWorksheet() const { return m_worksheet; }
     // Applies an edit of another sheet (or of this one) to this sheet's 3-D references.
     void applyForeignEdit(const formula::Edit& edit, const formula::Scope& scope);
@@ -112,7 +121,7 @@ private:
     void indexFormula(std::uint32_t index);
     void reindexFormulas();
     std::uint32_t addFormula(BiffFormula f);
-    void writeCells(std::string& out) const;
+    void writeCells(std::string& out, const CompoundFile::Sink& sink) const;
     // Writes the cells of `row` from `first` on that are numbers with an exact RK form and stand
     // in adjacent columns: one RK, or one MULRK for two or more. Returns how many (0: none).
     static std::size_t writeRkRun(std::string& out, int row, const std::vector<BiffCell>& cells,

@@ -191,6 +191,16 @@ void BiffWorkbook::propagateEdit(const BiffSheet& sheet, const formula::Edit& ed
 }
 
 std::string BiffWorkbook::toBytes() {
+    std::string bytes;
+    write([&](std::string_view piece) { bytes.append(piece); }, &bytes);
+    return bytes;
+}
+
+void BiffWorkbook::writeTo(const std::function<void(std::string_view)>& out) {
+    write(out, nullptr);
+}
+
+void BiffWorkbook::write(const CompoundFile::Sink& out, std::string* room) {
     // Results first: a text result adds no shared string, but every reader must find them.
     for (const auto& s : m_sheets)
         s->storeFormulaResults();
@@ -219,30 +229,26 @@ std::string BiffWorkbook::toBytes() {
             break;
         }
     }
-    {
-        // Each sheet's records are let go once copied, so that the container below is written
-        // beside one copy of the workbook stream only.
-        std::vector<std::string> sheets;
-        for (const auto& s : m_sheets)
-            sheets.push_back(s->serialize());
-        std::vector<std::size_t> starts;
-        std::size_t at = globals.size();
-        for (const auto& s : sheets) {
-            starts.push_back(at);
-            at += s.size();
-        }
-        for (auto [where, sheet] : offsets)
-            put32(globals.data() + where,
-                  static_cast<std::uint32_t>(starts[static_cast<std::size_t>(sheet)]));
-        std::string stream = std::move(globals);
-        stream.reserve(at);
-        for (auto& s : sheets) {
-            stream += s;
-            std::string().swap(s);
-        }
-        *m_file.stream("Workbook") = std::move(stream);
+    // The sheets are serialized twice, once for their sizes (the offsets above and the
+    // container's layout need them first) and once into the file, so that no sheet's records
+    // and no copy of the workbook stream are ever held whole.
+    std::vector<std::size_t> starts;
+    std::size_t at = globals.size();
+    for (const auto& s : m_sheets) {
+        starts.push_back(at);
+        at += s->serializedSize();
     }
-    return m_file.write();
+    for (auto [where, sheet] : offsets)
+        put32(globals.data() + where,
+              static_cast<std::uint32_t>(starts[static_cast<std::size_t>(sheet)]));
+    const CompoundFile::StreamSource stream{"Workbook", at, [&](const CompoundFile::Sink& sink) {
+                                                sink(globals);
+                                                for (const auto& s : m_sheets)
+                                                    s->serialize(sink);
+                                            }};
+    if (room)
+        room->reserve(m_file.size(&stream));
+    m_file.write(out, &stream);
 }
 
 } // namespace xls

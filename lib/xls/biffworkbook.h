@@ -4,9 +4,11 @@
 // shared strings and one BiffSheet per BOUNDSHEET. Other streams of the compound file are copied
 // unchanged. Refuses encrypted (FILEPASS) workbooks and BIFF5 "Book" streams.
 //
-// Save, in two passes: every substream is serialized first; then BOUNDSHEET.lbPlyPos gets the
-// absolute offset of each sheet's BOF; EXTSST is left out (optional, and a stale one misleads);
-// RECALCID's build number is set to 0 so that Excel recalculates every formula on open.
+// Save, in two passes: every substream is measured first; then BOUNDSHEET.lbPlyPos gets the
+// absolute offset of each sheet's BOF and the records go to the file as they are made, without
+// the workbook stream or the file ever being held whole; EXTSST is left out (optional, and a
+// stale one misleads); RECALCID's build number is set to 0 so that Excel recalculates every
+// formula on open.
 
 #include "xls/biffsheet.h"
 #include "xls/compoundfile.h"
@@ -26,6 +28,7 @@ public:
     int sheetCount() const override { return static_cast<int>(m_sheets.size()); }
     Sheet& sheet(int number) override;
     std::string toBytes() override;
+    void writeTo(const std::function<void(std::string_view)>& out) override;
 
     SharedStrings& strings() { return m_strings; }
     // Applies a row/column edit of sheet `sheetIndex` (0-based) to the 3-D references of the
@@ -37,6 +40,9 @@ public:
     int indexOf(const BiffSheet& sheet) const;
 
 private:
+    // The file to `out`; `room`, when given, is first given room for all of it.
+    void write(const CompoundFile::Sink& out, std::string* room);
+
     enum class Slot { Opaque, Sst, BoundSheet };
     struct Item {
         Slot slot;

@@ -299,67 +299,83 @@ const std::string* CompoundFile::stream(std::string_view name) const {
     return const_cast<CompoundFile*>(this)->stream(name);
 }
 
-std::string CompoundFile::write() const {
-    // Place the streams: small ones in the mini stream, the others in whole sectors.
+// Where every stream, the mini stream, the mini FAT, the directory and the FAT go. The layout
+// depends on the streams' sizes alone, so it is known before any of their bytes is written.
+struct CompoundFile::Layout {
+    std::string header;                          // 512 bytes
+    std::vector<std::size_t> bigStreams;         // entries written in whole sectors, in this order
+    std::string ministream;                      // with its padding
+    std::string minifat, directory, fatAndDifat; // each whole sectors
+    std::size_t total = 0;                       // bytes of the file
+};
+
+namespace {
+
+void checkSize(const CompoundFile::StreamSource& source, std::size_t written) {
+    if (written != source.size)
+        throw XlsError("the stream \"" + source.name + "\" came out " + std::to_string(written) +
+                       " bytes long instead of " + std::to_string(source.size));
+}
+
+} // namespace
+
+CompoundFile::Layout CompoundFile::plan(const StreamSource* replaced) const {
+    Layout layout;
     std::vector<std::uint32_t> fat;
     std::vector<std::uint32_t> minifat;
-    std::string ministream;
     std::vector<std::string> raws;
-    // The header's 512 bytes (filled in last), then the sectors in order. Room for all of it is
-    // taken at once, so a large stream is copied once and the file is never held twice.
-    std::string body(512, '\0');
-    {
-        std::size_t room = 512 + 2 * kSector + m_entries.size() * 128;
-        for (const Entry& e : m_entries)
-            room += e.data.size() + kSector;
-        body.reserve(room + room / 64 + 16 * kSector);
-    }
-    auto allocate = [&](std::string_view data) -> std::uint32_t {
-        if (data.empty())
+    const auto allocate = [&](std::size_t size) -> std::uint32_t {
+        if (size == 0)
             return kEndOfChain;
         std::uint32_t first = static_cast<std::uint32_t>(fat.size());
-        std::size_t n = (data.size() + kSector - 1) / kSector;
+        std::size_t n = (size + kSector - 1) / kSector;
         for (std::size_t i = 0; i < n; ++i)
             fat.push_back(i + 1 < n ? first + static_cast<std::uint32_t>(i) + 1 : kEndOfChain);
-        body.append(data);
-        body.append(n * kSector - data.size(), '\0');
         return first;
     };
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         std::string raw = m_entries[i].raw;
         if (i > 0 && m_entries[i].type() == 2) {
-            const std::string& d = m_entries[i].data;
+            const std::size_t size =
+                isReplaced(i, replaced) ? replaced->size : m_entries[i].data.size();
             std::uint32_t start = kEndOfChain;
-            if (!d.empty() && d.size() < kMiniCutoff) {
+            if (size != 0 && size < kMiniCutoff) {
+                // A replaced stream this small is made in memory first (see write).
                 start = static_cast<std::uint32_t>(minifat.size());
-                std::size_t n = (d.size() + kMini - 1) / kMini;
+                std::size_t n = (size + kMini - 1) / kMini;
                 for (std::size_t k = 0; k < n; ++k)
                     minifat.push_back(k + 1 < n ? start + static_cast<std::uint32_t>(k) + 1
                                                 : kEndOfChain);
-                ministream.append(d);
-                ministream.append(n * kMini - d.size(), '\0');
-            } else if (!d.empty()) {
-                start = allocate(d);
+                if (isReplaced(i, replaced)) {
+                    const std::size_t before = layout.ministream.size();
+                    replaced->write([&](std::string_view d) { layout.ministream.append(d); });
+                    checkSize(*replaced, layout.ministream.size() - before);
+                } else
+                    layout.ministream.append(m_entries[i].data);
+                if (layout.ministream.size() % kMini)
+                    layout.ministream.append(kMini - layout.ministream.size() % kMini, '\0');
+            } else if (size != 0) {
+                start = allocate(size);
+                layout.bigStreams.push_back(i);
             }
             put32(raw.data() + 116, start);
-            put32(raw.data() + 120, static_cast<std::uint32_t>(d.size()));
+            put32(raw.data() + 120, static_cast<std::uint32_t>(size));
             put32(raw.data() + 124, 0);
         }
         raws.push_back(std::move(raw));
     }
-    std::uint32_t miniStart = allocate(ministream);
+    std::uint32_t miniStart = allocate(layout.ministream.size());
     put32(raws[0].data() + 116, miniStart);
-    put32(raws[0].data() + 120, static_cast<std::uint32_t>(ministream.size()));
+    put32(raws[0].data() + 120, static_cast<std::uint32_t>(layout.ministream.size()));
     put32(raws[0].data() + 124, 0);
-    std::string minifatBytes;
     for (auto v : minifat)
-        append32(minifatBytes, v);
+        append32(layout.minifat, v);
     std::uint32_t minifatCount =
-        static_cast<std::uint32_t>((minifatBytes.size() + kSector - 1) / kSector);
-    if (minifatBytes.size() % kSector)
-        minifatBytes.append(kSector - minifatBytes.size() % kSector, '\xFF');
-    std::uint32_t minifatStart = allocate(minifatBytes);
-    std::string dir;
+        static_cast<std::uint32_t>((layout.minifat.size() + kSector - 1) / kSector);
+    if (layout.minifat.size() % kSector)
+        layout.minifat.append(kSector - layout.minifat.size() % kSector, '\xFF');
+    std::uint32_t minifatStart = allocate(layout.minifat.size());
+    std::string& dir = layout.directory;
     for (auto& r : raws)
         dir += r;
     if (dir.size() % kSector) {
@@ -372,7 +388,7 @@ std::string CompoundFile::write() const {
             dir += empty;
         }
     }
-    std::uint32_t dirStart = allocate(dir);
+    std::uint32_t dirStart = allocate(dir.size());
 
     // FAT and DIFAT sectors: enough to describe every sector, including themselves.
     const std::size_t perSector = kSector / 4;
@@ -395,26 +411,24 @@ std::string CompoundFile::write() const {
     for (std::size_t i = 0; i < difatCount; ++i)
         fat.push_back(kDifatSector);
     fat.resize(fatCount * perSector, kFree);
-    std::string fatBytes;
-    fatBytes.reserve(fat.size() * 4);
+    std::string& tail = layout.fatAndDifat;
+    tail.reserve(fat.size() * 4 + difatCount * kSector);
     for (auto v : fat)
-        append32(fatBytes, v);
-    body += fatBytes;
+        append32(tail, v);
     std::vector<std::uint32_t> fatSectors;
     for (std::size_t i = 0; i < fatCount; ++i)
         fatSectors.push_back(fatFirst + static_cast<std::uint32_t>(i));
     for (std::size_t d = 0; d < difatCount; ++d) {
-        std::string sec;
         for (std::size_t k = 0; k < perSector - 1; ++k) {
             std::size_t idx = 109 + d * (perSector - 1) + k;
-            append32(sec, idx < fatSectors.size() ? fatSectors[idx] : kFree);
+            append32(tail, idx < fatSectors.size() ? fatSectors[idx] : kFree);
         }
-        append32(sec,
+        append32(tail,
                  d + 1 < difatCount ? difatFirst + static_cast<std::uint32_t>(d) + 1 : kEndOfChain);
-        body += sec;
     }
 
-    char* header = body.data();
+    layout.header.assign(512, '\0');
+    char* header = layout.header.data();
     std::memcpy(header, kSignature, 8);
     put16(header + 24, 0x003E);
     put16(header + 26, 3);
@@ -430,6 +444,55 @@ std::string CompoundFile::write() const {
     put32(header + 72, static_cast<std::uint32_t>(difatCount));
     for (std::size_t i = 0; i < 109; ++i)
         put32(header + 76 + 4 * i, i < fatSectors.size() ? fatSectors[i] : kFree);
+    layout.total = 512 + used * kSector + tail.size();
+    return layout;
+}
+
+bool CompoundFile::isReplaced(std::size_t entry, const StreamSource* replaced) const {
+    if (!replaced || m_entries[entry].type() != 2)
+        return false;
+    return &m_entries[entry].data == stream(replaced->name);
+}
+
+void CompoundFile::write(const Sink& out, const StreamSource* replaced) const {
+    const Layout layout = plan(replaced);
+    out(layout.header);
+    const std::string padding(kSector, '\0');
+    const auto pad = [&](std::size_t size) {
+        if (size % kSector)
+            out(std::string_view(padding).substr(0, kSector - size % kSector));
+    };
+    for (std::size_t i : layout.bigStreams) {
+        if (isReplaced(i, replaced)) {
+            std::size_t written = 0;
+            replaced->write([&](std::string_view d) {
+                written += d.size();
+                out(d);
+            });
+            checkSize(*replaced, written);
+            pad(written);
+        } else {
+            out(m_entries[i].data);
+            pad(m_entries[i].data.size());
+        }
+    }
+    for (const std::string* part :
+         {&layout.ministream, &layout.minifat, &layout.directory, &layout.fatAndDifat}) {
+        out(*part);
+        pad(part->size());
+    }
+}
+
+std::size_t CompoundFile::size(const StreamSource* replaced) const {
+    return plan(replaced).total;
+}
+
+std::string CompoundFile::write() const {
+    // Room for all of it is taken at once, so a large stream is copied once and the file is never
+    // held twice.
+    std::string body;
+    body.reserve(size(nullptr));
+    write([&](std::string_view d) { body.append(d); });
     return body;
 }
 

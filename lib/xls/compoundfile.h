@@ -16,6 +16,7 @@
 // file's size.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,14 +32,33 @@ public:
         int type() const;         // 0 unused, 1 storage, 2 stream, 5 root
     };
 
+    // Receives the bytes of a file being written, piece by piece and in order.
+    using Sink = std::function<void(std::string_view)>;
+    // A stream whose bytes are made while the file is written instead of being held: `size`
+    // bytes, which `write` hands to its sink in pieces. It takes the place of the stream `name`.
+    struct StreamSource {
+        std::string name;
+        std::size_t size = 0;
+        std::function<void(const Sink&)> write;
+    };
+
     static CompoundFile read(std::string_view file);
     std::string write() const;
+    // The same bytes as write(), handed out piece by piece, with `replaced` (when given) in place
+    // of the stream of its name; XlsError when it does not give its size in bytes.
+    void write(const Sink& out, const StreamSource* replaced = nullptr) const;
+    // How many bytes write() gives.
+    std::size_t size(const StreamSource* replaced = nullptr) const;
 
     // The stream of that name (compared case-insensitively in ASCII), or nullptr.
     std::string* stream(std::string_view name);
     const std::string* stream(std::string_view name) const;
 
 private:
+    struct Layout;
+    Layout plan(const StreamSource* replaced) const;
+    bool isReplaced(std::size_t entry, const StreamSource* replaced) const;
+
     std::vector<Entry> m_entries;
 };
 

@@ -33,6 +33,10 @@ std::optional<eval::Value> FormulaResults::result(int row, int column) {
     return value(row, column);
 }
 
+void FormulaResults::forget(int row, int column) {
+    m_results.erase(keyOf(row, column));
+}
+
 std::optional<eval::Value> FormulaResults::value(int row, int column) {
     if (!m_access.isFormula(row, column))
         return m_access.plain(row, column);

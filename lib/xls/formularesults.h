@@ -35,6 +35,8 @@ public:
     explicit FormulaResults(Access access);
     // The result of the formula cell at (row, column); nothing when it has none.
     std::optional<eval::Value> result(int row, int column);
+    // Drops the remembered result of a cell (it is computed again when asked for).
+    void forget(int row, int column);
 
 private:
     std::optional<eval::Value> value(int row, int column);

@@ -43,9 +43,17 @@ void GridSheet<Row>::checkColumn(int column) const {
 
 template <class Row>
 auto GridSheet<Row>::find(int row, int column) const -> const CellType* {
-    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
+    if (row < 0)
         return nullptr;
-    const auto& cells = m_rows[static_cast<std::size_t>(row)].cells;
+    const Row* r = nullptr;
+    if (inGap(row)) {
+        r = gapRow(row);
+    } else if (const std::size_t slot = slotOf(row); slot < m_rows.size()) {
+        r = &m_rows[slot];
+    }
+    if (!r)
+        return nullptr;
+    const auto& cells = r->cells;
     auto it = std::lower_bound(cells.begin(), cells.end(), column,
                                [](const CellType& c, int col) { return c.column < col; });
     return it != cells.end() && it->column == column ? &*it : nullptr;
@@ -53,10 +61,20 @@ auto GridSheet<Row>::find(int row, int column) const -> const CellType* {
 
 template <class Row>
 auto GridSheet<Row>::touch(int row, int column) -> CellType& {
+    Row* r = nullptr;
+    if (inGap(row)) {
+        r = gapRow(row);
+        if (!r)
+            throw XlsError("internal error: a row of sheet \"" + m_name +
+                           "\" was written while it was not made");
+    } else {
+        const std::size_t slot = slotOf(row);
+        if (slot >= m_rows.size())
+            m_rows.resize(slot + 1);
+        r = &m_rows[slot];
+    }
     m_lastColumn = std::max(m_lastColumn, column);
-    if (static_cast<std::size_t>(row) >= m_rows.size())
-        m_rows.resize(static_cast<std::size_t>(row) + 1);
-    auto& cells = m_rows[static_cast<std::size_t>(row)].cells;
+    auto& cells = r->cells;
     if (cells.empty() || cells.back().column < column) {
         cells.push_back(blankCell(row, column));
         return cells.back();
@@ -72,6 +90,7 @@ template <class Row>
 void GridSheet<Row>::write(int row, int column, const Cell& value) {
     requireWorksheet();
     checkAddress(row, column);
+    beforeEdit(row - 1);
     store(row - 1, column - 1, value);
 }
 
@@ -117,10 +136,15 @@ int GridSheet<Row>::rowHeight(int row) const {
 
 template <class Row>
 int GridSheet<Row>::lastRow() const {
-    for (std::size_t r = m_rows.size(); r > 0; --r)
-        if (!m_rows[r - 1].cells.empty())
-            return static_cast<int>(r);
-    return 0;
+    const int unmade = unmadeRowsEnd();
+    for (std::size_t slot = m_rows.size(); slot > 0; --slot) {
+        const int row = rowOfSlot(slot - 1) + 1;
+        if (row <= unmade)
+            break;
+        if (!m_rows[slot - 1].cells.empty())
+            return row;
+    }
+    return unmade;
 }
 
 template <class Row>
@@ -201,6 +225,35 @@ auto GridSheet<Row>::plan(bool columns, int first, int last, int destination, in
 
 template <class Row>
 void GridSheet<Row>::insertRowCopies(int firstRow, int lastRow, int destinationRow, int copies) {
+    beforeEdit(-1);
+    requireNoGap();
+    copyRows(firstRow, lastRow, destinationRow, copies, true);
+}
+
+template <class Row>
+void GridSheet<Row>::insertRowGap(int row, int copies) {
+    if (m_gapSize > 0)
+        throw XlsError("internal error: sheet \"" + m_name + "\" has two gaps");
+    copyRows(row, row, row, copies, false);
+}
+
+template <class Row>
+void GridSheet<Row>::requireNoGap() const {
+    if (m_gapSize > 0)
+        throw XlsError("internal error: sheet \"" + m_name + "\" was edited with a gap");
+}
+
+template <class Row>
+void GridSheet<Row>::closeGap() {
+    if (m_gapSize == 0)
+        return;
+    m_rows.insert(m_rows.begin() + m_gapAt, static_cast<std::size_t>(m_gapSize), Row{});
+    m_gapAt = m_gapSize = 0;
+}
+
+template <class Row>
+void GridSheet<Row>::copyRows(int firstRow, int lastRow, int destinationRow, int copies,
+                              bool cells) {
     const BlockCopy copy = plan(false, firstRow, lastRow, destinationRow, copies);
     if (copies == 0)
         return;
@@ -218,6 +271,14 @@ void GridSheet<Row>::insertRowCopies(int firstRow, int lastRow, int destinationR
 
     const formula::Edit edit = copy.edit();
     adjustAll(edit);
+    if (!cells) {
+        copyMerges(copy, sourceMerges);
+        if (static_cast<std::size_t>(dst) > m_rows.size())
+            m_rows.resize(static_cast<std::size_t>(dst));
+        m_gapAt = dst;
+        m_gapSize = n;
+        return;
+    }
     std::vector<Row> block(static_cast<std::size_t>(n));
     for (int i = 0; i < copies; ++i) {
         for (int j = 0; j < k; ++j) {
@@ -239,22 +300,28 @@ void GridSheet<Row>::insertRowCopies(int firstRow, int lastRow, int destinationR
 template <class Row>
 void GridSheet<Row>::deleteRows(int firstRow, int count) {
     requireWorksheet();
+    beforeEdit(-1);
     if (firstRow < 1 || count < 0 || firstRow > m_limits.maxRow + 1)
         throw XlsError("bad row deletion at row " + std::to_string(firstRow));
     if (count == 0)
         return;
     const int first = firstRow - 1;
     count = std::min(count, m_limits.maxRow + 1 - first);
+    if (m_gapSize > 0 && first < m_gapAt + m_gapSize && first + count > m_gapAt)
+        throw XlsError("internal error: rows of a gap of sheet \"" + m_name + "\" deleted");
     adjustAll(formula::Edit{false, true, first, count});
-    if (static_cast<std::size_t>(first) < m_rows.size()) {
-        auto end = std::min(m_rows.size(), static_cast<std::size_t>(first + count));
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + static_cast<std::ptrdiff_t>(end));
+    if (const std::size_t slot = slotOf(first); slot < m_rows.size()) {
+        auto end = std::min(m_rows.size(), slot + static_cast<std::size_t>(count));
+        m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(slot),
+                     m_rows.begin() + static_cast<std::ptrdiff_t>(end));
     }
 }
 
 template <class Row>
 void GridSheet<Row>::insertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
                                         int copies) {
+    beforeEdit(-1);
+    requireNoGap();
     const BlockCopy copy = plan(true, firstColumn, lastColumn, destinationColumn, copies);
     if (copies == 0)
         return;

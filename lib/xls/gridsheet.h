@@ -68,16 +68,44 @@ protected:
     void checkColumn(int column) const;              // 1-based
     const CellType* find(int row, int column) const; // 0-based; nullptr when there is none
     CellType& touch(int row, int column);            // 0-based; creates it from blankCell()
+    // insertRowCopies(row, row, row, copies) (1-based) whose copies take no room: every
+    // reference and merged range moves and is copied as for the real copies, and the copies'
+    // rows become the gap (below), which the format fills through gapRow().
+    void insertRowGap(int row, int copies);
+    // Gives the gap its rows back, empty, in m_rows.
+    void closeGap();
+    void requireNoGap() const;
+    // Rows m_gapAt..m_gapAt+m_gapSize-1 (0-based) have no place in m_rows; the rows after them
+    // stand m_gapSize places lower there. Every structural edit finds the gap closed.
+    bool inGap(int row) const {
+        return m_gapSize > 0 && row >= m_gapAt && row < m_gapAt + m_gapSize;
+    }
+    std::size_t slotOf(int row) const { // a row outside the gap
+        return static_cast<std::size_t>(m_gapSize > 0 && row >= m_gapAt ? row - m_gapSize : row);
+    }
+    int rowOfSlot(std::size_t slot) const {
+        const int r = static_cast<int>(slot);
+        return m_gapSize > 0 && r >= m_gapAt ? r + m_gapSize : r;
+    }
+    int rowCount() const { return static_cast<int>(m_rows.size()) + m_gapSize; }
 
     std::string m_name;
     bool m_worksheet = false;
     std::vector<Row> m_rows;
     std::vector<Merge> m_merges;
     int m_lastColumn = -1;
+    int m_gapAt = 0, m_gapSize = 0;
     int m_defaultWidth = 0;  // of a column without its own; set by the format
     int m_defaultHeight = 0; // of a row without its own, in twips
 
 private:
+    // Called before a cell write (`row` 0-based) and before a structural edit (row -1).
+    virtual void beforeEdit(int /*row*/) {}
+    // The 1-based last row of rows a format keeps unmade (0 when none); lastRow() counts them.
+    virtual int unmadeRowsEnd() const { return 0; }
+    // The cells of a row of the gap while the format has it made; null otherwise.
+    virtual Row* gapRow(int /*row*/) const { return nullptr; }
+    void copyRows(int firstRow, int lastRow, int destinationRow, int copies, bool cells);
     // A cell that does not exist yet, with the format its row or column gives it (0-based).
     virtual CellType blankCell(int row, int column) const = 0;
     // Writes a value (text, number, boolean or empty) into the cell at a checked 0-based

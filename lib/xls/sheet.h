@@ -9,6 +9,7 @@
 
 #include "xls/cell.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,18 @@ public:
     // visits only the formulas naming rows at or below it, so one call per record stays cheap;
     // in .xlsx every call walks the sheet's cells, so fill a list there with one call.
     virtual void insertRowCopies(int firstRow, int lastRow, int destinationRow, int copies) = 0;
+    // Fills a list: `copies` copies of row `row` take its place, copy i (from 0) written by
+    // fill(sheet, row + i, i) through the setters of `sheet`, and the row itself goes. The cells,
+    // references and ranges are those of insertRowCopies(row, row, row, copies), the fills in
+    // order, then deleteRows(row + copies, 1). A format may keep the copies unmade and call
+    // `fill` for a copy only when its cells are needed (read, saved or edited), in any order and
+    // more than once: `fill` must write only its row and depend on nothing but `index`, and what
+    // it reads must live as long as the workbook. .xls makes every copy at once.
+    using RowFill = std::function<void(Sheet& sheet, int row, int index)>;
+    virtual void fillRows(int row, int copies, const RowFill& fill);
+    // How many rows of such a list the sheet keeps unmade now (0 once made, and for .xls): for
+    // tests and diagnostics of the memory path.
+    virtual int unmadeRows() const { return 0; }
     // The same for columns (widths instead of heights).
     virtual void insertColumnCopies(int firstColumn, int lastColumn, int destinationColumn,
                                     int copies) = 0;

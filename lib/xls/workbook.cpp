@@ -50,19 +50,37 @@ std::unique_ptr<Workbook> Workbook::open(const std::filesystem::path& path) {
     return fromBytes(std::move(bytes), path.string());
 }
 
+void Sheet::fillRows(int row, int copies, const RowFill& fill) {
+    if (copies > 0)
+        insertRowCopies(row, row, row, copies);
+    for (int i = 0; i < copies; ++i)
+        fill(*this, row + i, i);
+    deleteRows(row + copies, 1);
+}
+
 void Workbook::save(const std::filesystem::path& path) {
-    const std::string bytes = toBytes();
     std::FILE* f = createNew(path);
     if (!f)
         throw XlsError(path.string() + ": cannot create the file (it exists or the folder is "
                                        "not writable)");
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
+    try {
+        writeNew(path, f);
+    } catch (...) {
         std::error_code ec;
         std::filesystem::remove(path, ec);
-        throw XlsError(path.string() + ": the file could not be written");
+        throw;
     }
+}
+
+void Workbook::writeNew(const std::filesystem::path& path, std::FILE* file) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(file, &std::fclose);
+    bool ok = true;
+    writeTo([&](std::string_view piece) {
+        ok = ok && std::fwrite(piece.data(), 1, piece.size(), f.get()) == piece.size();
+    });
+    ok = std::fclose(f.release()) == 0 && ok;
+    if (!ok)
+        throw XlsError(path.string() + ": the file could not be written");
 }
 
 std::unique_ptr<Workbook> Workbook::fromBytes(std::string bytes, const std::string& name) {

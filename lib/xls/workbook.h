@@ -16,9 +16,12 @@
 #include "xls/error.h"
 #include "xls/sheet.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace xls {
 
@@ -44,6 +47,15 @@ public:
     void save(const std::filesystem::path& path);
     // The bytes save() would write.
     virtual std::string toBytes() = 0;
+
+protected:
+    // The bytes of toBytes() handed to `out` piece by piece, in order; a format that can make
+    // them without holding the whole file does so.
+    virtual void writeTo(const std::function<void(std::string_view)>& out) { out(toBytes()); }
+    // Writes the workbook into `path`, the new empty file `file` that save() has just made, and
+    // closes `file`; throws XlsError when it cannot (save then removes the file). By default the
+    // pieces of writeTo().
+    virtual void writeNew(const std::filesystem::path& path, std::FILE* file);
 };
 
 } // namespace xls

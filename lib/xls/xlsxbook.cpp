@@ -195,6 +195,20 @@ void XlsxBook::propagateEdit(const XlsxSheet& sheet, const formula::Edit& edit) 
 std::string XlsxBook::toBytes() {
     std::map<std::string, std::unique_ptr<PartStream>> replaced;
     std::set<std::string> removed;
+    changedParts(replaced, removed);
+    return m_package.write(replaced, removed);
+}
+
+void XlsxBook::writeNew(const std::filesystem::path& path, std::FILE* file) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(file, &std::fclose);
+    std::map<std::string, std::unique_ptr<PartStream>> replaced;
+    std::set<std::string> removed;
+    changedParts(replaced, removed);
+    m_package.writeFile(path, f.release(), replaced, removed);
+}
+
+void XlsxBook::changedParts(std::map<std::string, std::unique_ptr<PartStream>>& replaced,
+                            std::set<std::string>& removed) {
     for (std::size_t i = 0; i < m_sheets.size(); ++i) {
         m_sheets[i]->storeFormulaResults();
         replaced[m_paths[i]] = m_sheets[i]->serialize();
@@ -230,7 +244,6 @@ std::string XlsxBook::toBytes() {
         replaced["xl/_rels/workbook.xml.rels"] = std::make_unique<WholePart>(printXml(m_rels));
         replaced["[Content_Types].xml"] = std::make_unique<WholePart>(printXml(m_types));
     }
-    return m_package.write(replaced, removed);
 }
 
 } // namespace xls

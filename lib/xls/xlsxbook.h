@@ -8,8 +8,10 @@
 #include "xls/xlsxpackage.h"
 #include "xls/xlsxsheet.h"
 
+#include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <set>
 #include <vector>
 
 namespace xls {
@@ -26,7 +28,16 @@ public:
     std::string sharedString(std::size_t index) const;
     void propagateEdit(const XlsxSheet& sheet, const formula::Edit& edit);
 
+protected:
+    // The package written straight into the file: the sheets compressed as they are written
+    // out, no copy of the whole file in memory.
+    void writeNew(const std::filesystem::path& path, std::FILE* file) override;
+
 private:
+    // The parts save() replaces and removes; formula results computed.
+    void changedParts(std::map<std::string, std::unique_ptr<PartStream>>& replaced,
+                      std::set<std::string>& removed);
+
     XlsxPackage m_package;
     pugi::xml_document m_workbook, m_rels, m_types;
     std::vector<std::string> m_strings;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <vector>
 
 namespace xls {
 
@@ -32,6 +34,8 @@ public:
     static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
         return static_cast<StreamReader*>(self)->handle(data, length, cmd);
     }
+    // What a part's stream threw while libzip read it.
+    std::exception_ptr failure() const { return m_failure; }
 
 private:
     zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
@@ -43,10 +47,16 @@ private:
             m_done = false;
             return 0;
         case ZIP_SOURCE_READ: {
-            while (m_buffer.size() - m_at < length && !m_done) {
-                m_buffer.erase(0, m_at);
-                m_at = 0;
-                m_done = !m_stream.next(m_buffer);
+            try {
+                while (m_buffer.size() - m_at < length && !m_done) {
+                    m_buffer.erase(0, m_at);
+                    m_at = 0;
+                    m_done = !m_stream.next(m_buffer);
+                }
+            } catch (...) { // not through libzip: thrown again once it gave up
+                m_failure = std::current_exception();
+                zip_error_set(&m_error, ZIP_ER_INTERNAL, 0);
+                return -1;
             }
             const std::size_t n =
                 std::min<std::size_t>(static_cast<std::size_t>(length), m_buffer.size() - m_at);
@@ -81,7 +91,15 @@ private:
     std::size_t m_at = 0;
     bool m_done = false;
     zip_error_t m_error{};
+    std::exception_ptr m_failure;
 };
+
+// Throws again what a part's stream threw, if one did.
+void rethrowFailure(const std::vector<std::unique_ptr<StreamReader>>& readers) {
+    for (const auto& r : readers)
+        if (r->failure())
+            std::rethrow_exception(r->failure());
+}
 
 } // namespace
 
@@ -151,6 +169,41 @@ const std::string* XlsxPackage::part(const std::string& name) const {
     return it == m_parts.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// Replaces and removes the parts in the open archive; false when libzip refuses one. The
+// readers feed the replaced parts while zip_close writes them.
+bool change(zip_t* za, const std::map<std::string, std::unique_ptr<PartStream>>& replaced,
+            const std::set<std::string>& removed,
+            std::vector<std::unique_ptr<StreamReader>>& readers) {
+    for (const auto& [name, stream] : replaced) {
+        readers.push_back(std::make_unique<StreamReader>(*stream));
+        zip_source_t* s = zip_source_function(za, &StreamReader::callback, readers.back().get());
+        // A part replaced in place would keep the original's compression level (libzip drops
+        // a level set on an entry whose method stays deflate), so the old entry goes and the
+        // new one is added after the others.
+        if (const zip_int64_t old = zip_name_locate(za, name.c_str(), 0); old >= 0)
+            zip_delete(za, static_cast<zip_uint64_t>(old));
+        const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+        const bool ok = s && idx >= 0 &&
+                        zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE,
+                                                 kDeflateLevel) == 0;
+        if (!ok) {
+            if (s && idx < 0)
+                zip_source_free(s);
+            return false;
+        }
+    }
+    for (const auto& name : removed) {
+        zip_int64_t idx = zip_name_locate(za, name.c_str(), 0);
+        if (idx >= 0)
+            zip_delete(za, static_cast<zip_uint64_t>(idx));
+    }
+    return true;
+}
+
+} // namespace
+
 std::string XlsxPackage::write(const std::map<std::string, std::unique_ptr<PartStream>>& replaced,
                                const std::set<std::string>& removed) const {
     zip_error_t error;
@@ -169,34 +222,16 @@ std::string XlsxPackage::write(const std::map<std::string, std::unique_ptr<PartS
         fail("cannot reopen the archive");
     }
     std::vector<std::unique_ptr<StreamReader>> readers;
-    for (const auto& [name, stream] : replaced) {
-        readers.push_back(std::make_unique<StreamReader>(*stream));
-        zip_source_t* s = zip_source_function(za, &StreamReader::callback, readers.back().get());
-        // A part replaced in place would keep the original's compression level (libzip drops
-        // a level set on an entry whose method stays deflate), so the old entry goes and the
-        // new one is added after the others.
-        if (const zip_int64_t old = zip_name_locate(za, name.c_str(), 0); old >= 0)
-            zip_delete(za, static_cast<zip_uint64_t>(old));
-        const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
-        bool ok = s && idx >= 0 &&
-                  zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE,
-                                           kDeflateLevel) == 0;
-        if (!ok) {
-            if (s && idx < 0)
-                zip_source_free(s);
-            zip_discard(za);
-            zip_source_free(src);
-            fail("cannot replace a part");
-        }
-    }
-    for (const auto& name : removed) {
-        zip_int64_t idx = zip_name_locate(za, name.c_str(), 0);
-        if (idx >= 0)
-            zip_delete(za, static_cast<zip_uint64_t>(idx));
+    if (!change(za, replaced, removed, readers)) {
+        zip_discard(za);
+        zip_source_free(src);
+        fail("cannot replace a part");
     }
     if (zip_close(za) != 0) {
         zip_discard(za);
         zip_source_free(src);
+        zip_error_fini(&error);
+        rethrowFailure(readers);
         fail("cannot finish the archive");
     }
     std::string out;
@@ -214,6 +249,34 @@ std::string XlsxPackage::write(const std::map<std::string, std::unique_ptr<PartS
         fail("short read of the new archive");
     zip_error_fini(&error);
     return out;
+}
+
+void XlsxPackage::writeFile(const std::filesystem::path& path, std::FILE* file,
+                            const std::map<std::string, std::unique_ptr<PartStream>>& replaced,
+                            const std::set<std::string>& removed) const {
+    const auto fail = [&path](const std::string& what) {
+        throw XlsError(path.string() + ": the .xlsx workbook could not be written (" + what + ")");
+    };
+    bool ok = std::fwrite(m_bytes.data(), 1, m_bytes.size(), file) == m_bytes.size();
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok)
+        fail("the file cannot be written");
+    int code = 0;
+    const std::u8string utf8 = path.u8string(); // libzip takes UTF-8 names everywhere
+    zip_t* za = zip_open(std::string(utf8.begin(), utf8.end()).c_str(), 0, &code);
+    if (!za)
+        fail("cannot reopen the archive");
+    std::vector<std::unique_ptr<StreamReader>> readers;
+    if (!change(za, replaced, removed, readers)) {
+        zip_discard(za);
+        fail("cannot replace a part");
+    }
+    if (zip_close(za) != 0) {
+        const std::string why = zip_strerror(za);
+        zip_discard(za);
+        rethrowFailure(readers);
+        fail(why);
+    }
 }
 
 } // namespace xls

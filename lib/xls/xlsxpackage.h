@@ -5,6 +5,8 @@
 // PartStream that hands its bytes out piece by piece while they are compressed (deflate at
 // zlib's default level), so a big sheet never stands in memory as one text.
 
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -41,6 +43,11 @@ public:
     const std::string* part(const std::string& name) const;
     std::string write(const std::map<std::string, std::unique_ptr<PartStream>>& replaced,
                       const std::set<std::string>& removed) const;
+    // The same written into the new empty file at `path`, open as `file` (closed here): the
+    // original bytes first, then the archive changed in place by libzip.
+    void writeFile(const std::filesystem::path& path, std::FILE* file,
+                   const std::map<std::string, std::unique_ptr<PartStream>>& replaced,
+                   const std::set<std::string>& removed) const;
 
 private:
     std::string m_bytes;

@@ -1,6 +1,7 @@
 #include "xls/xlsxsheet.h"
 
 #include "xls/error.h"
+#include "xls/formularesults.h"
 #include "xls/xlsxbook.h"
 #include "xls/xlsxformula.h"
 
@@ -299,22 +300,35 @@ XlsxSheet::XlsxSheet(XlsxBook& book, std::string name, const std::string& xml)
 // The sheet part: the document before <sheetData>'s rows, the rows a batch at a time, the rest.
 class XlsxSheet::RowStream final : public PartStream {
 public:
-    RowStream(const XlsxSheet& sheet, std::string head, std::string tail)
+    RowStream(XlsxSheet& sheet, std::string head, std::string tail)
         : m_sheet(sheet)
         , m_head(std::move(head))
         , m_tail(std::move(tail)) {}
-    void rewind() override { m_step = 0; }
+    void rewind() override {
+        m_step = 0;
+        m_results.reset();
+    }
     bool next(std::string& out) override {
         constexpr std::size_t kRowsPerPiece = 512;
-        const std::size_t rows = m_sheet.m_rows.size();
+        const std::size_t rows = static_cast<std::size_t>(m_sheet.rowCount());
         if (m_step == 0) {
             out += m_head;
             m_row = 0;
             m_step = 1;
         } else if (m_row < rows) {
             const std::size_t end = std::min(rows, m_row + kRowsPerPiece);
-            for (; m_row < end; ++m_row)
-                m_sheet.writeRow(out, m_row);
+            for (; m_row < end; ++m_row) {
+                const int r = static_cast<int>(m_row);
+                if (!m_sheet.unmade(r)) {
+                    m_sheet.writeRow(out, m_sheet.m_rows[m_sheet.slotOf(r)], m_row);
+                    continue;
+                }
+                if (!m_results)
+                    m_results = m_sheet.listResults();
+                m_sheet.makeForWriting(r, *m_results);
+                m_sheet.writeRow(out, m_sheet.m_list.madeRows.at(r), m_row);
+                m_sheet.releaseRow(r);
+            }
         } else if (m_step == 1) {
             out += m_tail;
             m_step = 2;
@@ -325,7 +339,8 @@ public:
     }
 
 private:
-    const XlsxSheet& m_sheet;
+    XlsxSheet& m_sheet;
+    std::unique_ptr<FormulaResults> m_results; // of the list's formulas, made as written
     std::string m_head, m_tail;
     int m_step = 0;
     std::size_t m_row = 0;
@@ -389,8 +404,7 @@ std::unique_ptr<PartStream> XlsxSheet::serialize() {
     return std::make_unique<RowStream>(*this, xml.substr(0, at), xml.substr(at + marker.size()));
 }
 
-void XlsxSheet::writeRow(std::string& out, std::size_t r) const {
-    const XRow& row = m_rows[r];
+void XlsxSheet::writeRow(std::string& out, const XRow& row, std::size_t r) const {
     if (!row.present && row.cells.empty())
         return;
     char number[16];
@@ -448,8 +462,8 @@ void XlsxSheet::writeRow(std::string& out, std::size_t r) const {
 }
 
 std::string XlsxSheet::defaultStyle(int row, int column) const {
-    if (static_cast<std::size_t>(row) < m_rows.size()) {
-        const auto& a = m_rows[static_cast<std::size_t>(row)].attributes;
+    if (row < rowCount()) {
+        const auto& a = rowAttributesOf(row).attributes;
         if (attr(a, "customFormat") == "1" || attr(a, "customFormat") == "true")
             return attr(a, "s");
     }
@@ -466,6 +480,8 @@ XlsxSheet::XCell XlsxSheet::blankCell(int row, int column) const {
 
 Cell XlsxSheet::cell(int row, int column) const {
     Cell out;
+    if (unmade(row - 1))
+        ensureMade(row - 1);
     const XCell* c = row >= 1 && column >= 1 ? find(row - 1, column - 1) : nullptr;
     if (!c)
         return out;
@@ -496,6 +512,8 @@ Cell XlsxSheet::cell(int row, int column) const {
 }
 
 std::string XlsxSheet::formula(int row, int column) const {
+    if (unmade(row - 1))
+        ensureMade(row - 1);
     const XCell* c = row >= 1 && column >= 1 ? find(row - 1, column - 1) : nullptr;
     return c && c->hasFormula ? c->more().formula : std::string();
 }
@@ -509,8 +527,8 @@ std::optional<int> XlsxSheet::ownWidth(int column) const {
 }
 
 std::optional<int> XlsxSheet::ownHeight(int row) const {
-    if (static_cast<std::size_t>(row) < m_rows.size()) {
-        std::string ht = attr(m_rows[static_cast<std::size_t>(row)].attributes, "ht");
+    if (row < rowCount()) {
+        std::string ht = attr(rowAttributesOf(row).attributes, "ht");
         if (!ht.empty())
             return static_cast<int>(std::lround(toDouble(ht) * 20));
     }

@@ -8,8 +8,12 @@
 // changes loses its cached <v>; the workbook asks for a full recalculation on load.
 // The checks of cell writes and widths, row and column copies, row deletion and merged ranges
 // are GridSheet's; this class says where its format keeps cells, formats and references.
+// A list filled with fillRows keeps its copies unmade (xlsxsheetlist.cpp): each copy is made
+// from the marker row and its fill when it is read or written out, and let go again, so a long
+// list never stands in memory; an edit that reaches into it makes every copy first.
 
 #include "xls/formula.h"
+#include "xls/formulaeval.h"
 #include "xls/gridsheet.h"
 #include "xls/xlsxpackage.h"
 
@@ -25,6 +29,7 @@
 namespace xls {
 
 class XlsxBook;
+class FormulaResults;
 
 using XlsxAttributes = std::vector<std::pair<std::string, std::string>>;
 
@@ -101,8 +106,43 @@ public:
 
     Cell cell(int row, int column) const override;
     std::string formula(int row, int column) const override;
+    void fillRows(int row, int copies, const RowFill& fill) override;
+    int unmadeRows() const override { return m_list.active ? m_list.count : 0; }
 
 private:
+    // The copies of a list fillRows left unmade: rows first..first+count-1 (0-based), the gap
+    // of m_rows; the few made at the moment are in `madeRows`, `made` in the order made.
+    struct UnmadeList {
+        bool active = false;
+        int first = 0, count = 0;
+        XRow source;                      // the marker row as it was before the copies
+        formula::Edit insertion, removal; // the copies' insertion, the marker row's deletion
+        RowFill fill;
+        std::vector<int> made;
+        std::map<int, XRow> madeRows;
+        // Results of the formulas outside the list, for the list's own formulas on saving.
+        std::map<std::pair<int, int>, std::optional<eval::Value>> outsideResults;
+        bool readOutside = false; // a list formula asked for one of them
+    };
+    bool unmade(int row) const; // 0-based
+    const XRow& rowAttributesOf(int row) const;
+    // Makes copy `row` (0-based): among the few in madeRows, or with `all` (the gap closed) in
+    // its row of m_rows.
+    void makeRow(int row, bool all) const;
+    void ensureMade(int row) const;
+    void releaseRow(int row) const;
+    void makeAll();
+    void beforeEdit(int row) override;
+    int unmadeRowsEnd() const override;
+    XRow* gapRow(int row) const override;
+    void moveCellReferences(XCell& c, const formula::Edit& edit, int* maxRow) const;
+    // The list's row `row` made, its formulas' results stored, for writing out.
+    void makeForWriting(int row, FormulaResults& results);
+    static void storeResult(XCell& c, const std::optional<eval::Value>& v);
+    // The evaluator of the list's formulas on writing out; the others' results come from
+    // outsideResults.
+    std::unique_ptr<FormulaResults> listResults();
+
     // A new cell takes the style of its <row> (customFormat), else of its <col>.
     XCell blankCell(int row, int column) const override;
     // Texts are written as inline strings; the shared-string part never changes.
@@ -118,13 +158,15 @@ private:
     void copyColumnFormats(const BlockCopy& copy) override;
     std::string defaultStyle(int row, int column) const;
     class RowStream;
-    void writeRow(std::string& out, std::size_t row) const;
+    void writeRow(std::string& out, const XRow& row, std::size_t number) const; // 0-based
     bool ownSheet(std::string_view prefix) const;
 
     XlsxBook& m_book;
     pugi::xml_document m_doc;
     pugi::xml_node m_sheetData;
     std::map<int, Attributes> m_columns; // column -> <col> attributes without min/max
+    mutable UnmadeList m_list;
+    mutable bool m_making = false;
 };
 
 } // namespace xls

@@ -115,34 +115,37 @@ void XlsxSheet::storeWidth(int column, int width) {
         a.emplace_back("customWidth", "1");
 }
 
+void XlsxSheet::moveCellReferences(XCell& c, const formula::Edit& edit, int* maxRow) const {
+    XlsxCellMore& more = c.setMore();
+    if (c.formulaMaxRow == -2)
+        c.formulaMaxRow = xlsxformula::maxRow(more.formula);
+    const bool skip = !edit.columns && c.formulaMaxRow < edit.at && more.formulaAttributes.empty();
+    if (skip)
+        return; // nothing it names lies at or below the edit
+    xlsxformula::Change change;
+    change.edit = &edit;
+    change.applies = [this](std::string_view prefix) { return ownSheet(prefix); };
+    change.maxRow = maxRow;
+    std::string moved = xlsxformula::rewrite(more.formula, change);
+    c.formulaMaxRow = *maxRow;
+    if (moved != more.formula) {
+        more.formula = std::move(moved);
+        c.formulaChanged = true;
+    }
+    for (auto& [k, v] : more.formulaAttributes)
+        if (k == "ref")
+            v = xlsxformula::rewriteRanges(v, edit);
+}
+
 void XlsxSheet::moveReferences(const formula::Edit& edit) {
     xlsxformula::Change change;
     change.edit = &edit;
     change.applies = [this](std::string_view prefix) { return ownSheet(prefix); };
     int maxRow = -1;
-    change.maxRow = &maxRow;
-    for (auto& row : m_rows) {
-        for (auto& c : row.cells) {
-            if (!c.hasFormula)
-                continue;
-            XlsxCellMore& more = c.setMore();
-            if (c.formulaMaxRow == -2)
-                c.formulaMaxRow = xlsxformula::maxRow(more.formula);
-            const bool skip =
-                !edit.columns && c.formulaMaxRow < edit.at && more.formulaAttributes.empty();
-            if (skip)
-                continue; // nothing it names lies at or below the edit
-            std::string moved = xlsxformula::rewrite(more.formula, change);
-            c.formulaMaxRow = maxRow;
-            if (moved != more.formula) {
-                more.formula = std::move(moved);
-                c.formulaChanged = true;
-            }
-            for (auto& [k, v] : more.formulaAttributes)
-                if (k == "ref")
-                    v = xlsxformula::rewriteRanges(v, edit);
-        }
-    }
+    for (auto& row : m_rows)
+        for (auto& c : row.cells)
+            if (c.hasFormula)
+                moveCellReferences(c, edit, &maxRow);
     pugi::xml_node ws = m_doc.child("worksheet");
     rewriteRangeAttributes(ws, edit);
     for (pugi::xml_node cf : ws.children("conditionalFormatting"))
@@ -153,6 +156,12 @@ void XlsxSheet::moveReferences(const formula::Edit& edit) {
 }
 
 void XlsxSheet::applyForeignEdit(const std::string& edited, const formula::Edit& edit) {
+    if (m_list.active)
+        for (const XCell& c : m_list.source.cells)
+            if (c.hasFormula && c.more().formula.find('!') != std::string::npos) {
+                makeAll(); // the list's formulas may name the edited sheet
+                break;
+            }
     xlsxformula::Change change;
     change.edit = &edit;
     change.applies = [&edited](std::string_view prefix) {

@@ -15,7 +15,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace admin {
 
@@ -28,7 +31,8 @@ std::ostream& operator<<(std::ostream& stream, const QString& text) {
 int usage(std::ostream& err) {
     err << usageWord()
         << "terragest-admin remote [--email E] [--password-file F] [--host HOST[:PORT]]\n"
-           "         store FOLDER [REMARK] | list | fetch ID FILE | delete ID\n";
+           "         [--settings-folder FOLDER] store FOLDER [REMARK] | list | fetch ID FILE |\n"
+           "         delete ID\n";
     return 2;
 }
 
@@ -89,13 +93,39 @@ std::optional<safety::ResponseInfo> exchange(Session& s, const QStringList& comm
 } // namespace
 
 int remoteCommand(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+    // The options first: the machine settings are read from the folder one of them may name.
+    QStringList words;
+    std::optional<QString> email, passwordFile, host, settingsFolder;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        std::optional<QString>* value = a == QLatin1String("--email")             ? &email
+                                        : a == QLatin1String("--password-file")   ? &passwordFile
+                                        : a == QLatin1String("--host")            ? &host
+                                        : a == QLatin1String("--settings-folder") ? &settingsFolder
+                                                                                  : nullptr;
+        if (!value) {
+            words << a;
+            continue;
+        }
+        if (++i >= arguments.size())
+            return usage(err);
+        *value = arguments[i];
+    }
+
     Session s;
     if (!s.work.isValid())
         return fail(err, sayText("cannot make a work folder", "nu pot crea un dosar de lucru"));
     s.env.programFolder = s.work.path();
     s.env.tempFolder = s.work.filePath(QStringLiteral("Temp"));
     s.env.dataFolder = s.env.localDataFolder = s.work.filePath(QStringLiteral("Data"));
-    s.env.windowsFolder = platform::MachineSettingsFolder();
+    if (!settingsFolder) {
+        s.env.windowsFolder = platform::MachineSettingsFolder();
+    } else if (QFileInfo(*settingsFolder).isDir()) {
+        s.env.windowsFolder = QDir::cleanPath(QFileInfo(*settingsFolder).absoluteFilePath());
+    } else {
+        return fail(err, sayText("there is no folder %1", "nu exista dosarul %1")
+                             .arg(QDir::toNativeSeparators(*settingsFolder)));
+    }
     QDir().mkpath(s.env.tempFolder);
     const store::Settings machine(s.env);
     s.settings = safety::RemoteSettings::read(machine);
@@ -104,33 +134,21 @@ int remoteCommand(const QStringList& arguments, std::ostream& out, std::ostream&
     s.identity.password =
         safety::UserSecret(s.env.windowsFolder).unprotect(sealed).value_or(QString());
 
-    QStringList words;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        const bool option = a == QLatin1String("--email") ||
-                            a == QLatin1String("--password-file") || a == QLatin1String("--host");
-        if (!option) {
-            words << a;
-            continue;
-        }
-        if (++i >= arguments.size())
-            return usage(err);
-        const QString value = arguments[i];
-        if (a == QLatin1String("--email")) {
-            s.identity.email = value;
-        } else if (a == QLatin1String("--host")) {
-            const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
-            bool number = false;
-            const int port = colon > 0 ? value.mid(colon + 1).toInt(&number) : 0;
-            s.settings.host = number ? value.left(colon) : value;
-            if (number && port > 0 && port < 65536)
-                s.settings.port = port;
-        } else {
-            QFile file(value);
-            if (!file.open(QIODevice::ReadOnly))
-                return fail(err, sayText("cannot read %1", "nu pot citi %1").arg(value));
-            s.identity.password = QString::fromUtf8(file.readLine(200)).trimmed();
-        }
+    if (email)
+        s.identity.email = *email;
+    if (host) {
+        const qsizetype colon = host->lastIndexOf(QLatin1Char(':'));
+        bool number = false;
+        const int port = colon > 0 ? host->mid(colon + 1).toInt(&number) : 0;
+        s.settings.host = number ? host->left(colon) : *host;
+        if (number && port > 0 && port < 65536)
+            s.settings.port = port;
+    }
+    if (passwordFile) {
+        QFile file(*passwordFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(err, sayText("cannot read %1", "nu pot citi %1").arg(*passwordFile));
+        s.identity.password = QString::fromUtf8(file.readLine(200)).trimmed();
     }
     s.identity.email = store::CleanText(s.identity.email);
     s.identity.password = store::CleanText(s.identity.password).toUpper();

@@ -26,6 +26,9 @@ ServiceConnection::ServiceConnection(QTcpSocket* socket, const ServiceConfig& co
     , m_handler(handler)
     , m_workers(workers) {
     m_socket->setParent(this);
+    // The exchange is one small packet answered by another: held back until the client's
+    // delayed acknowledgement (Nagle), an offer after the request's confirmation waits 40 ms.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_idle.setSingleShot(true);
     m_idle.setInterval(config.idleSeconds * 1000);
     connect(&m_idle, &QTimer::timeout, this, [this] { end("idle"); });

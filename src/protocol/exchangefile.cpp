@@ -67,6 +67,16 @@ ExchangeLine splitExchangeLine(const QString& line) {
     return out;
 }
 
+QString exchangeLineText(QByteArrayView line) {
+    if (line.endsWith('\n'))
+        line.chop(line.endsWith(LineEnd) ? 2 : 1);
+    return fromSingleByte(line);
+}
+
+bool isEndLine(const QString& text) {
+    return text.trimmed().toUpper() == QLatin1String("/END");
+}
+
 ExchangeHead readExchangeHead(QIODevice& file) {
     ExchangeHead head;
     QByteArray line = file.readLine(MaxLineLength);
@@ -74,9 +84,8 @@ ExchangeHead readExchangeHead(QIODevice& file) {
         // A line is a key line only when it ended and another line follows it.
         if (!line.endsWith('\n') || file.atEnd())
             break;
-        line.chop(line.endsWith(LineEnd) ? 2 : 1);
-        const QString text = fromSingleByte(line);
-        if (text.trimmed().toUpper() == QLatin1String("/END")) {
+        const QString text = exchangeLineText(line);
+        if (isEndLine(text)) {
             head.ended = true;
             break;
         }
@@ -143,8 +152,13 @@ bool extractAttachments(const QString& file, const QList<AttachmentEntry>& attac
 
 bool WriteRequestFile(const QString& path, const QStringList& commands,
                       const QStringList& attachments) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    QFile out(path);
+    const auto failed = [&] {
+        out.close();
+        QFile::remove(path);
+        return false;
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QByteArray text;
     for (const QString& command : commands)
@@ -160,13 +174,14 @@ bool WriteRequestFile(const QString& path, const QStringList& commands,
     }
     text += "/END" + LineEnd;
     if (out.write(text) != text.size())
-        return false;
+        return failed();
     for (const QString& attachment : present) {
         QFile in(attachment);
         if (!in.open(QIODevice::ReadOnly) || !copyBytes(in, out, in.size()))
-            return false;
+            return failed();
     }
-    return out.commit();
+    out.close();
+    return out.error() == QFileDevice::NoError || failed();
 }
 
 QByteArray buildExchangeFile(const QStringList& lines,

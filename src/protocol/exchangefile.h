@@ -34,6 +34,10 @@ struct ExchangeHead {
     bool ended = false;        // "/END" was found
 };
 
+// The text of one line as read, its CR LF (or LF) end removed; whether it is the "/END" line.
+QString exchangeLineText(QByteArrayView line);
+bool isEndLine(const QString& text);
+
 // Reads the key lines from the current position. The last line of the file is never taken as a
 // key line (it has no line after it, so it may be the start of the attached bytes).
 ExchangeHead readExchangeHead(QIODevice& file);
@@ -55,7 +59,8 @@ bool extractAttachments(const QString& file, const QList<AttachmentEntry>& attac
                         const QString& folder);
 
 // Writes `commands`, one "#ATTACH" line per attachment that exists, "/END", then the attachments'
-// bytes. False when the file cannot be written.
+// bytes. False, leaving no file, when it cannot be written whole. The file is sent at once and
+// deleted, so it is not waited onto the disk.
 bool WriteRequestFile(const QString& path, const QStringList& commands,
                       const QStringList& attachments);
 

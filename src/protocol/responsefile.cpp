@@ -1,14 +1,42 @@
 #include "protocol/responsefile.h"
 
 #include "protocol/exchangefile.h"
+#include "protocol/responsesplitter.h"
 #include "store/files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace safety {
 
+namespace {
+
+// The attachments were split off as they arrived: each is in the folder at its full size.
+bool holdsAll(const QString& folder, const QList<AttachmentEntry>& attachments) {
+    for (const AttachmentEntry& a : attachments) {
+        const QFileInfo part(QDir(folder).filePath(a.name));
+        if (!part.isFile() || part.isSymLink() || part.size() != a.size)
+            return false;
+    }
+    return true;
+}
+
+// Moves them into `tempFolder`: on one disk a rename, no byte copied. False at the first that
+// cannot be moved (the ones before it stay).
+bool moveAll(const QString& folder, const QList<AttachmentEntry>& attachments,
+             const QString& tempFolder) {
+    for (const AttachmentEntry& a : attachments)
+        if (!QFile::rename(QDir(folder).filePath(a.name), QDir(tempFolder).filePath(a.name)))
+            return false;
+    return true;
+}
+
+} // namespace
+
 ResponseInfo ReadResponseFile(const QString& responseFile, const QString& tempFolder,
                               const std::function<void(const QString&)>& onMessage) {
+    const QString parts = attachmentFolderOf(responseFile);
     ResponseInfo info;
     QList<ExchangeLine> read;
     {
@@ -44,20 +72,28 @@ ResponseInfo ReadResponseFile(const QString& responseFile, const QString& tempFo
         if (!attachments) {
             info.attachmentsRefused = true;
         } else if (totalSize(*attachments) > 0) {
-            if (totalSize(*attachments) > QFile(responseFile).size()) {
-                info.attachmentsRefused = true;
-            } else {
+            // A split response cut short, or a whole one whose sizes pass its length, gives
+            // nothing, and the temp folder keeps what it has.
+            const bool split = QFileInfo(parts).isDir();
+            const bool usable = split ? holdsAll(parts, *attachments)
+                                      : totalSize(*attachments) <= QFile(responseFile).size();
+            bool taken = false;
+            if (usable) {
                 store::ClearFolderFiles(tempFolder);
-                if (extractAttachments(responseFile, *attachments, tempFolder)) {
-                    for (const AttachmentEntry& a : *attachments)
-                        info.extracted.append(a.name);
-                } else {
-                    info.attachmentsRefused = true;
-                }
+                taken = split ? moveAll(parts, *attachments, tempFolder)
+                              : extractAttachments(responseFile, *attachments, tempFolder);
+            }
+            if (taken) {
+                for (const AttachmentEntry& a : *attachments)
+                    info.extracted.append(a.name);
+            } else {
+                info.attachmentsRefused = true;
             }
         }
     }
     QFile::remove(responseFile);
+    if (QFileInfo::exists(parts))
+        QDir(parts).removeRecursively();
     return info;
 }
 

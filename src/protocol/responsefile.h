@@ -10,7 +10,10 @@
 //   /IDSTOC n      the identifier under which the service keeps the save just stored
 // Before extracting, every file directly inside the temp folder is deleted. Attachments with a
 // name that is not a plain file name, a size that is not a number or sizes past the file's length
-// are not extracted at all.
+// are not extracted at all. A response split as it arrived (see responsesplitter.h) has its
+// attachments in the folder beside it: they are moved from there, not copied, and only when each
+// is there at its announced size (else the response was cut short and nothing is extracted);
+// that folder is deleted too.
 
 #include <QList>
 #include <QString>

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <memory>
+
 namespace reports {
 
 using namespace Qt::Literals::StringLiterals;
@@ -79,18 +81,24 @@ void TExportXLSModel::ReplaceNumber(const QString& marker, qint64 fixedPoint) {
 
 void TExportXLSModel::FillList(const store::ResultSet& data, int firstRow) {
     const int from = std::max(0, firstRow);
+    // The rows are shared, not copied: an .xlsx sheet fills its copies as it writes them.
     fill(data.names, data.kinds, std::max(0, data.rowCount() - from),
-         [&](int i) { return data.rows[from + i]; });
+         [rows = data.rows, from](int i) { return rows[from + i]; });
 }
 
 void TExportXLSModel::FillList(const store::CompactRows& data, int firstRow) {
     const int from = std::max(0, firstRow);
+    // An .xlsx sheet fills its copies when it writes them, after the caller's rows may be gone.
+    std::shared_ptr<const store::CompactRows> kept;
+    if (m_book.isXlsx())
+        kept = std::make_shared<const store::CompactRows>(data);
+    const store::CompactRows* rows = kept ? kept.get() : &data;
     fill(data.names(), data.kinds(), std::max(0, data.rowCount() - from),
-         [&](int i) { return data.row(from + i); });
+         [rows, kept, from](int i) { return rows->row(from + i); });
 }
 
 void TExportXLSModel::fill(const QStringList& fields, const QList<store::ColumnKind>& kinds,
-                           int records, const std::function<QVariantList(int)>& values) {
+                           int records, std::function<QVariantList(int)> values) {
     xls::Sheet& s = sheet();
     int markerRow = 0;
     walkCells(s, [&](int r, int c) {
@@ -103,17 +111,16 @@ void TExportXLSModel::fill(const QStringList& fields, const QList<store::ColumnK
     if (markerRow == 0)
         return;
 
+    // The copies stand where the marker row stood, the marker row goes; an .xlsx sheet makes
+    // each copy only when it writes it out, so what the fill reads is held by value.
     const std::vector<MarkerColumn> columns = markerColumns(s, markerRow, fields);
-    // All copies in one pass: the same rows the one-copy-per-record procedure gives, the copies
-    // standing where the marker row stood and the marker row below the last of them.
-    if (records > 0)
-        s.insertRowCopies(markerRow, markerRow, markerRow, records);
-    for (int i = 0; i < records; ++i) {
-        writeRecord(s, markerRow + i, columns, kinds, values(i), i + 1, ZeroValue);
-        if ((i + 1) % RowsBetweenRepaints == 0)
-            m_ui.processEvents();
-    }
-    s.deleteRows(markerRow + records, 1);
+    s.fillRows(markerRow, records,
+               [columns, kinds, values = std::move(values), zero = ZeroValue,
+                &ui = m_ui](xls::Sheet& sheet, int row, int i) {
+                   writeRecord(sheet, row, columns, kinds, values(i), i + 1, zero);
+                   if ((i + 1) % RowsBetweenRepaints == 0)
+                       ui.processEvents();
+               });
 }
 
 void TExportXLSModel::WriteCell(int row, int column, const QVariant& value) {

@@ -72,7 +72,7 @@ private:
     xls::Sheet& sheet() const;
     // FillList of `records` rows named `fields`, of the kinds `kinds`; values(i) gives record i.
     void fill(const QStringList& fields, const QList<store::ColumnKind>& kinds, int records,
-              const std::function<QVariantList(int)>& values);
+              std::function<QVariantList(int)> values);
 
     platform::Interaction& m_ui;
     QString m_resultFolder;

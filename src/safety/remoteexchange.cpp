@@ -115,6 +115,10 @@ void RemoteExchange::hostFound(const QString& host) {
     connect(m_socket, &QSslSocket::readyRead, this, &RemoteExchange::readPackets);
     connect(m_socket, &QSslSocket::disconnected, this, &RemoteExchange::connectionEnded);
     connect(m_socket, &QSslSocket::errorOccurred, this, &RemoteExchange::connectionEnded);
+    // Small packets answer small packets: each goes out at once, not after the service's
+    // delayed acknowledgement of the one before.
+    connect(m_socket, &QSslSocket::connected, this,
+            [this] { m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     m_state = State::Idle;
     m_waitTimer.start(m_settings.waitMilliseconds);
     if (m_settings.plain) {
@@ -271,8 +275,8 @@ void RemoteExchange::receiveOffer(const QByteArray& payload) {
     m_waitTimer.stop();
     m_announced = offer->length;
     m_received = 0;
-    m_response.setFileName(m_responseName);
-    if (!m_response.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    m_response = std::make_unique<ResponseSplitter>(m_responseName, m_announced);
+    if (!m_response->open()) {
         lost();
         return;
     }
@@ -282,7 +286,7 @@ void RemoteExchange::receiveOffer(const QByteArray& payload) {
 void RemoteExchange::receiveBlock(const QByteArray& payload) {
     if (m_state != State::Receiving)
         return;
-    if (payload.size() > m_announced - m_received || m_response.write(payload) != payload.size()) {
+    if (payload.size() > m_announced - m_received || !m_response->append(payload)) {
         lost();
         return;
     }
@@ -292,7 +296,10 @@ void RemoteExchange::receiveBlock(const QByteArray& payload) {
         send(PacketType::NextBlock);
         return;
     }
-    m_response.close();
+    if (!m_response->close()) {
+        lost();
+        return;
+    }
     m_state = State::Received;
     send(PacketType::StreamComplete);
     m_closeTimer.start(m_settings.closeGraceMilliseconds);
@@ -348,7 +355,9 @@ void RemoteExchange::stop() {
 
 void RemoteExchange::dropFiles() {
     m_request.close();
-    m_response.close();
+    if (m_response)
+        m_response->discard();
+    m_response.reset();
     if (!m_requestName.isEmpty())
         QFile::remove(m_requestName);
     if (!m_responseName.isEmpty())
@@ -368,7 +377,7 @@ void RemoteExchange::finish(bool ok) {
     m_pingTimer.stop();
     m_closeTimer.stop();
     m_request.close();
-    m_response.close();
+    m_response.reset(); // closes: a response received whole stays for the reader
     if (m_fetch)
         m_fetch->abort();
     if (m_socket) {

@@ -1,8 +1,10 @@
 #pragma once
 // RemoteExchange: one exchange with the remote backup service (RunExchange): find the service,
 // connect (TLS unless the settings ask for plain TCP), log in, upload one request file, download
-// one response file, all on the event loop: start() returns at once and `finished` reports the
-// outcome. It never blocks and never shows anything; the progress strip follows `progress`.
+// one response (split as it arrives: its attachments go straight into files of their own beside
+// the response file, see responsesplitter.h), all on the event loop: start() returns at once and
+// `finished` reports the outcome. It never blocks and never shows anything; the progress strip
+// follows `progress`.
 //
 // Failure texts: "Nu aveti internet!" (no service address), "Serverul nu raspunde!" (connection
 // failed, closed or refused before the login), "Timp de asteptare prea mare!" (waited out or
@@ -12,12 +14,13 @@
 // certificate is not trusted or not made for its host). A transmission error carries the reason
 // on a second line when it is known: the service said it has no room or the request is over its
 // limit, or the connection broke. While sending or receiving, a failure deletes the request and
-// the response files; once the response arrived in full nothing is deleted, and the exchange
-// ends as soon as the service closes.
+// the response files (and the attachments split off); once the response arrived in full nothing
+// is deleted, and the exchange ends as soon as the service closes.
 
 #include "protocol/packet.h"
 #include "protocol/refusal.h"
 #include "protocol/remotesettings.h"
+#include "protocol/responsesplitter.h"
 #include "store/environment.h"
 
 #include <QFile>
@@ -132,7 +135,7 @@ private:
     QFile m_request;
     qint64 m_sent = 0;
     QString m_responseName;
-    QFile m_response;
+    std::unique_ptr<ResponseSplitter> m_response;
     qint64 m_announced = 0;
     qint64 m_received = 0;
 };

@@ -7,6 +7,7 @@
 #include "sql/sqltokens.h"
 #include "sql/tableerrortext.h"
 
+#include "dbf/file.h"
 #include "dbf/table.h"
 
 #include <QDir>
@@ -41,22 +42,13 @@ std::string nativePath(const QString& path) {
     return store::EnginePath(path);
 }
 
-struct Stamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type time{};
-    bool operator==(const Stamp&) const = default;
-};
+// What tells that a table's file changed between statements: its size and modification time (to
+// the system's full resolution: a restructure that keeps the size changes the time only, within
+// the second).
+using Stamp = dbf::FileStatus;
 
 std::optional<Stamp> stampOf(const std::string& path) {
-    std::error_code ec;
-    Stamp s;
-    s.size = std::filesystem::file_size(path, ec);
-    if (ec)
-        return std::nullopt;
-    s.time = std::filesystem::last_write_time(path, ec);
-    if (ec)
-        return std::nullopt;
-    return s;
+    return dbf::File::statusOf(path);
 }
 
 struct Registered {

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace store::sql {
 
 void Finalizer::operator()(sqlite3_stmt* stmt) const {
@@ -93,7 +95,12 @@ std::vector<bool> dateColumns(sqlite3_stmt* stmt, const std::set<std::string>& d
             dates[std::size_t(i)] = sqlite3_stricmp(decl, "DATE") == 0;
             continue;
         }
-        const auto match = aggregate.match(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+        // Only a call can match; the expression is not even compiled for a plain one ("1"),
+        // which keeps a short query's start-up free of it.
+        const char* name = sqlite3_column_name(stmt, i);
+        if (!name || !std::strchr(name, '('))
+            continue;
+        const auto match = aggregate.match(QString::fromUtf8(name));
         if (match.hasMatch())
             dates[std::size_t(i)] = dateFields.count(match.captured(1).toUpper().toStdString()) > 0;
     }

@@ -4,7 +4,6 @@
 #include "store/settings.h"
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -21,13 +20,12 @@ struct AdminRun {
 
 // terragest-admin with its own machine settings folder, waited for on the event loop (the
 // service answers on the same loop).
-AdminRun admin(const QString& configHome, const QStringList& arguments) {
+AdminRun admin(const QString& settingsFolder, const QStringList& arguments) {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TEST_BINARY_DIR "/src/admin/terragest-admin"),
-                  QStringList{QStringLiteral("remote")} + arguments);
+    process.start(
+        QStringLiteral(TEST_BINARY_DIR "/src/admin/terragest-admin"),
+        QStringList{QStringLiteral("remote"), QStringLiteral("--settings-folder"), settingsFolder} +
+            arguments);
     EXPECT_TRUE(runUntil([&] { return process.state() == QProcess::NotRunning; }, 60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
@@ -59,33 +57,45 @@ TEST(AdminRemote, storesListsFetchesAndDeletesWithTheWindowsExchange) {
         QStringLiteral("--host"),          QStringLiteral("127.0.0.1:%1").arg(service.port())};
     writeAll(client.env.dataFolder + QStringLiteral("/Contract.DBF"), QByteArray(800, 'c'));
 
-    AdminRun r = admin(configHome.path(),
+    AdminRun r = admin(machine.windowsFolder,
                        account + QStringList{QStringLiteral("store"), client.env.dataFolder,
                                              QStringLiteral("noaptea")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Salvarea a fost primita.")));
 
-    r = admin(configHome.path(), account + QStringList{QStringLiteral("list")});
+    r = admin(machine.windowsFolder, account + QStringList{QStringLiteral("list")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("1\t"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("\tnoaptea"))) << r.out.toStdString();
 
     const QString fetched = client.dir.filePath(QStringLiteral("fetched.tgs"));
-    r = admin(configHome.path(),
+    r = admin(machine.windowsFolder,
               account + QStringList{QStringLiteral("fetch"), QStringLiteral("1"), fetched});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(readAll(fetched), readAll(service.config.storageFolder() + QStringLiteral("/1/1")));
     EXPECT_FALSE(readAll(fetched).isEmpty());
 
-    r = admin(configHome.path(),
+    r = admin(machine.windowsFolder,
               account + QStringList{QStringLiteral("delete"), QStringLiteral("1")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(service->store().files(1).isEmpty());
 
     writeAll(passwordFile, "GRESITA\n");
-    r = admin(configHome.path(), account + QStringList{QStringLiteral("list")});
+    r = admin(machine.windowsFolder, account + QStringList{QStringLiteral("list")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("refused the password")));
+}
+
+// A settings folder that is not there is refused by name, before anything is sent: the settings
+// of this system are not taken in its stead.
+TEST(AdminRemote, aMissingSettingsFolderIsRefused) {
+    QTemporaryDir home;
+    const QString missing = home.filePath(QStringLiteral("nowhere"));
+    const AdminRun r = admin(missing, {QStringLiteral("--email"), QStringLiteral("ana@primarie.ro"),
+                                       QStringLiteral("list")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(missing))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 // A scheduled store that the service does not keep must fail loudly: each refusal gives a
@@ -132,7 +142,7 @@ TEST(AdminRemote, everyRefusedStoreExitsNonZeroWithItsReason) {
         noise.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
         writeAll(client.env.dataFolder + QStringLiteral("/Contract.DBF"), data);
         const AdminRun r =
-            admin(configHome.path(),
+            admin(machine.windowsFolder,
                   {QStringLiteral("--email"), QStringLiteral("ana@primarie.ro"),
                    QStringLiteral("--password-file"), passwordFile, QStringLiteral("--host"),
                    QStringLiteral("127.0.0.1:%1").arg(service.port()), QStringLiteral("store"),

@@ -256,6 +256,9 @@ TEST(Service, cutsMidUploadAndMidDownloadChangeNoStorage) {
         EXPECT_EQ(e.failureText(),
                   safety::failure::Transmission + QLatin1Char('\n') + safety::failure::LinkBroken);
         EXPECT_EQ(client.looseFiles(), QStringList());
+        EXPECT_EQ(QDir(client.env.programFolder).entryList({QStringLiteral("*.parts")}, QDir::Dirs),
+                  QStringList());
+        EXPECT_EQ(readAll(srv), QByteArray(300000, 'u')); // the temp folder loses nothing
         EXPECT_EQ(s->store().files(1).size(), before);
         ASSERT_TRUE(runUntil([&] { return s->openConnections() == 0; }));
         EXPECT_TRUE(QDir(s.config.workFolder()).entryList(QDir::Files).isEmpty());

@@ -1,7 +1,7 @@
 #pragma once
 // A terragest-backupd running in the test's own event loop on 127.0.0.1, with the cheapest hash
 // cost and its data in a temporary folder; over TLS with a certificate made for the test by the
-// openssl command (on Windows, one of two the build made: TEST_CERTIFICATES), or over plain TCP.
+// openssl command (on Windows, one of those the build made: TEST_CERTIFICATES), or over plain TCP.
 
 #include "backupd/backupservice.h"
 #include "protocol/responsefile.h"
@@ -28,14 +28,13 @@ struct TestCertificate {
                                   : QStringLiteral("subjectAltName=DNS:") + host;
 #ifdef _WIN32
 #ifdef TEST_CERTIFICATES
-        // Windows has no openssl command: the build made two certificates for 127.0.0.1.
-        if (host.isEmpty()) {
-            static int taken = 0;
-            const QString n = QString::number(taken++ % 2 + 1);
-            const QString from = QStringLiteral(TEST_CERTIFICATES "/");
-            made = QFile::copy(from + QStringLiteral("cert") + n + QStringLiteral(".pem"), cert) &&
-                   QFile::copy(from + QStringLiteral("key") + n + QStringLiteral(".pem"), key);
-        }
+        // Windows has no openssl command: the build made two certificates for 127.0.0.1, taken
+        // in turn, and one for backup.example.
+        static int taken = 0;
+        const QString n = host.isEmpty() ? QString::number(taken++ % 2 + 1) : host;
+        const QString from = QStringLiteral(TEST_CERTIFICATES "/");
+        made = QFile::copy(from + QStringLiteral("cert") + n + QStringLiteral(".pem"), cert) &&
+               QFile::copy(from + QStringLiteral("key") + n + QStringLiteral(".pem"), key);
 #endif
 #else
         QProcess openssl;

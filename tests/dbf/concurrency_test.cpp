@@ -1,17 +1,17 @@
 // Two processes writing one table at the same time lose no row and tear no record, and a
 // reader never sees a record half-written.
+#include "testkit/childprocess.h"
 #include "testutil.h"
 
 #include <chrono>
-#include <csignal>
 #include <memory>
 #include <set>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 using namespace dbftest;
 using dbf::Value;
+using testkit::ChildProcess;
+using testkit::Flag;
 
 namespace {
 
@@ -37,33 +37,40 @@ bool intact(const std::vector<Value>& v) {
            *p == payload(static_cast<int>(*w), static_cast<int>(*s));
 }
 
+constexpr int kRows = 2000;
+
+// Appends kRows rows of writer 1 to the table, one at a time.
+TESTKIT_CHILD_ROLE(appendOneByOne) {
+    dbf::Table t(arguments.at(0).toStdString(), dbf::OpenMode::ReadWrite);
+    for (int i = 0; i < kRows; ++i) {
+        t.append(appendRow(1, i));
+    }
+    return 0;
+}
+
+// Appends kRows rows of writer 2 to the table, ten in a batch.
+TESTKIT_CHILD_ROLE(appendInBatches) {
+    dbf::Table t(arguments.at(0).toStdString(), dbf::OpenMode::ReadWrite);
+    for (int i = 0; i < kRows; i += 10) {
+        std::vector<dbf::Change> batch;
+        for (int k = i; k < i + 10; ++k) {
+            batch.push_back({dbf::Change::Kind::Append, 0, appendRow(2, k)});
+        }
+        t.apply(batch);
+    }
+    return 0;
+}
+
 TEST(Concurrency, TwoWritersAppendingLoseNoRow) {
     TempDir dir;
     const std::string path = dir.file("Plati2.DBF");
     dbf::Table::create(path, {N("WRITER", 2, 0), N("SEQ", 10, 0), C("PAYLOAD", 180)});
-    constexpr int kRows = 2000;
-    const pid_t single = spawn([&] {
-        dbf::Table t(path, dbf::OpenMode::ReadWrite);
-        for (int i = 0; i < kRows; ++i) {
-            t.append(appendRow(1, i));
-        }
-        return true;
-    });
-    const pid_t batches = spawn([&] {
-        dbf::Table t(path, dbf::OpenMode::ReadWrite);
-        for (int i = 0; i < kRows; i += 10) {
-            std::vector<dbf::Change> batch;
-            for (int k = i; k < i + 10; ++k) {
-                batch.push_back({dbf::Change::Kind::Append, 0, appendRow(2, k)});
-            }
-            t.apply(batch);
-        }
-        return true;
-    });
+    ChildProcess single("appendOneByOne", {QString::fromStdString(path)});
+    ChildProcess batches("appendInBatches", {QString::fromStdString(path)});
     // Meanwhile this process reads whatever is there: every record it sees is whole.
     std::size_t seenMax = 0;
     bool torn = false;
-    for (int pass = 0; pass < 200 && seenMax < 2 * kRows && !torn; ++pass) {
+    while ((single.running() || batches.running()) && !torn) {
         dbf::Table t(path);
         for (const dbf::Record& r : scan(t)) {
             torn = torn || !intact(r.values);
@@ -71,8 +78,8 @@ TEST(Concurrency, TwoWritersAppendingLoseNoRow) {
         seenMax = std::max<std::size_t>(seenMax, t.recordCount());
     }
     EXPECT_FALSE(torn);
-    EXPECT_EQ(exitCode(single), 0);
-    EXPECT_EQ(exitCode(batches), 0);
+    EXPECT_EQ(single.wait(), 0);
+    EXPECT_EQ(batches.wait(), 0);
 
     dbf::Table t(path);
     const auto rows = scan(t);
@@ -94,43 +101,50 @@ TEST(Concurrency, TwoWritersAppendingLoseNoRow) {
               2 * kRows);
 }
 
+constexpr int kWideFields = 240;
+constexpr int kWideRecords = 8;
+
+std::vector<Value> uniform(char c) {
+    return std::vector<Value>(kWideFields, std::string(250, c));
+}
+
+// For a second and a half from its start, rewrites whole records of the table, each with one
+// letter: one record at a time (argument "single") or two in a batch ("batches").
+TESTKIT_CHILD_ROLE(rewriteWholeRecords) {
+    const bool useBatches = arguments.at(1) == QLatin1String("batches");
+    dbf::Table t(arguments.at(0).toStdString(), dbf::OpenMode::ReadWrite);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    for (unsigned n = 0; std::chrono::steady_clock::now() < until; ++n) {
+        const auto index = (n * 7 + (useBatches ? 3u : 0u)) % kWideRecords;
+        const char c = static_cast<char>('A' + n % 26);
+        if (useBatches) {
+            t.apply({{dbf::Change::Kind::Update, index, uniform(c)},
+                     {dbf::Change::Kind::Update, (index + 1) % kWideRecords, uniform(c)}});
+        } else {
+            t.update(index, uniform(c));
+        }
+    }
+    return 0;
+}
+
 TEST(Concurrency, ReaderNeverSeesATornRecord) {
     TempDir dir;
     const std::string path = dir.file("Contract.DBF");
-    constexpr int kFields = 240;
     std::vector<dbf::FieldDescriptor> fields;
-    for (int i = 0; i < kFields; ++i) {
+    for (int i = 0; i < kWideFields; ++i) {
         fields.push_back(C(("F" + std::to_string(i)).c_str(), 250)); // 60,001-byte records
     }
     dbf::Table::create(path, fields);
-    constexpr int kRecords = 8;
-    auto uniform = [](char c) { return std::vector<Value>(kFields, std::string(250, c)); };
     {
         dbf::Table t(path, dbf::OpenMode::ReadWrite);
-        for (int i = 0; i < kRecords; ++i) {
+        for (int i = 0; i < kWideRecords; ++i) {
             t.append(uniform('A'));
         }
     }
-    auto writer = [&](bool useBatches) {
-        return spawn([&, useBatches] {
-            dbf::Table t(path, dbf::OpenMode::ReadWrite);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-            for (unsigned n = 0; std::chrono::steady_clock::now() < until; ++n) {
-                const auto index = (n * 7 + (useBatches ? 3u : 0u)) % kRecords;
-                const char c = static_cast<char>('A' + n % 26);
-                if (useBatches) {
-                    t.apply({{dbf::Change::Kind::Update, index, uniform(c)},
-                             {dbf::Change::Kind::Update, (index + 1) % kRecords, uniform(c)}});
-                } else {
-                    t.update(index, uniform(c));
-                }
-            }
-            return true;
-        });
-    };
-    const pid_t a = writer(false);
-    const pid_t b = writer(true);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    ChildProcess a("rewriteWholeRecords", {QString::fromStdString(path), QStringLiteral("single")});
+    ChildProcess b("rewriteWholeRecords",
+                   {QString::fromStdString(path), QStringLiteral("batches")});
+    // This process reads for as long as the writers write.
     int torn = 0;
     int scans = 0;
     std::set<char> seen;
@@ -139,13 +153,14 @@ TEST(Concurrency, ReaderNeverSeesATornRecord) {
     const std::size_t rl = t.recordLength();
     // Every other scan reads three fields only, through the map of the file: the first, one in
     // the middle and the last, which must still come from one state of their record.
-    std::vector<bool> some(kFields, false);
-    some[0] = some[kFields / 2] = some[kFields - 1] = true;
-    const std::size_t offsets[] = {1, 1 + 250 * (kFields / 2), 1 + 250 * (kFields - 1)};
+    std::vector<bool> some(kWideFields, false);
+    some[0] = some[kWideFields / 2] = some[kWideFields - 1] = true;
+    const std::size_t offsets[] = {1, 1 + 250 * (kWideFields / 2), 1 + 250 * (kWideFields - 1)};
     int partialScans = 0;
-    while (std::chrono::steady_clock::now() < until) {
+    // At least one scan of each kind, and on for as long as the writers write.
+    while (a.running() || b.running() || scans < 2) {
         const bool partial = scans % 2 == 1;
-        for (std::uint32_t first = 0; first < kRecords; first += 4) {
+        for (std::uint32_t first = 0; first < kWideRecords; first += 4) {
             const std::uint32_t n =
                 partial ? t.readRawFields(first, 4, some, buf) : t.readRaw(first, 4, buf);
             for (std::uint32_t i = 0; i < n; ++i) {
@@ -165,12 +180,21 @@ TEST(Concurrency, ReaderNeverSeesATornRecord) {
         ++scans;
     }
     EXPECT_GT(partialScans, 0);
-    EXPECT_EQ(exitCode(a), 0);
-    EXPECT_EQ(exitCode(b), 0);
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(b.wait(), 0);
     EXPECT_EQ(torn, 0) << "in " << scans << " scans";
     EXPECT_GT(seen.size(), 2u); // the writers did change records while we read
     const auto rows = scan(t);
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRecords));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kWideRecords));
+}
+
+// Opens the table for itself, raises the flag, and packs the table a moment later.
+TESTKIT_CHILD_ROLE(packAfterAMoment) {
+    dbf::Table t(arguments.at(0).toStdString(), dbf::OpenMode::Exclusive);
+    Flag(arguments.at(1)).raise();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.pack();
+    return 0;
 }
 
 TEST(Concurrency, OpenWaitsForAPackInAnotherProcess) {
@@ -184,26 +208,13 @@ TEST(Concurrency, OpenWaitsForAPackInAnotherProcess) {
             t.setDeleted(static_cast<std::uint32_t>(i), i % 2 == 0);
         }
     }
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t packer = spawn([&] {
-        dbf::Table t(path, dbf::OpenMode::Exclusive);
-        const char c = 1;
-        if (write(ready[1], &c, 1) != 1) {
-            return false;
-        }
-        usleep(300000);
-        t.pack();
-        return true;
-    });
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const Flag ready(QString::fromStdString(dir.file("ready")));
+    ChildProcess packer("packAfterAMoment", {QString::fromStdString(path), ready.path()});
+    ASSERT_TRUE(ready.waitRaised());
     dbf::Table t(path); // waits until the packer has closed the table: it sees the packed rows
     EXPECT_EQ(t.recordCount(), 50u);
     EXPECT_EQ(t.read(0).values[0], num(1));
-    EXPECT_EQ(exitCode(packer), 0);
-    close(ready[0]);
-    close(ready[1]);
+    EXPECT_EQ(packer.wait(), 0);
 }
 
 TEST(Concurrency, OneWriterAtATimeReadersAlways) {

@@ -2,20 +2,14 @@
 // made leaves the table as it was; interrupted rewrites and batches are put right on open.
 #include "dbf/journalsum.h"
 #include "dbf/locks.h"
+#include "testkit/childprocess.h"
 #include "testkit/shortlockwaits.h"
 #include "testutil.h"
 
 #include <cmath>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include <thread>
 
 using namespace dbftest;
 using dbf::Date;
@@ -37,6 +31,24 @@ std::vector<Value> expected(int i) {
     v[1] = i % 5 == 0 ? text("") : v[1];
     v[2] = text(("Tarla ş" + std::to_string(i)).c_str());
     return v;
+}
+
+// A batch long enough to be killed in: 20000 appends, then every row of a table of `rows`
+// rewritten.
+std::vector<dbf::Change> longBatch(int rows) {
+    std::vector<dbf::Change> batch;
+    for (int i = 0; i < 20000; ++i)
+        batch.push_back({dbf::Change::Kind::Append, 0, row(1000 + i)});
+    for (int i = 0; i < rows; ++i)
+        batch.push_back({dbf::Change::Kind::Update, static_cast<std::uint32_t>(i), row(i + 1)});
+    return batch;
+}
+
+// Applies the long batch to the table of the first argument, of as many rows as the second says.
+TESTKIT_CHILD_ROLE(applyTheLongBatch) {
+    dbf::Table t(arguments.at(0).toStdString(), dbf::OpenMode::ReadWrite);
+    t.apply(longBatch(arguments.at(1).toInt()));
+    return 0;
 }
 
 class RestructureTest : public ::testing::Test {
@@ -85,16 +97,6 @@ protected:
     TempDir dir;
     std::string path = dir.file("Parcele.DBF");
     int rows = 120;
-
-    // A batch long enough to be killed in: 20000 appends, then every row rewritten.
-    std::vector<dbf::Change> longBatch() const {
-        std::vector<dbf::Change> batch;
-        for (int i = 0; i < 20000; ++i)
-            batch.push_back({dbf::Change::Kind::Append, 0, row(1000 + i)});
-        for (int i = 0; i < rows; ++i)
-            batch.push_back({dbf::Change::Kind::Update, static_cast<std::uint32_t>(i), row(i + 1)});
-        return batch;
-    }
 };
 
 TEST_F(RestructureTest, PackRemovesOnlyDeletedRows) {
@@ -391,73 +393,21 @@ TEST_F(RestructureTest, WritersOpenBeforeAWriterDiedUndoItsBatchFirst) {
     }
 }
 
-#ifdef _WIN32
-// Windows has no fork(): the writer KilledBatchLeavesAllOrNothing kills is this test program
-// started again with this case alone, told the table through the environment.
-TEST_F(RestructureTest, DISABLED_writerOfTheLongBatch) {
-    const char* table = std::getenv("TERRAGEST_CHILD_TABLE");
-    if (table == nullptr)
-        GTEST_SKIP() << "a child of KilledBatchLeavesAllOrNothing, and only that";
-    dbf::Table t(table, dbf::OpenMode::ReadWrite);
-    t.apply(longBatch());
-}
-
 TEST_F(RestructureTest, KilledBatchLeavesAllOrNothing) {
     const std::string original = readAll(path);
-    wchar_t self[MAX_PATH];
-    const std::wstring program(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
-    std::wstring commandLine = L"\"" + program +
-                               L"\" --gtest_filter=RestructureTest.DISABLED_writerOfTheLongBatch"
-                               L" --gtest_also_run_disabled_tests";
-    ASSERT_TRUE(SetEnvironmentVariableA("TERRAGEST_CHILD_TABLE", path.c_str()));
     bool sawOriginal = false;
     bool sawApplied = false;
     for (int attempt = 0; attempt < 12 && !(sawOriginal && sawApplied); ++attempt) {
         writeAll(path, original);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION child{};
-        ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                   nullptr, nullptr, &startup, &child));
-        // wait for the journal to appear, then kill the writer a little later
-        while (!std::filesystem::exists(path + ".jnl") &&
-               WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT) {
-        }
-        Sleep(static_cast<DWORD>(attempt * 3 / 2));
-        TerminateProcess(child.hProcess, 137);
-        WaitForSingleObject(child.hProcess, INFINITE);
-        CloseHandle(child.hThread);
-        CloseHandle(child.hProcess);
-#else
-TEST_F(RestructureTest, KilledBatchLeavesAllOrNothing) {
-    const std::string original = readAll(path);
-    const std::vector<dbf::Change> batch = longBatch();
-    bool sawOriginal = false;
-    bool sawApplied = false;
-    for (int attempt = 0; attempt < 12 && !(sawOriginal && sawApplied); ++attempt) {
-        writeAll(path, original);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                dbf::Table t(path, dbf::OpenMode::ReadWrite);
-                t.apply(batch);
-            } catch (...) {
-                _exit(1);
+        {
+            testkit::ChildProcess writer("applyTheLongBatch",
+                                         {QString::fromStdString(path), QString::number(rows)});
+            // wait for the journal to appear, then kill the writer a little later
+            while (!std::filesystem::exists(path + ".jnl") && writer.running()) {
             }
-            _exit(0);
+            std::this_thread::sleep_for(std::chrono::microseconds(attempt * 1500));
+            writer.kill();
         }
-        // wait for the journal to appear, then kill the writer a little later
-        while (!std::filesystem::exists(path + ".jnl")) {
-            int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child) {
-                break;
-            }
-        }
-        usleep(static_cast<useconds_t>(attempt * 1500));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-#endif
         dbf::Table t(path);
         const std::uint32_t n = t.recordCount();
         if (n == static_cast<std::uint32_t>(rows)) {

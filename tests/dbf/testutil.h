@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the table engine's tests: a temporary folder, whole-file reads and writes, a
 // builder of table files as other programs write them (raw bytes, every header field chosen),
-// and child processes standing for other installations.
+// and the python3 oracles. Other installations are other processes (testkit/childprocess.h).
 
 #include "dbf/table.h"
 
@@ -154,29 +154,6 @@ inline dbf::FieldDescriptor N(const char* name, int w, int d) {
 }
 inline dbf::FieldDescriptor D(const char* name) {
     return {name, dbf::FieldType::Date, 8, 0};
-}
-
-// Runs `body` in a child process; returns its pid. The child exits 0 when body returns true.
-template <class F>
-pid_t spawn(F body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        bool ok = false;
-        try {
-            ok = body();
-        } catch (...) {
-            ok = false;
-        }
-        _exit(ok ? 0 : 1);
-    }
-    return pid;
-}
-
-// Waits for a child of spawn(); its exit code, or 128 + the signal that ended it.
-inline int exitCode(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 inline dbf::Value text(const char* s) {

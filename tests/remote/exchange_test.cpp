@@ -1,6 +1,9 @@
 #include "protocol/exchangefile.h"
+#include "protocol/responsefile.h"
+#include "protocol/responsesplitter.h"
 #include "remotekit.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -154,7 +157,64 @@ TEST(Exchange, survivesSplitAndJoinedPacketsThroughAProxy) {
         proxy.fault = fault;
         RemoteExchange e(folder.env, loopbackSettings(proxy.port()));
         ASSERT_TRUE(exchange(e, {QStringLiteral("/GET_STOC")})) << e.failureText().toStdString();
-        EXPECT_EQ(readAll(e.responseFile()), service.response);
+        const safety::ResponseInfo info =
+            safety::ReadResponseFile(e.responseFile(), folder.env.tempFolder, nullptr);
+        EXPECT_EQ(info.extracted, QStringList{QStringLiteral("Stoc.dbf")});
+        EXPECT_EQ(readAll(folder.env.tempFolder + QStringLiteral("/Stoc.dbf")),
+                  QByteArray(2000, 'q'));
+    }
+}
+
+// A save comes over several blocks, its attachments split as they arrive: the key lines stay in
+// the response file, each attachment is written once, into its own file, whole.
+TEST(Exchange, attachmentsAcrossBlocksAreWrittenStraightIntoTheirFiles) {
+    ProgramFolder folder;
+    FakeService service;
+    const QByteArray save = QByteArray(70000, 's') + QByteArray(30000, 't'), stock(80000, 'q');
+    const QByteArray head =
+        "/PASS OK\r\n#ATTACH 15 : 100000\r\n#ATTACH Stoc.dbf : 80000\r\n/END\r\n";
+    service.response = head + save + stock;
+    RemoteExchange e(folder.env, loopbackSettings(service.port()));
+    ASSERT_TRUE(exchange(e, {QStringLiteral("/GET_FILE 15")})) << e.failureText().toStdString();
+    EXPECT_EQ(readAll(e.responseFile()), head);
+    const QString parts = safety::attachmentFolderOf(e.responseFile());
+    EXPECT_EQ(readAll(parts + QStringLiteral("/15")), save);
+    EXPECT_EQ(readAll(parts + QStringLiteral("/Stoc.dbf")), stock);
+    writeAll(folder.env.tempFolder + QStringLiteral("/old.txt"), "old");
+    const safety::ResponseInfo info =
+        safety::ReadResponseFile(e.responseFile(), folder.env.tempFolder, nullptr);
+    EXPECT_EQ(info.extracted, (QStringList{QStringLiteral("15"), QStringLiteral("Stoc.dbf")}));
+    EXPECT_EQ(QDir(folder.env.tempFolder).entryList(QDir::Files),
+              (QStringList{QStringLiteral("15"), QStringLiteral("Stoc.dbf")}));
+    EXPECT_EQ(readAll(folder.env.tempFolder + QStringLiteral("/15")), save);
+    EXPECT_FALSE(QFileInfo::exists(parts));
+}
+
+// A response cut inside its attachments is a transmission error; what was split off goes and
+// the temp folder keeps what it had.
+TEST(Exchange, aResponseCutInsideAnAttachmentLeavesNothing) {
+    for (const qint64 limit : {qint64(40), qint64(70000), qint64(140000)}) {
+        ProgramFolder folder;
+        writeAll(folder.env.tempFolder + QStringLiteral("/old.txt"), "old");
+        FakeService service;
+        service.response =
+            "#ATTACH 15 : 100000\r\n#ATTACH Stoc.dbf : 80000\r\n/END\r\n" + QByteArray(180000, 's');
+        FaultProxy proxy(service.port());
+        proxy.fault = FaultProxy::Fault::CutDownload;
+        proxy.limit = limit;
+        RemoteExchange e(folder.env, loopbackSettings(proxy.port()));
+        EXPECT_FALSE(exchange(e, {QStringLiteral("/GET_FILE 15")})) << limit;
+        EXPECT_TRUE(proxy.cut) << limit;
+        EXPECT_EQ(e.failureText(),
+                  safety::failure::Transmission + QLatin1Char('\n') + safety::failure::LinkBroken)
+            << limit;
+        EXPECT_EQ(folder.looseFiles(), QStringList()) << limit;
+        EXPECT_EQ(QDir(folder.env.programFolder).entryList({QStringLiteral("*.parts")}, QDir::Dirs),
+                  QStringList())
+            << limit;
+        EXPECT_EQ(QDir(folder.env.tempFolder).entryList(QDir::Files),
+                  QStringList{QStringLiteral("old.txt")})
+            << limit;
     }
 }
 

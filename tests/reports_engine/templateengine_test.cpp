@@ -1,6 +1,7 @@
 // The template engine and the dual engine on small models: markers, the marker-row fill, zero
 // values, result names, and the files we write read back by our reader and by xlrd.
 #include "platform/scriptedinteraction.h"
+#include "reports/cellwalk.h"
 #include "reports/reporterror.h"
 #include "reports/resultfiles.h"
 #include "reports/texportxlsmodel.h"
@@ -239,6 +240,67 @@ INSTANTIATE_TEST_SUITE_P(Models, CompactFill,
                                      .toStdString();
                              return name + "_fromRow" + std::to_string(std::get<1>(param.param));
                          });
+
+// The engine fills an .xlsx list without making its copies until it writes them; the cells of
+// the result must be those of the copies made at once by the same steps (the marker found, the
+// row copied for every record, each record written, the marker row deleted).
+TEST(XlsxListFill, givesTheCellsOfTheCopiesMadeAtOnce) {
+    QTemporaryDir out;
+    const QString model = out.filePath(u"Filtrare.xlsx"_s);
+    ASSERT_TRUE(QFile::copy(u":/models/Filtrare.xlsx"_s, model));
+    const store::ResultSet mixed = mixedRows();
+    store::ResultSet rows;
+    rows.names = mixed.names;
+    rows.kinds = mixed.kinds;
+    for (int i = 0; i < 1500; ++i) { // more than the copies made at a time and written at once
+        QVariantList row = mixed.rows[i % mixed.rowCount()];
+        row[0] = qint64(i);
+        row[1] = row[1].toString() + u" \u0218tef\u0103nescu "_s + QString::number(i);
+        rows.rows.append(row);
+    }
+
+    platform::ScriptedInteraction ui;
+    reports::TExportXLSModel engine{ui, out.path()};
+    ASSERT_TRUE(engine.OpenModel(model));
+    engine.FillList(rows);
+    const QString unmade = out.filePath(u"unmade.xlsx"_s);
+    engine.saveAs(unmade);
+
+    auto book = xls::Workbook::open(model.toStdString());
+    xls::Sheet& s = book->sheet(1);
+    int marker = 0;
+    reports::walkCells(s, [&](int r, int c) {
+        if (reports::cellText(s, r, c).trimmed().compare(u"#DBF"_s, Qt::CaseInsensitive) == 0) {
+            s.setEmpty(r, c);
+            marker = r;
+        }
+        return true;
+    });
+    ASSERT_GT(marker, 0);
+    const auto columns = reports::markerColumns(s, marker, rows.names);
+    s.insertRowCopies(marker, marker, marker, rows.rowCount());
+    for (int i = 0; i < rows.rowCount(); ++i)
+        reports::writeRecord(s, marker + i, columns, rows, i, i + 1, QVariant(u"-"_s));
+    s.deleteRows(marker + rows.rowCount(), 1);
+    const QString atOnce = out.filePath(u"at-once.xlsx"_s);
+    book->save(atOnce.toStdString());
+
+    auto a = xls::Workbook::open(atOnce.toStdString()),
+         b = xls::Workbook::open(unmade.toStdString());
+    xls::Sheet &x = a->sheet(1), &y = b->sheet(1);
+    ASSERT_EQ(x.lastRow(), y.lastRow());
+    ASSERT_EQ(x.lastColumn(), y.lastColumn());
+    EXPECT_GT(x.lastRow(), rows.rowCount());
+    EXPECT_EQ(x.mergedRanges(), y.mergedRanges());
+    for (int r = 1; r <= x.lastRow(); ++r)
+        for (int c = 1; c <= x.lastColumn(); ++c) {
+            const xls::Cell u = x.cell(r, c), v = y.cell(r, c);
+            ASSERT_EQ(u.kind, v.kind) << r << "," << c;
+            ASSERT_EQ(u.toText(), v.toText()) << r << "," << c;
+            ASSERT_EQ(u.format, v.format) << r << "," << c;
+            ASSERT_EQ(x.formula(r, c), y.formula(r, c)) << r << "," << c;
+        }
+}
 
 struct Dual : ::testing::Test {
     QTemporaryDir out;

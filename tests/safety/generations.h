@@ -5,26 +5,16 @@
 // by a write in progress, or mixing two states, shows as no generation at all.
 
 #include "dbf/table.h"
+#include "testkit/childprocess.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <functional>
 #include <optional>
 #include <thread>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace safetytest {
 
@@ -82,92 +72,46 @@ inline std::optional<int> generationOf(const QString& path) {
     return g;
 }
 
-// Runs `body` in a child process; it exits 0 when body returns, 1 when it throws.
-inline pid_t spawn(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 0;
-        try {
-            body();
-        } catch (...) {
-            code = 1;
-        }
-        _exit(code);
-    }
-    return pid;
-}
-
-inline int exitCode(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-#ifdef _WIN32
-// Windows has no fork(): the writer is this test program started again with the test case
-// TERRAGEST_GENERATION_WRITER_CHILD() defines as its only case, told its table and first
-// generation through the environment, and ended by TerminateProcess (QProcess::kill).
-inline void writeGenerationsAsChild() {
-    const QString table = qEnvironmentVariable("TERRAGEST_WRITER_TABLE");
-    if (table.isEmpty())
-        GTEST_SKIP() << "the writer killWriterInMidBatch starts, and only that";
-    const int from = qEnvironmentVariableIntValue("TERRAGEST_WRITER_FROM");
-    dbf::Table t(native(table), dbf::OpenMode::ReadWrite);
-    for (int g = from; g < from + 100000; ++g)
+// The writer of the tests, as another process: writes generations `from` (the second argument),
+// `from` + 1, ... of the table (the first) until it is killed or, when a third argument names a
+// file, until that file appears; then with a pause of a millisecond between batches, as between
+// the commits of any user (a writer committing back to back can keep a save waiting for its
+// turn: the lock is polled, not queued).
+inline int writeGenerations(const QStringList& arguments) {
+    dbf::Table t(native(arguments.at(0)), dbf::OpenMode::ReadWrite);
+    const int from = arguments.at(1).toInt();
+    const QString stop = arguments.value(2);
+    const auto end = std::chrono::steady_clock::now() + testkit::child::KillPatience;
+    for (int g = from; g < from + 100000 && std::chrono::steady_clock::now() < end; ++g) {
+        if (!stop.isEmpty() && QFileInfo::exists(stop))
+            break;
         writeGeneration(t, g);
+        if (!stop.isEmpty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
 }
+
+// Defines the writer's role; once in each test program that uses the writer.
 #define TERRAGEST_GENERATION_WRITER_CHILD()                                                        \
-    TEST(GenerationWriter, DISABLED_writesUntilKilled) {                                           \
-        safetytest::writeGenerationsAsChild();                                                     \
+    TESTKIT_CHILD_ROLE(writeGenerations) {                                                         \
+        return safetytest::writeGenerations(arguments);                                            \
     }
 
-inline bool killWriterInMidBatch(const QString& table, int from) {
-    const QString journal = table + QStringLiteral(".jnl");
-    wchar_t self[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TERRAGEST_WRITER_TABLE"), table);
-    environment.insert(QStringLiteral("TERRAGEST_WRITER_FROM"), QString::number(from));
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        QProcess writer;
-        writer.setProcessEnvironment(environment);
-        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.setStandardOutputFile(QProcess::nullDevice());
-        writer.start(QString::fromWCharArray(self, int(n)),
-                     {QStringLiteral("--gtest_filter=GenerationWriter.DISABLED_writesUntilKilled"),
-                      QStringLiteral("--gtest_also_run_disabled_tests")});
-        if (!writer.waitForStarted(30000))
-            return false;
-        while (QFileInfo(journal).size() == 0 && writer.state() == QProcess::Running)
-            std::this_thread::yield();
-        writer.kill();
-        writer.waitForFinished(30000);
-        if (QFileInfo(journal).size() > 0)
-            return true;
-    }
-    return false;
-}
-#else
 // Starts writers of generations `from`, `from` + 1, ... and kills one as soon as its batch
 // journal holds something, so that a batch a writer died in (most often with records already
 // rewritten) is left behind. False when no attempt caught a writer inside a batch.
 inline bool killWriterInMidBatch(const QString& table, int from) {
     const QString journal = table + QStringLiteral(".jnl");
     for (int attempt = 0; attempt < 50; ++attempt) {
-        const pid_t writer = spawn([&] {
-            dbf::Table t(native(table), dbf::OpenMode::ReadWrite);
-            for (int g = from; g < from + 100000; ++g)
-                writeGeneration(t, g);
-        });
-        for (int poll = 0; poll < 1000000 && QFileInfo(journal).size() == 0; ++poll)
+        testkit::ChildProcess writer("writeGenerations", {table, QString::number(from)});
+        while (QFileInfo(journal).size() == 0 && writer.running())
             std::this_thread::yield();
-        kill(writer, SIGKILL);
-        exitCode(writer);
+        writer.kill();
         if (QFileInfo(journal).size() > 0)
             return true;
     }
     return false;
 }
-#endif
 
 } // namespace safetytest

@@ -25,8 +25,13 @@ const QString TableName = QStringLiteral("Contract.DBF");
 
 // The generation python3-dbf and python3-dbfread each see in every table (-1: none, a torn or
 // mixed picture), read before this engine opens the tables (an open would undo a journal that
-// came with them). nullopt when /usr/bin/python3 lacks the modules.
+// came with them). nullopt when /usr/bin/python3 lacks the modules, and in the Windows build:
+// the oracles are Linux programs and read Linux paths.
 std::optional<QMap<QString, QMap<QString, int>>> oracleGenerations(const QStringList& tables) {
+#ifdef _WIN32
+    Q_UNUSED(tables);
+    return std::nullopt;
+#endif
     const auto run = [](const QStringList& arguments) {
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
@@ -82,8 +87,8 @@ protected:
             }
         }
         if (!oracles)
-            std::cerr << "python3-dbf and python3-dbfread missing: the tables were not read by "
-                         "them\n";
+            std::cerr << "python3-dbf and python3-dbfread are not at hand: the tables were not "
+                         "read by them\n";
     }
 
     std::string lastMessage() const {
@@ -97,15 +102,8 @@ protected:
 
 TEST_F(SaveWhileWritingTest, savesUnderAWritingProcess_eachHoldOneCommittedState) {
     const QString stop = program.path(QStringLiteral("stop"));
-    const pid_t writer = spawn([&] {
-        dbf::Table table(native(program.data(TableName)), dbf::OpenMode::ReadWrite);
-        // A pause between batches, as between the commits of any user: a writer committing back
-        // to back can keep a save waiting for its turn (the lock is polled, not queued).
-        for (int g = 1; g < 100000 && !QFileInfo::exists(stop); ++g) {
-            writeGeneration(table, g);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    testkit::ChildProcess writer("writeGenerations",
+                                 {program.data(TableName), QStringLiteral("1"), stop});
     QStringList tables;
     for (int n = 0; n < 30; ++n) {
         const QString save = program.path(QStringLiteral("s%1.tgs").arg(n));
@@ -115,7 +113,7 @@ TEST_F(SaveWhileWritingTest, savesUnderAWritingProcess_eachHoldOneCommittedState
         tables << table;
     }
     writeFile(stop, "stop");
-    EXPECT_EQ(exitCode(writer), 0);
+    EXPECT_EQ(writer.wait(), 0);
     expectOneCommittedState(tables);
     // The writer really wrote between the saves.
     std::set<int> seen;

@@ -1,6 +1,4 @@
-// The writer process of killWriterInMidBatch on Windows (see generations.h).
+// The writer process of the tests that save while another process writes (see generations.h).
 #include "generations.h"
 
-#ifdef _WIN32
 TERRAGEST_GENERATION_WRITER_CHILD()
-#endif

@@ -7,17 +7,18 @@
 #include "dbf/presence.h"
 #include "dbf/table.h"
 #include "store/sharedfolder.h"
+#include "testkit/childprocess.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using sharingtest::PassMount;
+using testkit::ChildProcess;
+using testkit::Flag;
 
 namespace {
 
@@ -40,21 +41,25 @@ TEST(Presence, installationsWhoseLocksReachEachOtherKeepSlotsOfTheirOwn) {
     EXPECT_NE(first.slot(), second.slot());
 }
 
+// Holds a slot of the presence file of the folder (the first argument) as "PC-MORT", beating
+// every 20 ms, raises the flag of the second and goes on until it is killed.
+TESTKIT_CHILD_ROLE(holdAPresenceSlot) {
+    const dbf::Presence holder(presenceIn(arguments.at(0)), "PC-MORT",
+                               {std::chrono::milliseconds(20), std::chrono::milliseconds(300)});
+    Flag(arguments.at(1)).raise();
+    testkit::child::waitToBeKilled();
+}
+
 TEST(Presence, aHolderThatDiedIsNotTakenForALiveOne) {
     QTemporaryDir dir;
     // The holder is killed: its lock goes with it, its last heartbeat stays in the file.
-    const dbf::PresenceTiming shortFresh{std::chrono::milliseconds(20),
-                                         std::chrono::milliseconds(300)};
-    const pid_t child = fork();
-    if (child == 0) {
-        const dbf::Presence holder(presenceIn(dir.path()), "PC-MORT", shortFresh);
-        ::raise(SIGKILL);
-        _exit(1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    const dbf::Presence next(presenceIn(dir.path()), "PC-2", shortFresh);
+    const Flag holding(dir.filePath(u"holding"_s));
+    ChildProcess holder("holdAPresenceSlot", {dir.path(), holding.path()});
+    ASSERT_TRUE(holding.waitRaised());
+    holder.kill();
+    ASSERT_EQ(holder.wait(), ChildProcess::Killed);
+    const dbf::Presence next(presenceIn(dir.path()), "PC-2",
+                             {std::chrono::milliseconds(20), std::chrono::milliseconds(300)});
     EXPECT_TRUE(next.locksReachOthers());
     EXPECT_GE(next.slot(), 0);
 }
@@ -106,38 +111,34 @@ TEST_F(TwoClients, theGuardSaysWhatToChange_andTheMountIsNotRefusedUpFront) {
     EXPECT_TRUE(guard.refusal().contains(u"Ce trebuie schimbat: "_s));
 }
 
+constexpr int Increments = 40;
+
+// An installation working in the folder of the first argument: raises the counter of the table
+// of the second as many times as the third says, each time under the table's writer's lock.
+TESTKIT_CHILD_ROLE(raiseACounter) {
+    const dbf::Presence here(presenceIn(arguments.at(0)), "PC-SCRIITOR", Quick);
+    if (!here.locksReachOthers())
+        return 1;
+    for (int i = 0; i < arguments.at(2).toInt(); ++i) {
+        dbf::Table t(arguments.at(1).toStdString(), dbf::OpenMode::ReadWrite);
+        t.reserveForWriting(std::chrono::milliseconds(60000));
+        const auto n = std::get<std::int64_t>(t.read(0).values[0]);
+        t.update(0, {n + 1});
+    }
+    return 0;
+}
+
 // Installations whose locks reach each other (two processes through the one mount) lose no
 // update of a shared counter: the locks hold there as on a local disk.
 TEST_F(TwoClients, writersThroughOneMountLoseNoUpdate) {
     const std::string table = QFile::encodeName(a->path() + u"/CONTOR.DBF"_s).toStdString();
     dbf::Table::create(table, {{"N", dbf::FieldType::Numeric, 10, 0}});
     dbf::Table(table, dbf::OpenMode::ReadWrite).append({std::int64_t{0}});
-    constexpr int Increments = 40;
-    std::vector<pid_t> writers;
-    for (int w = 0; w < 2; ++w) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const dbf::Presence here(presenceIn(a->path()), "PC-SCRIITOR", Quick);
-            bool ok = here.locksReachOthers();
-            for (int i = 0; ok && i < Increments; ++i) {
-                try {
-                    dbf::Table t(table, dbf::OpenMode::ReadWrite);
-                    t.reserveForWriting(std::chrono::milliseconds(60000));
-                    const auto n = std::get<std::int64_t>(t.read(0).values[0]);
-                    t.update(0, {n + 1});
-                } catch (...) {
-                    ok = false;
-                }
-            }
-            _exit(ok ? 0 : 1);
-        }
-        writers.push_back(pid);
-    }
-    for (const pid_t pid : writers) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    const QString increments = QString::number(Increments);
+    ChildProcess first("raiseACounter", {a->path(), QString::fromStdString(table), increments});
+    ChildProcess second("raiseACounter", {a->path(), QString::fromStdString(table), increments});
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_EQ(second.wait(), 0);
     dbf::Table t(table);
     EXPECT_EQ(std::get<std::int64_t>(t.read(0).values[0]), 2 * Increments);
 }

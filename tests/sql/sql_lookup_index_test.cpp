@@ -7,6 +7,8 @@
 
 #include "../dbf/testutil.h"
 #include "sql/sqllookupindex.h"
+#include "testkit/bytesread.h"
+#include "testkit/childprocess.h"
 
 #include <QFileInfo>
 
@@ -16,9 +18,9 @@
 #include <functional>
 
 using namespace sqltest;
-using dbftest::exitCode;
-using dbftest::spawn;
 using store::Database;
+using testkit::bytesRead;
+using testkit::ChildProcess;
 
 namespace {
 
@@ -72,16 +74,64 @@ void expectAsFreshScan(Database& kept, const QTemporaryDir& dir, const char* ste
     }
 }
 
-// Bytes this process has read from files so far.
-qint64 bytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    qint64 value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return -1;
+// The writes of other processes: one statement on a data folder, a pack, a record changed by a
+// program that leaves the header alone, the table replaced by an older copy. Each returns
+// whether it went through.
+bool inAnotherProcess(const char* role, const QStringList& arguments) {
+    return ChildProcess(role, arguments).wait() == 0;
 }
+bool statementElsewhere(const QTemporaryDir& dir, const char* sql) {
+    return inAnotherProcess("statement", {dir.path(), QString::fromLatin1(sql)});
+}
+
+TESTKIT_CHILD_ROLE(statement) {
+    Database(arguments.at(0)).execute(arguments.at(1));
+    return 0;
+}
+
+TESTKIT_CHILD_ROLE(pack) {
+    dbf::Table t(arguments.at(0).toStdString(), dbf::OpenMode::Exclusive);
+    t.pack();
+    return 0;
+}
+
+// Changes a record in place and no header byte; only the file's modification time shows it
+// (set a second on, so the clock's tick does not matter).
+TESTKIT_CHILD_ROLE(changeARecordLeavingTheHeader) {
+    const std::string file = arguments.at(0).toStdString();
+    const auto when = std::filesystem::last_write_time(file);
+    std::string bytes = dbftest::readAll(file);
+    const auto at = bytes.find("7     sase");
+    if (at == std::string::npos)
+        return 1;
+    bytes.replace(at, 1, "X");
+    std::fstream(file, std::ios::binary | std::ios::in | std::ios::out)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+    std::filesystem::last_write_time(file, when + std::chrono::seconds(1));
+    return 0;
+}
+
+// Puts a copy of the first file in the place of the second.
+TESTKIT_CHILD_ROLE(replaceByACopy) {
+    const std::string saved = arguments.at(0).toStdString();
+    const std::string file = arguments.at(1).toStdString();
+    const std::string copy = file + ".copy";
+    std::filesystem::copy_file(saved, copy);
+    std::filesystem::rename(copy, file);
+    return 0;
+}
+
+// Skips the test where the bytes this process reads cannot be counted, or where the count does
+// not move when the table is read.
+#define REQUIRE_COUNTED_READS(file)                                                                \
+    do {                                                                                           \
+        const qint64 before = bytesRead();                                                         \
+        if (before < 0)                                                                            \
+            GTEST_SKIP() << "the bytes this process reads are not counted here";                   \
+        const auto whole = dbftest::readAll(file).size();                                          \
+        if (bytesRead() - before < qint64(whole))                                                  \
+            GTEST_SKIP() << "the count of bytes read does not move when a file is read here";      \
+    } while (false)
 
 } // namespace
 
@@ -119,60 +169,24 @@ TEST(SqlLookupIndex, LookupsFollowWritesOfOtherProcesses) {
     std::filesystem::copy_file(file, saved);
     Database kept(dir.path());
     expectAsFreshScan(kept, dir, "before any write");
-    const auto inChild = [&](std::function<void(Database&)> work) {
-        return [&dir, work] {
-            return exitCode(spawn([&dir, work] {
-                       Database db(dir.path());
-                       work(db);
-                       return true;
-                   })) == 0;
-        };
-    };
+    const QString table = QString::fromStdString(file);
     const struct {
         const char* name;
         std::function<bool()> write;
     } steps[] = {
         {"looked-up value updated",
-         inChild([](Database& db) { db.execute(u"UPDATE T SET NAME = 'doi' WHERE ID = 5"_qs); })},
+         [&] { return statementElsewhere(dir, "UPDATE T SET NAME = 'doi' WHERE ID = 5"); }},
         {"key changed",
-         inChild([](Database& db) { db.execute(u"UPDATE T SET ID = 55 WHERE ID = 5"_qs); })},
+         [&] { return statementElsewhere(dir, "UPDATE T SET ID = 55 WHERE ID = 5"); }},
         {"row appended",
-         inChild([](Database& db) { db.execute(u"INSERT INTO T VALUES (9, 'A', 'noua')"_qs); })},
-        {"row deleted",
-         inChild([](Database& db) { db.execute(u"DELETE FROM T WHERE ID = 1"_qs); })},
-        {"table packed",
-         [&] {
-             return exitCode(spawn([&] {
-                        dbf::Table t(file, dbf::OpenMode::Exclusive);
-                        t.pack();
-                        return true;
-                    })) == 0;
-         }},
-        // Another program changes a record in place and no header byte; only the file's
-        // modification time shows it (set a second on, so the clock's tick does not matter).
+         [&] { return statementElsewhere(dir, "INSERT INTO T VALUES (9, 'A', 'noua')"); }},
+        {"row deleted", [&] { return statementElsewhere(dir, "DELETE FROM T WHERE ID = 1"); }},
+        {"table packed", [&] { return inAnotherProcess("pack", {table}); }},
         {"record changed by a program that leaves the header alone",
-         [&] {
-             return exitCode(spawn([&] {
-                        const auto when = std::filesystem::last_write_time(file);
-                        std::string bytes = dbftest::readAll(file);
-                        const auto at = bytes.find("7     sase");
-                        if (at == std::string::npos)
-                            return false;
-                        bytes.replace(at, 1, "X");
-                        std::fstream(file, std::ios::binary | std::ios::in | std::ios::out)
-                            .write(bytes.data(), std::streamsize(bytes.size()));
-                        std::filesystem::last_write_time(file, when + std::chrono::seconds(1));
-                        return true;
-                    })) == 0;
-         }},
+         [&] { return inAnotherProcess("changeARecordLeavingTheHeader", {table}); }},
         {"file replaced by an older copy",
          [&] {
-             return exitCode(spawn([&] {
-                        const std::string copy = file + ".copy";
-                        std::filesystem::copy_file(saved, copy);
-                        std::filesystem::rename(copy, file);
-                        return true;
-                    })) == 0;
+             return inAnotherProcess("replaceByACopy", {QString::fromStdString(saved), table});
          }},
     };
     for (const auto& s : steps) {
@@ -189,13 +203,7 @@ TEST(SqlLookupIndex, OurOwnCommitsKeepTheIndexRight) {
     makeFolder(dir);
     Database kept(dir.path());
     expectAsFreshScan(kept, dir, "before any write");
-    const auto elsewhere = [&dir](const char* sql) {
-        return exitCode(spawn([&dir, sql] {
-                   Database db(dir.path());
-                   db.execute(QString::fromLatin1(sql));
-                   return true;
-               })) == 0;
-    };
+    const auto elsewhere = [&dir](const char* sql) { return statementElsewhere(dir, sql); };
     const auto here = [&kept](std::initializer_list<const char*> statements) {
         for (const char* sql : statements)
             kept.execute(QString::fromLatin1(sql));
@@ -324,10 +332,9 @@ TEST(SqlLookupIndex, TransactionSeesItsOwnPendingChanges) {
 // Lookups through the index, and the edit of a register: a write by id, then a read of the row
 // back. None reads the table once the index is there, and the read finds what the write left.
 TEST(SqlLookupIndex, LookupsAndWritesByIdReadAFewRecordsNotTheTable) {
-    if (bytesRead() < 0)
-        GTEST_SKIP() << "/proc/self/io is not readable here";
     QTemporaryDir dir;
     const std::string file = makeFolder(dir, 5000);
+    REQUIRE_COUNTED_READS(file);
     const qint64 size = QFileInfo(QString::fromStdString(file)).size();
     Database db(dir.path());
     const Probe probe{"ID", qint64(3000)};
@@ -365,10 +372,9 @@ TEST(SqlLookupIndex, LookupsAndWritesByIdReadAFewRecordsNotTheTable) {
 // second reads a few records. Untold, the second lookup scans again (and builds it); another
 // column, or the same name in another table, is not affected.
 TEST(SqlLookupIndex, AnnouncedLookupsAreIndexedFromTheFirst) {
-    if (bytesRead() < 0)
-        GTEST_SKIP() << "/proc/self/io is not readable here";
     QTemporaryDir dir;
     const std::string file = makeFolder(dir, 5000);
+    REQUIRE_COUNTED_READS(file);
     const qint64 size = QFileInfo(QString::fromStdString(file)).size();
     const struct {
         const char* name;

@@ -4,52 +4,57 @@
 #include "fixture.h"
 
 #include "../dbf/testutil.h"
+#include "sql/enginepath.h"
+#include "testkit/childprocess.h"
 
-#include <functional>
-
-#include <poll.h>
+#include <QDir>
 
 using namespace sqltest;
-using dbftest::exitCode;
-using dbftest::spawn;
 using store::Database;
+using testkit::ChildProcess;
+using testkit::Flag;
 
 namespace {
 
-// Another installation: a child process that runs `work` once told to and says when it is done.
+// The statements after the first four arguments, run on the data folder (the first argument)
+// once the flag named by the third is raised. The second flag is raised as soon as the process
+// runs, the fourth when the statements are done.
+TESTKIT_CHILD_ROLE(statementsWhenTold) {
+    Flag(arguments.at(1)).raise();
+    if (!Flag(arguments.at(2)).waitRaised())
+        return 2;
+    Database db(arguments.at(0));
+    for (const QString& sql : arguments.mid(4))
+        db.execute(sql);
+    Flag(arguments.at(3)).raise();
+    return 0;
+}
+
+// Another installation: a child process that runs its statements on the data folder once told
+// to, and says when it is done.
 class OtherInstallation {
 public:
-    explicit OtherInstallation(std::function<bool()> work) {
-        EXPECT_EQ(pipe(m_go), 0);
-        EXPECT_EQ(pipe(m_done), 0);
-        m_pid = spawn([&] {
-            char byte = 0;
-            if (read(m_go[0], &byte, 1) != 1 || !work())
-                return false;
-            return write(m_done[1], "x", 1) == 1;
-        });
-        close(m_go[0]);
-        close(m_done[1]);
+    OtherInstallation(const QTemporaryDir& dir, const QStringList& statements)
+        : m_ready(dir.filePath(QStringLiteral("ready")))
+        , m_go(dir.filePath(QStringLiteral("go")))
+        , m_done(dir.filePath(QStringLiteral("done")))
+        , m_child("statementsWhenTold",
+                  QStringList{dir.path(), m_ready.path(), m_go.path(), m_done.path()} +
+                      statements) {
+        // It is up and waiting before the test goes on, however slowly processes start here.
+        EXPECT_TRUE(m_ready.waitRaised());
     }
-    ~OtherInstallation() {
-        close(m_go[1]);
-        close(m_done[0]);
-    }
-    OtherInstallation(const OtherInstallation&) = delete;
-    OtherInstallation& operator=(const OtherInstallation&) = delete;
 
-    void start() { EXPECT_EQ(write(m_go[1], "x", 1), 1); }
+    void start() { m_go.raise(); }
     // Gives it a moment: work not kept waiting is done by then.
     bool doneWithin(int milliseconds) {
-        pollfd ready{m_done[0], POLLIN, 0};
-        return poll(&ready, 1, milliseconds) == 1;
+        return m_done.waitRaised(std::chrono::milliseconds(milliseconds));
     }
-    int exitCode() { return dbftest::exitCode(m_pid); }
+    int exitCode() { return m_child.wait(); }
 
 private:
-    int m_go[2] = {-1, -1};
-    int m_done[2] = {-1, -1};
-    pid_t m_pid = -1;
+    Flag m_ready, m_go, m_done;
+    ChildProcess m_child;
 };
 
 // Runs a write that must give up on a table another writer holds.
@@ -118,12 +123,10 @@ TEST(SqlSharedWrite, NoteSavedWhileTheSurfaceIsRecomputedKeepsTheSurface) {
               {{std::int64_t(1), std::string("veche"), 0.0}});
     makeTable(parcele, {N("IDCON", 10, 0), N("SUPRAF", 10, 4)}, {});
 
-    OtherInstallation register_([&] {
-        Database other(dir.path());
-        other.execute(QStringLiteral("INSERT INTO Parcele VALUES (1, 1.0), (1, 1.5)"));
-        return other.execute(QStringLiteral("UPDATE Contract SET SUPRAFT = (SELECT SUM(SUPRAF) "
-                                            "FROM Parcele P WHERE P.IDCON = Contract.IDCON)")) == 1;
-    });
+    OtherInstallation register_(
+        dir, {u"INSERT INTO Parcele VALUES (1, 1.0), (1, 1.5)"_qs,
+              u"UPDATE Contract SET SUPRAFT = (SELECT SUM(SUPRAF) FROM Parcele P WHERE P.IDCON = "
+              "Contract.IDCON)"_qs});
     Database editor(dir.path());
     bool recomputedFirst = false;
     editor.setWriteObserver([&](Database::WriteMoment moment, const QString& table) {
@@ -140,6 +143,19 @@ TEST(SqlSharedWrite, NoteSavedWhileTheSurfaceIsRecomputedKeepsTheSurface) {
     EXPECT_EQ(register_.exitCode(), 0);
     EXPECT_EQ(editor.query(QStringLiteral("SELECT OBS, SUPRAFT FROM Contract")).rows,
               (QList<QVariantList>{{u"arendaş nou"_qs, 2.5}}));
+}
+
+// Once the flag (the fourth argument) is raised, raises the field named by the second argument of
+// the row ID = 1 of T by one, as many times as the third says, in the data folder of the first.
+TESTKIT_CHILD_ROLE(raiseOneRow) {
+    Database db(arguments.at(0));
+    const QString sql = u"UPDATE T SET %1 = %1 + 1 WHERE ID = 1"_qs.arg(arguments.at(1));
+    if (!Flag(arguments.at(3)).waitRaised())
+        return 2;
+    for (int i = 0; i < arguments.at(2).toInt(); ++i)
+        if (db.execute(sql) != 1)
+            return 1;
+    return 0;
 }
 
 TEST(SqlSharedWrite, TwoProcessesRaisingOneRowLoseNoUpdate) {
@@ -161,21 +177,14 @@ TEST(SqlSharedWrite, TwoProcessesRaisingOneRowLoseNoUpdate) {
         makeTable(file, {N("ID", 4, 0), N("A", 8, 0), N("B", 8, 0), C("OBS", 20)},
                   {{std::int64_t(1), std::int64_t(0), std::int64_t(0), std::string("x")},
                    {std::int64_t(2), std::int64_t(0), std::int64_t(0), std::string("y")}});
-        const auto raise = [&](const char* column) {
-            return spawn([&, column] {
-                Database db(dir.path());
-                const QString sql =
-                    u"UPDATE T SET %1 = %1 + 1 WHERE ID = 1"_qs.arg(QString::fromLatin1(column));
-                for (int i = 0; i < kTimes; ++i)
-                    if (db.execute(sql) != 1)
-                        return false;
-                return true;
-            });
-        };
-        const pid_t a = raise(c.first);
-        const pid_t b = raise(c.second);
-        EXPECT_EQ(exitCode(a), 0);
-        EXPECT_EQ(exitCode(b), 0);
+        const Flag go(dir.filePath(u"go"_qs));
+        const QString times = QString::number(kTimes);
+        ChildProcess a("raiseOneRow", {dir.path(), QString::fromLatin1(c.first), times, go.path()});
+        ChildProcess b("raiseOneRow",
+                       {dir.path(), QString::fromLatin1(c.second), times, go.path()});
+        go.raise();
+        EXPECT_EQ(a.wait(), 0);
+        EXPECT_EQ(b.wait(), 0);
         const std::int64_t raisedA = c.second[0] == 'A' ? 2 * kTimes : kTimes;
         const std::int64_t raisedB = c.second[0] == 'B' ? kTimes : 0;
         const auto rows = records(file);
@@ -230,11 +239,7 @@ TEST(SqlSharedWrite, RestructureWaitsForAStatementBetweenItsReadsAndItsWrite) {
     const std::string file = path(dir, "T.DBF");
     makeTable(file, {C("A", 4), C("B", 4), C("C", 4)},
               {{std::string("a1"), std::string("b1"), std::string("c1")}});
-    OtherInstallation restructurer([&] {
-        Database other(dir.path());
-        other.execute(QStringLiteral("ALTER TABLE T DROP B, ADD D CHAR(4)"));
-        return true;
-    });
+    OtherInstallation restructurer(dir, {u"ALTER TABLE T DROP B, ADD D CHAR(4)"_qs});
 
     Database db(dir.path());
     bool finishedFirst = false;
@@ -253,6 +258,29 @@ TEST(SqlSharedWrite, RestructureWaitsForAStatementBetweenItsReadsAndItsWrite) {
               (QList<QVariantList>{{u"a1"_qs, u"c1"_qs, u""_qs}, {u"a2"_qs, u"c2"_qs, u""_qs}}));
 }
 
+// Inserts 200 rows (A, B, C) = (aN, bN, cN) into T of the data folder (the first argument),
+// raising the flag of the second once it has the folder open, and writes how many rows went in
+// into the file of the third. An insert may fail on a restructure, with its message.
+TESTKIT_CHILD_ROLE(insertWhileRestructured) {
+    Database db(arguments.at(0));
+    Flag(arguments.at(1)).raise();
+    int written = 0;
+    for (int i = 0; i < 200; ++i) {
+        const QString n = QString::number(i);
+        try {
+            written += int(db.execute(QStringLiteral("INSERT INTO T (A, B, C) VALUES (?, ?, ?)"),
+                                      {u"a"_qs + n, u"b"_qs + n, u"c"_qs + n}));
+        } catch (const store::DbError& e) {
+            if (!e.message().contains(u"changed by another program"_qs) &&
+                !e.message().contains(u"no column named B"_qs) &&
+                !e.message().contains(u"restructured"_qs))
+                return 1;
+        }
+    }
+    QFile out(arguments.at(2));
+    return out.open(QIODevice::WriteOnly) && out.write(QByteArray::number(written)) > 0 ? 0 : 1;
+}
+
 TEST(SqlSharedWrite, RestructuresRacingInsertsNeverMisplaceAValue) {
     // One process inserts rows (A, B, C) = (aN, bN, cN) while another keeps swapping B for D and
     // back. Statements on either side may fail, with a message; a row that is in the file holds
@@ -260,28 +288,10 @@ TEST(SqlSharedWrite, RestructuresRacingInsertsNeverMisplaceAValue) {
     QTemporaryDir dir;
     const std::string file = path(dir, "T.DBF");
     makeTable(file, {C("A", 6), C("B", 6), C("C", 6)}, {});
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t inserter = spawn([&] {
-        close(pipeEnds[0]);
-        Database db(dir.path());
-        int written = 0;
-        for (int i = 0; i < 200; ++i) {
-            const QString n = QString::number(i);
-            try {
-                written +=
-                    int(db.execute(QStringLiteral("INSERT INTO T (A, B, C) VALUES (?, ?, ?)"),
-                                   {u"a"_qs + n, u"b"_qs + n, u"c"_qs + n}));
-            } catch (const store::DbError& e) {
-                if (!e.message().contains(u"changed by another program"_qs) &&
-                    !e.message().contains(u"no column named B"_qs) &&
-                    !e.message().contains(u"restructured"_qs))
-                    return false;
-            }
-        }
-        return write(pipeEnds[1], &written, sizeof written) == sizeof written;
-    });
-    close(pipeEnds[1]);
+    const Flag ready(dir.filePath(u"ready"_qs));
+    const QString count = dir.filePath(u"written"_qs);
+    ChildProcess inserter("insertWhileRestructured", {dir.path(), ready.path(), count});
+    ASSERT_TRUE(ready.waitRaised());
     {
         Database db(dir.path());
         for (int i = 0; i < 20; ++i) {
@@ -295,10 +305,10 @@ TEST(SqlSharedWrite, RestructuresRacingInsertsNeverMisplaceAValue) {
             }
         }
     }
-    int written = -1;
-    EXPECT_EQ(read(pipeEnds[0], &written, sizeof written), ssize_t(sizeof written));
-    close(pipeEnds[0]);
-    EXPECT_EQ(exitCode(inserter), 0);
+    EXPECT_EQ(inserter.wait(), 0);
+    QFile counted(count);
+    ASSERT_TRUE(counted.open(QIODevice::ReadOnly));
+    const int written = counted.readAll().toInt();
 
     dbf::Table t(file);
     const int a = t.fieldIndex("A"), b = t.fieldIndex("B"), c = t.fieldIndex("C"),
@@ -376,4 +386,29 @@ TEST(SqlSharedWrite, WritersWaitForATransactionAndReadersDoNot) {
     // The undone transaction holds nothing any more.
     EXPECT_EQ(first.execute(QStringLiteral("UPDATE T1 SET A = A + 1")), 1);
     EXPECT_EQ(reader.scalar(QStringLiteral("SELECT A FROM T1")), QVariant(qint64(3)));
+}
+
+TEST(SqlSharedWrite, ARestructureThatKeepsTheSizeIsSeenByTheNextStatement) {
+    // Another installation swaps field B for D of the same width at once: the file keeps its
+    // size and, within the second, its time in whole seconds. The next statement of this one
+    // reads the new fields, in a folder named in plain letters or with diacritics alike.
+    for (const QString& name : {u"Date"_qs, u"Primăria Ștefănești"_qs}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir root;
+        const QString folder = root.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        makeTable(store::EnginePath(folder + u"/T.DBF"_qs), {C("A", 4), C("B", 4), C("C", 4)},
+                  {{std::string("a1"), std::string("b1"), std::string("c1")}});
+        Database db(folder);
+        Database other(folder);
+        EXPECT_EQ(db.query(QStringLiteral("SELECT * FROM T")).rows,
+                  (QList<QVariantList>{{u"a1"_qs, u"b1"_qs, u"c1"_qs}}));
+        other.execute(QStringLiteral("ALTER TABLE T DROP B, ADD D CHAR(4)"));
+        const auto after = db.query(QStringLiteral("SELECT * FROM T"));
+        EXPECT_EQ(after.names, (QStringList{u"A"_qs, u"C"_qs, u"D"_qs}));
+        EXPECT_EQ(after.rows, (QList<QVariantList>{{u"a1"_qs, u"c1"_qs, u""_qs}}));
+        EXPECT_EQ(db.execute(QStringLiteral("UPDATE T SET D = 'd1'")), 1);
+        EXPECT_EQ(other.query(QStringLiteral("SELECT D FROM T")).rows,
+                  (QList<QVariantList>{{u"d1"_qs}}));
+    }
 }

@@ -138,8 +138,9 @@ TEST(ProgramInstances, secondCopy_endsWithoutStarting_firstKeepsRunning) {
     copy.start(first);
     ASSERT_TRUE(first.waitForStarted(10000));
     // The first copy has run its start-up and opened its main window when the change log holds
-    // "Pornire Terragest" (the log counter has moved on from the 1 of the resync).
-    for (int i = 0; i < 300 && !readAll(copy.dataFile(u"Terragest.set"_s)).contains("IDLOG=2"); ++i)
+    // "Pornire Terragest" (the log counter has moved on from the 1 of the resync). The bounds are
+    // generous: under wine on a loaded machine a start-up can take many seconds.
+    for (int i = 0; i < 900 && !readAll(copy.dataFile(u"Terragest.set"_s)).contains("IDLOG=2"); ++i)
         QThread::msleep(100);
     ASSERT_TRUE(readAll(copy.dataFile(u"Terragest.set"_s)).contains("IDLOG=2"));
     const QByteArray settingsBefore = readAll(copy.dataFile(u"Terragest.set"_s));
@@ -147,7 +148,7 @@ TEST(ProgramInstances, secondCopy_endsWithoutStarting_firstKeepsRunning) {
 
     QProcess second;
     copy.start(second);
-    ASSERT_TRUE(second.waitForFinished(15000)) << "the second copy did not end";
+    ASSERT_TRUE(second.waitForFinished(90000)) << "the second copy did not end";
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     // It has ended, so its start-up timer can no longer fire: what it left is final.

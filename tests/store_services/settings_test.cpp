@@ -1,22 +1,14 @@
 // The two settings files: INI rules, numbers, encoding and the identifier counters.
 #include "store/inifile.h"
 #include "store/settings.h"
+#include "testkit/childprocess.h"
 #include "testkit/programfolder.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -181,53 +173,17 @@ bool handOutIds(const QString& dataFolder, const QString& outFile, int count) {
 
 constexpr int PerProcess = 500;
 
-#ifdef _WIN32
-// Windows has no fork(): each other process is this test program started again with this case
-// alone, told its data folder and output file through the environment.
-TEST(SettingsChild, DISABLED_handsOutIds) {
-    const QString folder = qEnvironmentVariable("TERRAGEST_CHILD_DATA");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "a child of nextId_twoProcesses_handOutDistinctIds, and only that";
-    EXPECT_TRUE(handOutIds(folder, qEnvironmentVariable("TERRAGEST_CHILD_OUT"), PerProcess));
+// Another process handing out PerProcess identifiers of the data folder (the first argument) into
+// the file of the second.
+TESTKIT_CHILD_ROLE(handOutIds) {
+    return handOutIds(arguments.at(0), arguments.at(1), PerProcess) ? 0 : 1;
 }
-#endif
 
 TEST_F(SettingsTest, nextId_twoProcesses_handOutDistinctIds) {
-#ifdef _WIN32
-    wchar_t self[MAX_PATH];
-    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    QProcess children[2];
-    for (int p = 0; p < 2; ++p) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"TERRAGEST_CHILD_DATA"_s, env.dataFolder);
-        environment.insert(u"TERRAGEST_CHILD_OUT"_s, folder.path(u"ids"_s + QString::number(p)));
-        children[p].setProcessEnvironment(environment);
-        children[p].setStandardOutputFile(QProcess::nullDevice());
-        children[p].start(QString::fromWCharArray(self, int(n)),
-                          {u"--gtest_filter=SettingsChild.DISABLED_handsOutIds"_s,
-                           u"--gtest_also_run_disabled_tests"_s});
-    }
-    for (QProcess& child : children) {
-        ASSERT_TRUE(child.waitForFinished(120000));
-        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(child.exitCode(), 0);
-    }
-#else
-    pid_t children[2];
-    for (int p = 0; p < 2; ++p) {
-        children[p] = fork();
-        ASSERT_GE(children[p], 0);
-        if (children[p] == 0)
-            _exit(handOutIds(env.dataFolder, folder.path(u"ids"_s + QString::number(p)), PerProcess)
-                      ? 0
-                      : 1);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-#endif
+    testkit::ChildProcess first("handOutIds", {env.dataFolder, folder.path(u"ids0"_s)});
+    testkit::ChildProcess second("handOutIds", {env.dataFolder, folder.path(u"ids1"_s)});
+    ASSERT_EQ(first.wait(), 0);
+    ASSERT_EQ(second.wait(), 0);
     QSet<QByteArray> ids;
     for (int p = 0; p < 2; ++p)
         for (const QByteArray& id : readAll(folder.path(u"ids"_s + QString::number(p))).split('\n'))

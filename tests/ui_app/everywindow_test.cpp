@@ -12,10 +12,15 @@
 #include "ui/contracts/tlistasuprafete.h"
 #include "ui/widgets/numberfield.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSet>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -128,8 +133,21 @@ private Q_SLOTS:
                      qPrintable(QStringList(seen.begin(), seen.end()).join(u' ')));
     }
 
+    // In the style of each system the program runs on (both exist everywhere).
+    void everyWindowFitsItsTextsAt1280x800_data() {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Fusion") << u"Fusion"_s;
+        QTest::newRow("Windows") << u"Windows"_s;
+    }
+
     // On a 1280 x 800 screen, with a commune's names, codes and surfaces in the lists.
     void everyWindowFitsItsTextsAt1280x800() {
+        QFETCH(const QString, style);
+        QStyle* chosen = QStyleFactory::create(style);
+        QVERIFY2(chosen, qPrintable(style));
+        const QString before = QApplication::style()->name();
+        QApplication::setStyle(chosen);
+        const auto restore = qScopeGuard([&] { QApplication::setStyle(before); });
         QStringList faults;
         QStringList walked;
         withEveryWindow(
@@ -148,9 +166,19 @@ private Q_SLOTS:
                     QApplication::processEvents();
                     walked << window->objectName();
                     faults << testkit::textCuts(window);
+                    // The surfaces list shows every column of a parcel without scrolling.
+                    if (auto* surfaces = qobject_cast<TListaSuprafete*>(window)) {
+                        auto* grid = surfaces->findChild<QAbstractScrollArea*>(u"SMDBGrid1"_s);
+                        if (!grid)
+                            faults << u"TListaSuprafete: no grid SMDBGrid1"_s;
+                        else if (grid->horizontalScrollBar()->maximum() > 0)
+                            faults << u"TListaSuprafete/SMDBGrid1: its columns are %1 px wider "
+                                      "than the grid"_s.arg(grid->horizontalScrollBar()->maximum());
+                    }
                     if (const QString dir = qEnvironmentVariable("TERRAGEST_RENDER_DIR");
                         !dir.isEmpty())
-                        window->grab().save(dir + u'/' + window->objectName() + u".png"_s);
+                        window->grab().save(dir + u'/' + window->objectName() + u'-' + style +
+                                            u".png"_s);
                     if (window->objectName() != "Form3"_L1)
                         window->hide();
                 }

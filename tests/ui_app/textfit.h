@@ -2,7 +2,10 @@
 // What of a shown window cuts its text: labels narrower than their text or touching the control
 // beside them, buttons and group titles narrower than their size hint, text fields too narrow
 // for what they take, and columns of item views narrower than their title or their rows, or cut
-// by the view's edge. Every width is the widget's own: its font metrics and its size hints.
+// by the view's edge, and bands of a banded header narrower than their title. Every width is the
+// widget's own: its font metrics and its size hints.
+
+#include "ui/widgets/bandedheader.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -33,7 +36,7 @@ inline constexpr int ShownCharacters = 40;
 inline QString where(const QWidget* w) {
     QString name = w->objectName();
     for (const QWidget* p = w->parentWidget(); name.isEmpty() && p; p = p->parentWidget())
-        name = p->objectName().isEmpty() ? QString() : p->objectName() + u"/…"_s;
+        name = p->objectName().isEmpty() ? QString() : p->objectName() + u"/..."_s;
     return w->window()->objectName() + u'/' +
            (name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name);
 }
@@ -93,6 +96,23 @@ inline void checkLabel(const QLabel* label, QStringList& faults) {
     }
 }
 
+// The bands of a banded header, each as wide together as its title.
+inline void checkBands(const QAbstractItemView* view, const QHeaderView* header,
+                       QStringList& faults) {
+    const auto* banded = qobject_cast<const ui::BandedHeader*>(header);
+    if (!banded)
+        return;
+    for (int v = 0; v < banded->count();) {
+        const QString band = banded->bandOf(banded->logicalIndex(v));
+        int width = 0;
+        for (; v < banded->count() && banded->bandOf(banded->logicalIndex(v)) == band; ++v)
+            width += banded->sectionSize(banded->logicalIndex(v));
+        if (!band.isEmpty() && banded->bandSizeHint(band) > width)
+            faults << where(view) + u": the band \""_s + band +
+                          u"\" needs %1 px, has %2"_s.arg(banded->bandSizeHint(band)).arg(width);
+    }
+}
+
 inline void checkColumns(const QAbstractItemView* view, QStringList& faults) {
     const QHeaderView* header = nullptr;
     if (const auto* table = qobject_cast<const QTableView*>(view))
@@ -122,6 +142,7 @@ inline void checkColumns(const QAbstractItemView* view, QStringList& faults) {
             c == header->logicalIndex(header->count() - 1))
             faults << where(view) + u": the last column \""_s + title + u"\" is cut by the edge"_s;
     }
+    checkBands(view, header, faults);
 }
 
 // Everything of `window` (shown, laid out) that cuts its text.

@@ -237,4 +237,32 @@ TEST(CompoundFile, streamsOfEverySizeRoundTrip) {
     }
 }
 
+TEST(CompoundFile, aStreamMadeWhileWritingGivesTheSameFileAsOneHeld) {
+    // In the mini stream, at the cut-off, in sectors and past 109 FAT sectors; handed out in
+    // uneven pieces. A source that gives another size than it announced is refused.
+    auto cf = xls::CompoundFile::read(model());
+    for (std::size_t size : {std::size_t(0), std::size_t(100), std::size_t(4095), std::size_t(4096),
+                             std::size_t(70001), std::size_t(8 * 1024 * 1024 + 3)}) {
+        std::string data(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            data[i] = static_cast<char>(i * 13 + i / 512);
+        const xls::CompoundFile::StreamSource source{
+            "workbook", size, [&](const xls::CompoundFile::Sink& sink) {
+                for (std::size_t at = 0, piece = 1; at < size; at += piece, piece = piece * 3 + 1)
+                    sink(std::string_view(data).substr(at, piece));
+            }};
+        std::string streamed;
+        cf.write([&](std::string_view piece) { streamed.append(piece); }, &source);
+        EXPECT_EQ(cf.size(&source), streamed.size()) << size;
+        *cf.stream("Workbook") = data;
+        EXPECT_TRUE(streamed == cf.write()) << size;
+        EXPECT_EQ(*xls::CompoundFile::read(streamed).stream("Workbook"), data) << size;
+        for (std::size_t claimed : {size + 1, size + 5000}) {
+            const xls::CompoundFile::StreamSource wrong{"Workbook", claimed, source.write};
+            EXPECT_THROW(cf.write([](std::string_view) {}, &wrong), xls::XlsError)
+                << size << " as " << claimed;
+        }
+    }
+}
+
 } // namespace

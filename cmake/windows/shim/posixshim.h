@@ -1,9 +1,7 @@
 #pragma once
 // What the suites' helpers take from POSIX, for their Windows build: a fresh temporary folder
-// (mkdtemp) and the local time (localtime_r). fork() does not exist there: it fails with ENOSYS,
-// so the cases that start a child that way fail under Windows and are listed as left out of the
-// Windows run (cmake/windows/posix-only.txt); the two-process cases of the file layer run in
-// tests/windows with children of their own.
+// (mkdtemp) and the local time (localtime_r). Other processes of a test are started with
+// tests/testkit/childprocess.h on both systems.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,13 +29,4 @@ inline char* mkdtemp(char* pattern) {
 #include <ctime>
 inline std::tm* localtime_r(const std::time_t* t, std::tm* out) {
     return localtime_s(out, t) == 0 ? out : nullptr;
-}
-
-#include <csignal>
-#ifndef SIGKILL
-#define SIGKILL 9
-#endif
-inline int kill(int, int) {
-    errno = ENOSYS;
-    return -1;
 }

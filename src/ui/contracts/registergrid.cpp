@@ -1,6 +1,7 @@
 #include "ui/contracts/registergrid.h"
 
 #include "contracts/rowsmodel.h"
+#include "ui/contracts/columnswithinwidth.h"
 #include "ui/widgets/bandedheader.h"
 
 #include <QHeaderView>
@@ -16,7 +17,8 @@ namespace ui {
 
 using namespace Qt::Literals::StringLiterals;
 
-QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, QWidget* parent) {
+QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, QWidget* parent,
+                             ColumnFit fit) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(QLatin1String(objectName));
     grid->setHorizontalHeader(new BandedHeader(contracts::RowsModel::BandRole, grid));
@@ -35,21 +37,25 @@ QTableView* makeRegisterGrid(const char* objectName, QAbstractItemModel* model, 
         grid->setColumnWidth(c, grid->horizontalHeader()->sectionSizeHint(c));
     grid->setStyleSheet(u"QTableView { gridline-color: #c8d0dc; alternate-background-color: "
                         "#f1f5fb; selection-background-color: #2d5fa8; }"_s);
+    if (fit == ColumnFit::WithinWidth) {
+        new ColumnsWithinWidth(grid);
+        return grid;
+    }
     // Whatever rows come in, a column grows to show its title and the rows in sight whole.
-    const auto fit = [grid] { fitColumnsToRows(grid); };
-    QObject::connect(model, &QAbstractItemModel::modelReset, grid, fit);
-    QObject::connect(model, &QAbstractItemModel::layoutChanged, grid, fit);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, fit);
-    QObject::connect(model, &QAbstractItemModel::dataChanged, grid, fit);
-    QObject::connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, fit);
+    const auto grow = [grid] { fitColumnsToRows(grid); };
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, grow);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, grid, grow);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, grid, grow);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, grid, grow);
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, grow);
     return grid;
 }
 
-void fitColumnsToRows(QTableView* grid) {
+QList<int> rowWidthsInSight(const QTableView* grid) {
     QAbstractItemModel* model = grid->model();
+    QList<int> widths(model ? model->columnCount() : 0, 0);
     if (!model)
-        return;
-    QHeaderView* header = grid->horizontalHeader();
+        return widths;
     // The rows in sight, or the first ones before the grid is laid out.
     const int first = std::max(0, grid->rowAt(0));
     int last = grid->rowAt(grid->viewport()->height() - 1);
@@ -60,15 +66,28 @@ void fitColumnsToRows(QTableView* grid) {
     option.font = grid->font();
     option.features |= QStyleOptionViewItem::HasDisplay;
     for (int c = 0; c < model->columnCount(); ++c) {
-        if (header->isSectionHidden(c))
+        if (grid->isColumnHidden(c))
             continue;
-        int wanted = header->sectionSizeHint(c);
         for (int r = first; r <= last; ++r) {
             const QModelIndex index = model->index(r, c);
             if (QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(index))
-                wanted = std::max(wanted, delegate->sizeHint(option, index).width() +
-                                              (grid->showGrid() ? 1 : 0));
+                widths[c] = std::max(widths[c], delegate->sizeHint(option, index).width() +
+                                                    (grid->showGrid() ? 1 : 0));
         }
+    }
+    return widths;
+}
+
+void fitColumnsToRows(QTableView* grid) {
+    QAbstractItemModel* model = grid->model();
+    if (!model)
+        return;
+    QHeaderView* header = grid->horizontalHeader();
+    const QList<int> rows = rowWidthsInSight(grid);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int wanted = std::max(header->sectionSizeHint(c), rows[c]);
         if (header->sectionSize(c) < wanted)
             header->resizeSection(c, wanted);
     }

@@ -35,7 +35,8 @@ TListaSuprafete::TListaSuprafete(contracts::SurfacesList& list, TAddParc& parcel
     setWindowTitle(u"Lista Suprafete"_s);
     resize(1260, 780); // within a 1280 x 800 screen
 
-    m_grid = ui::makeRegisterGrid("SMDBGrid1", m_list.model(), this);
+    // All its columns in sight: the clerk reads a parcel's contract, lessor and place at once.
+    m_grid = ui::makeRegisterGrid("SMDBGrid1", m_list.model(), this, ui::ColumnFit::WithinWidth);
     auto* filters = new QGroupBox(this);
     auto* fg = new QGridLayout(filters);
     m_tarlaNr = new QComboBox(filters);

@@ -80,7 +80,8 @@ TSelArendas::TSelArendas(platform::Interaction& ui, QWidget* parent)
     layout->addLayout(grid);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    setFixedWidth(560);
+    // As wide as its texts and fields need in the font it has, and no wider.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 bool TSelArendas::Execute(store::Database& db, const store::Settings& settings) {

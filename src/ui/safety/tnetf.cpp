@@ -109,6 +109,7 @@ QFrame* TNetF::buildLogin() {
     m_email = new QLineEdit(login);
     m_email->setObjectName(QStringLiteral("Email"));
     m_email->setMaxLength(100);
+    ui::roomForLimit(m_email, 100);
     form->addRow(QStringLiteral("E-mail"), m_email);
     m_pass = new QLineEdit(login);
     m_pass->setObjectName(QStringLiteral("Pass"));

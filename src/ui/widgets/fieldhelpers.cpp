@@ -18,6 +18,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QValidator>
 
 #include <algorithm>
@@ -128,14 +130,35 @@ void fitLongItems(QComboBox* combo) {
         list->setUniformItemSizes(true);
 }
 
+namespace {
+// Short codes show whole (a C.N.P. has 13 digits), however a long neighbour squeezes them; a
+// long text shows at least half of what it takes (up to 40 characters) in any font.
+int textRoom(const QFontMetrics& metrics, int limit) {
+    const QString widest(std::min(limit, 13), u'0');
+    const int half = metrics.averageCharWidth() * std::min(limit / 2, 40);
+    return std::max(metrics.horizontalAdvance(widest), half);
+}
+} // namespace
+
+void roomForLimit(QLineEdit* edit, int limit) {
+    edit->setMinimumWidth(textRoom(edit->fontMetrics(), limit) + 16); // frame and margins
+}
+
+void roomForLimit(QComboBox* combo, int limit) {
+    // The box around a text part of that width, as the combo box's style draws it.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    const QSize text(textRoom(combo->fontMetrics(), limit) + 4, combo->fontMetrics().height());
+    combo->setMinimumWidth(
+        combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width());
+}
+
 QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    // Short codes show whole (a C.N.P. has 13 digits), however a long neighbour squeezes them;
-    // a long text shows at least half of what it takes (up to 40 characters) in any font.
-    const QString widest(std::min(limit, 13), u'0');
-    const int half = e->fontMetrics().averageCharWidth() * std::min(limit / 2, 40);
-    e->setMinimumWidth(std::max(e->fontMetrics().horizontalAdvance(widest), half) + 16);
+    roomForLimit(e, limit);
     tableText(e, limit);
     if (upper)
         capitals(e);
@@ -148,6 +171,7 @@ QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper) 
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     fitLongItems(c);
+    roomForLimit(c, limit);
     tableText(c->lineEdit(), limit);
     if (upper)
         capitals(c);

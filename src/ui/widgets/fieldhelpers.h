@@ -41,8 +41,14 @@ void keepTypedText(QComboBox* combo);
 // A combo box as wide as a few characters instead of its longest item.
 void fitLongItems(QComboBox* combo);
 
+// Room, in the field's own font, for what it takes: a short code (up to 13 characters) whole,
+// a long text at least half of it (up to 40 characters).
+void roomForLimit(QLineEdit* edit, int limit);
+void roomForLimit(QComboBox* combo, int limit); // its text part
+
 // Editor fields, named for tests and hints: text limited to the code page (capitals unless
-// `upper` is false), and an editable combo box that adds nothing typed to its list.
+// `upper` is false), and an editable combo box that adds nothing typed to its list; both with
+// room for what they take.
 QLineEdit* textField(QWidget* parent, const char* name, int limit, bool upper = true);
 QComboBox* comboField(QWidget* parent, const char* name, int limit, bool upper = true);
 // A date picked from a calendar or typed as digits (DateTyping), shown "dd.MM.yyyy", between

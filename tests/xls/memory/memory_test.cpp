@@ -13,7 +13,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
+#include <random>
 
 namespace {
 
@@ -165,6 +169,44 @@ TEST(ReadingMemory, oversizedStreamsAreRefusedBeforeTheyAreAllocated) {
 } // namespace
 
 namespace {
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(WritingMemory, savingABigXlsSheetHoldsAFractionOfTheFile) {
+    // 60,000 rows of 20 cells, numbers and texts: a file of about 10 MB, past 109 FAT sectors
+    // (a DIFAT sector), made of the cells alone. The save writes the records as it makes them:
+    // it holds neither the sheet's records nor the workbook stream nor the file whole, and the
+    // file is the same bytes as toBytes().
+    auto book = xls::Workbook::open(XLS_MODEL);
+    xls::Sheet& s = book->sheet(1);
+    constexpr int kRows = 60000, kColumns = 20;
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kColumns; ++c) {
+            if (c % 4 == 0)
+                s.setText(r, c, "text " + std::to_string((r * c) % 501));
+            else
+                s.setNumber(r, c, (r * c) % 977 + 0.123);
+        }
+    std::random_device random; // other builds on this machine may run this suite meanwhile
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("xls-memory-" + std::to_string(random()) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "big.xls";
+    const std::size_t peak = peakDuring([&] { book->save(path); });
+    const std::string saved = fileBytes(path);
+    std::filesystem::remove_all(dir);
+    ASSERT_GT(saved.size(), 109u * 128 * 512);
+    EXPECT_LT(peak, saved.size() / 4) << "file " << saved.size();
+    EXPECT_TRUE(saved == book->toBytes());
+    // The same cells read back.
+    auto again = xls::Workbook::fromBytes(saved, "big.xls");
+    xls::Sheet& t = again->sheet(1);
+    EXPECT_EQ(t.cell(kRows, kColumns).text, "text " + std::to_string((kRows * kColumns) % 501));
+    EXPECT_DOUBLE_EQ(t.cell(kRows, kColumns - 1).number, (kRows * (kColumns - 1)) % 977 + 0.123);
+}
 
 TEST(WritingMemory, savingABigXlsxSheetHoldsLessThanItsText) {
     // 400,000 number cells: their XML is at least 22 bytes a cell (<c r="A1"><v>1</v></c>), about

@@ -57,25 +57,40 @@ protected:
     xlstest::TempDir dir;
 };
 
-TEST_P(LibreOffice, recalculatedTotalsCoverExactlyTheFilledRows) {
+class LibreOfficeFill : public LibreOffice {
+protected:
+    // The list filled by copies made at once, or by fillRows (an .xlsx keeps them unmade until
+    // it writes them out); LibreOffice's recalculated totals and texts checked.
+    void expectRecalculatedTotals(bool fillRows);
+};
+
+void LibreOfficeFill::expectRecalculatedTotals(bool fillRows) {
     auto book = xls::Workbook::open(xlstest::fixture(GetParam()));
     xls::Sheet& s = book->sheet(1);
     const int records = 1000;
-    s.insertRowCopies(3, 3, 3, records);
     double area = 0, value = 0, product = 0;
-    for (int i = 0; i < records; ++i) {
-        const int r = 3 + i;
+    const auto write = [](xls::Sheet& sheet, int r, int i) {
         const double a = (i % 1700) / 100.0, v = 10.0 + i; // amounts with cents
-        s.setNumber(r, 1, i + 1);
-        s.setText(r, 2, "Proprietar " + std::to_string(i + 1));
-        s.setNumber(r, 3, a);
-        s.setNumber(r, 4, v);
-        s.setEmpty(r, 7);
+        sheet.setNumber(r, 1, i + 1);
+        sheet.setText(r, 2, "Proprietar " + std::to_string(i + 1));
+        sheet.setNumber(r, 3, a);
+        sheet.setNumber(r, 4, v);
+        sheet.setEmpty(r, 7);
+    };
+    for (int i = 0; i < records; ++i) {
+        const double a = (i % 1700) / 100.0, v = 10.0 + i;
         area += a;
         value += v;
         product += a * v;
     }
-    s.deleteRows(3 + records, 1); // the marker row
+    if (fillRows) {
+        s.fillRows(3, records, write);
+    } else {
+        s.insertRowCopies(3, 3, 3, records);
+        for (int i = 0; i < records; ++i)
+            write(s, 3 + i, i);
+        s.deleteRows(3 + records, 1); // the marker row
+    }
     const auto result = dir / ("Rap0" + std::filesystem::path(GetParam()).extension().string());
     book->save(result);
     auto rows = csvRows(toCsv(dir, result));
@@ -94,6 +109,18 @@ TEST_P(LibreOffice, recalculatedTotalsCoverExactlyTheFilledRows) {
     EXPECT_EQ(rows[static_cast<std::size_t>(4 + records)][0], "Semnătura: ăâîșț ĂÂÎȘȚ");
 }
 
+TEST_P(LibreOfficeFill, recalculatedTotalsCoverExactlyTheFilledRows) {
+    expectRecalculatedTotals(false);
+}
+
+TEST_P(LibreOfficeFill, aListFilledInOneCallGivesTheSameTotals) {
+    expectRecalculatedTotals(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, LibreOfficeFill,
+                         testing::Values("model.xls", "model_lo.xls", "model.xlsx"),
+                         xlstest::modelName);
+
 TEST_F(LibreOffice, movedArrayFormulaStillComputes) {
     auto book = xls::Workbook::open(xlstest::fixture("array.xls"));
     book->sheet(1).insertRowCopies(3, 3, 1, 2);
@@ -105,10 +132,6 @@ TEST_F(LibreOffice, movedArrayFormulaStillComputes) {
     EXPECT_EQ(rows[3][1], "20");
     EXPECT_EQ(rows[4][1], "22");
 }
-
-INSTANTIATE_TEST_SUITE_P(Models, LibreOffice,
-                         testing::Values("model.xls", "model_lo.xls", "model.xlsx"),
-                         xlstest::modelName);
 
 } // namespace
 
