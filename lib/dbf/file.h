@@ -53,6 +53,15 @@ public:
     void syncData();
     void close();
 
+    // A read-only view of the first `length` bytes of the file as they are now and as others
+    // change them, for reads without a copy through the kernel; nullptr where this platform's
+    // layer maps nothing (Windows) or the mapping fails, and the caller reads with readAt. A
+    // byte past the end of the file must never be touched: check size() under a lock that keeps
+    // truncations out before reading. Released by unmapView, also after the file is closed; it
+    // holds none of this File's locks. nullptr too when the path no longer names this file.
+    const char* mapView(std::uint64_t length) const;
+    static void unmapView(const char* view, std::uint64_t length);
+
     // Byte-range locks (may lie past the end of the file). wait = block until granted;
     // otherwise returns false at once when another holder conflicts.
     bool lock(std::uint64_t offset, std::uint64_t length, LockKind kind, bool wait);

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,6 +158,37 @@ std::optional<FileStatus> File::statusOf(const std::string& path) {
         return std::nullopt;
     }
     return statusFrom(st);
+}
+
+const char* File::mapView(std::uint64_t length) const {
+    if (m_fd < 0 || length == 0) {
+        return nullptr;
+    }
+    // A map holds the open file it was made from, and with it that file's locks, for as long as
+    // it stands: it is made from a descriptor of its own, which holds none, after checking that
+    // the name still leads to this file.
+    int fd = -1;
+    do {
+        fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat mine {};
+    struct stat other {};
+    void* view = MAP_FAILED;
+    if (::fstat(m_fd, &mine) == 0 && ::fstat(fd, &other) == 0 && mine.st_dev == other.st_dev &&
+        mine.st_ino == other.st_ino) {
+        view = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_SHARED, fd, 0);
+    }
+    ::close(fd);
+    return view == MAP_FAILED ? nullptr : static_cast<const char*>(view);
+}
+
+void File::unmapView(const char* view, std::uint64_t length) {
+    if (view != nullptr) {
+        ::munmap(const_cast<char*>(view), static_cast<std::size_t>(length));
+    }
 }
 
 void File::truncate(std::uint64_t size) {

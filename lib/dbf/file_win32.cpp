@@ -239,6 +239,14 @@ std::optional<FileStatus> File::statusOf(const std::string& path) {
     return s;
 }
 
+// A mapped view would keep the file from being renamed or replaced while it stands: reads go
+// through ReadFile.
+const char* File::mapView(std::uint64_t) const {
+    return nullptr;
+}
+
+void File::unmapView(const char*, std::uint64_t) {}
+
 void File::truncate(std::uint64_t size) {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);

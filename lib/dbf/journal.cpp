@@ -147,9 +147,10 @@ void writeRuns(File& file, std::uint64_t start, std::uint32_t length,
 
 // The existing records (below `count`) that `changes` touch, as the file holds them now (records
 // of `length` bytes from `start`), each run of neighbours read with one read: a whole-table
-// UPDATE reads the table in a few reads.
-std::map<std::uint32_t, Rewrite> readRewritten(const File& file, std::uint64_t start,
-                                               std::uint32_t length,
+// UPDATE reads the table in a few reads. From `view` (the file mapped past the last of them),
+// when there is one, without a read.
+std::map<std::uint32_t, Rewrite> readRewritten(const File& file, const char* view,
+                                               std::uint64_t start, std::uint32_t length,
                                                const std::vector<Change>& changes,
                                                std::uint32_t count, const std::string& path) {
     std::vector<std::uint32_t> wanted;
@@ -169,8 +170,10 @@ std::map<std::uint32_t, Rewrite> readRewritten(const File& file, std::uint64_t s
             ++j;
         }
         run.resize((j - i) * length);
-        if (file.readAt(start + std::uint64_t(wanted[i]) * length, run.data(), run.size()) !=
-            run.size()) {
+        const std::uint64_t at = start + std::uint64_t(wanted[i]) * length;
+        if (view != nullptr) {
+            run.assign(view + at, run.size());
+        } else if (file.readAt(at, run.data(), run.size()) != run.size()) {
             throw DbError(path, "the file was truncated by another program");
         }
         for (std::size_t k = i; k < j; ++k) {
@@ -327,8 +330,11 @@ void Table::apply(const std::vector<Change>& changes, Durability durability) {
     const std::uint32_t count = d->readCount(&prefix);
     const std::uint64_t size = d->file.size();
 
+    // Under the table lock nobody shortens the file, and it holds the records below `count`.
+    const char* view =
+        count == 0 ? nullptr : d->mappedUpTo(d->recordOffset(count), d->file.status());
     std::map<std::uint32_t, Rewrite> rewritten =
-        readRewritten(d->file, d->recordOffset(0), length, changes, count, d->path);
+        readRewritten(d->file, view, d->recordOffset(0), length, changes, count, d->path);
     std::string appended;
     std::uint32_t total = count;
     for (std::size_t i = 0; i < changes.size(); ++i) {

@@ -12,7 +12,9 @@
  * range; an update takes its record exclusive and writes the bytes of the fields it is given, no
  * other; an append takes the header exclusive for record + 0x1A + count. Texts are in the code page
  * the language-driver byte names (1250 unless it names 1252). Reads go through pread in chunks of
- * at most 1 MB; nothing is memory-mapped.
+ * at most 1 MB. A scan of a few fields of wide records (readRawFields) copies just those fields
+ * out of a read-only map of the file where the platform maps one, under the same shared lock
+ * and after checking that the file still holds the records, so it sees what pread would.
  *
  * Limits: at most 1,000,000,000 records (the record lock range), recordLength <= 65535.
  * Called by the SQL layer (virtual tables) and the program's table maintenance.
@@ -379,6 +381,100 @@ std::uint32_t Table::readRaw(std::uint32_t first, std::uint32_t count, std::vect
         }
     }
     return n;
+}
+
+const char* Table::Impl::mappedUpTo(std::uint64_t end, const FileStatus& now) {
+    if (viewUnavailable || end > now.size) {
+        return nullptr;
+    }
+    if (view == nullptr || view->length < end) {
+        view = viewOf(file, now, end);
+        viewUnavailable = view == nullptr;
+    }
+    return view == nullptr ? nullptr : view->bytes;
+}
+
+std::uint32_t Table::readRawFields(std::uint32_t first, std::uint32_t count,
+                                   const std::vector<bool>& fields, std::vector<char>& buffer) {
+    // The byte ranges to copy of each record: the deletion flag, then the fields asked for,
+    // neighbours joined when little lies between them.
+    constexpr std::uint32_t kJoinGap = 16;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans{{0u, 1u}};
+    std::uint32_t copied = 1;
+    for (std::size_t f = 0; f < d->layout.fields.size(); ++f) {
+        if (f >= fields.size() || !fields[f]) {
+            continue;
+        }
+        const std::uint32_t at = d->layout.offsets[f];
+        const auto length = static_cast<std::uint32_t>(d->layout.fields[f].length);
+        auto& last = spans.back();
+        if (at <= last.first + last.second + kJoinGap) {
+            last.second = std::max(last.second, at + length - last.first);
+        } else {
+            spans.emplace_back(at, length);
+        }
+        copied += length;
+    }
+    if (d->viewUnavailable || copied * 2 > d->layout.recordLength) {
+        return readRaw(first, count, buffer);
+    }
+    if (count == 0) {
+        buffer.clear();
+        return 0;
+    }
+    if (first >= d->count || count > d->count - first) {
+        d->refreshCount();
+    }
+    const std::uint32_t n = first >= d->count ? 0 : std::min(count, d->count - first);
+    const std::uint32_t length = d->layout.recordLength;
+    buffer.resize(static_cast<std::size_t>(n) * length);
+    if (n == 0) {
+        return 0;
+    }
+    locks::Guard records(d->file, locks::recordsStart(first, n), n, LockKind::Shared);
+    const std::uint64_t start = d->recordOffset(first);
+    const std::uint64_t end = start + static_cast<std::uint64_t>(n) * length;
+    // Under the lock no writer of this engine shortens the file; one that did before is seen
+    // here, before a byte of the map past the end is touched.
+    const FileStatus now = d->file.status();
+    if (now.size < end) {
+        throw DbError(d->path, "the file was truncated by another program while reading");
+    }
+    const char* view = d->mappedUpTo(end, now);
+    if (view == nullptr) {
+        records.release();
+        return readRaw(first, count, buffer);
+    }
+    const char* from = view + start;
+    char* to = buffer.data();
+    for (std::uint32_t i = 0; i < n; ++i, from += length, to += length) {
+        for (const auto& [at, bytes] : spans) {
+            std::memcpy(to + at, from + at, bytes);
+        }
+        if (to[0] != ' ' && to[0] != '*') {
+            throw DbError(d->path, "record " + std::to_string(first + i + 1) +
+                                       " is damaged: it does not start with a deletion flag");
+        }
+    }
+    return n;
+}
+
+void Table::rereadWhole(std::uint32_t index, const char* partial, const std::vector<bool>& fields,
+                        std::vector<char>& whole) {
+    if (readRaw(index, 1, whole) != 1) {
+        throw DbError(d->path, "the file was truncated by another program while reading");
+    }
+    bool same = whole[0] == partial[0];
+    for (std::size_t f = 0; same && f < d->layout.fields.size() && f < fields.size(); ++f) {
+        const std::uint32_t at = d->layout.offsets[f];
+        same = !fields[f] || std::memcmp(whole.data() + at, partial + at,
+                                         static_cast<std::size_t>(d->layout.fields[f].length)) == 0;
+    }
+    if (!same) {
+        throw DbError(d->path, "a record was changed by another program while it was read "
+                               "(record " +
+                                   std::to_string(index + 1) + ")");
+    }
 }
 
 Value Table::decode(const char* rawRecord, int field) const {

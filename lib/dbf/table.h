@@ -102,6 +102,18 @@ public:
     // bytes each, the deletion flag first) and returns how many were read. Readers never see a
     // record that another process is writing.
     std::uint32_t readRaw(std::uint32_t first, std::uint32_t count, std::vector<char>& buffer);
+    // Same, for a scan that reads only the fields flagged in `fields` (by field number): only
+    // their bytes and the deletion flag are filled in, the others keep whatever the buffer held.
+    // Cheaper than readRaw over wide records of which a few fields are read; the same as
+    // readRaw where most of the record is asked for or the platform maps no file.
+    std::uint32_t readRawFields(std::uint32_t first, std::uint32_t count,
+                                const std::vector<bool>& fields, std::vector<char>& buffer);
+    // Record `index` whole, for a scan that read it with readRawFields(fields) and now needs
+    // another field: `partial` is that copy. Throws DbError when the flag or a field of `fields`
+    // differs (another program wrote the record in between), so that no row is put together
+    // from two states of its record.
+    void rereadWhole(std::uint32_t index, const char* partial, const std::vector<bool>& fields,
+                     std::vector<char>& whole);
     static bool isDeleted(const char* rawRecord) { return rawRecord[0] == '*'; }
     Value decode(const char* rawRecord, int field) const;
     // Same, naming record `index` in the error when the field holds garbage.

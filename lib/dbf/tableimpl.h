@@ -4,11 +4,13 @@
 
 #include "dbf/codepage.h"
 #include "dbf/file.h"
+#include "dbf/fileviews.h"
 #include "dbf/header.h"
 #include "dbf/locks.h"
 #include "dbf/table.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ struct Table::Impl {
     ChangeStamp openStamp; // as the table was opened
     bool reserved = false; // holds the writers' lock until the file closes
     std::vector<char> scratch;
+    std::shared_ptr<const FileView> view; // the map mappedUpTo gave last
+    bool viewUnavailable = false;         // the platform maps nothing
 
     std::uint64_t recordOffset(std::uint32_t index) const {
         return layout.headerLength + static_cast<std::uint64_t>(index) * layout.recordLength;
@@ -42,6 +46,10 @@ struct Table::Impl {
     // Re-reads the count under a shared header lock, first undoing an interrupted batch.
     void refreshCount();
     void requireWritable(const char* what) const;
+    // The file mapped at least up to `end`, which the caller has checked the file holds (it is
+    // `now`) under a lock that keeps truncations out; nullptr where the platform maps nothing.
+    // Valid until the next call or the Table's end.
+    const char* mappedUpTo(std::uint64_t end, const FileStatus& now);
     void requireRecord(std::uint32_t index); // throws DbError when the table has no such record
     // Encodes values into `record` (recordLength bytes; byte 0 left alone). Throws DbError.
     void encodeInto(const std::vector<Value>& values, char* record) const;

@@ -3,13 +3,31 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace store::sql {
 
 namespace {
-constexpr std::uint32_t ChunkBytes = 256 * 1024;
+
+bool isAscii(std::string_view s) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s.data() + i, 8);
+        if ((word & 0x8080808080808080ull) != 0)
+            return false;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+    return true;
 }
+
+constexpr std::uint32_t ChunkBytes = 256 * 1024;
+// A chunk holding a few fields of each record: only those bytes are copied, under one lock.
+constexpr std::uint32_t SomeFieldsChunkBytes = 1024 * 1024;
+} // namespace
 
 bool ModuleState::lookupsExpected(const VirtualTable& table, int column) const {
     if (expectedLookups.empty())
@@ -78,6 +96,18 @@ void Cursor::filter(int idxNum, const char* idxStr, int argc, sqlite3_value** ar
     m_plan = idxNum & 0xff;
     m_column = idxNum >> 8;
     m_colUsed = idxStr ? std::strtoull(idxStr, nullptr, 16) : ~0ULL;
+    // Bit 63 stands for every column from the 64th on.
+    const std::size_t fieldCount = m_table->fields.size();
+    m_fieldsToRead.assign(fieldCount, false);
+    m_learning = true;
+    for (std::size_t c = 0; c < fieldCount; ++c) {
+        m_fieldsToRead[c] = ((m_colUsed >> std::min<std::size_t>(c, 63)) & 1U) != 0;
+        m_learning = m_learning && m_fieldsToRead[c];
+    }
+    m_fieldsAsked.assign(m_learning ? fieldCount : 0, false);
+    m_chunkFields.clear();
+    m_chunkRead = false;
+    m_rawWhole = false;
     m_eof = false;
     m_index = nullptr;
     m_entry = nullptr;
@@ -174,10 +204,24 @@ void Cursor::column(sqlite3_context* ctx, int column) {
         return;
     const ColumnType type = m_table->types[std::size_t(column)];
     if (m_raw && !m_entry && !m_row) {
-        // The record itself: decode into the cursor's scratch value, whose text storage is
-        // reused from column to column (SQLite copies the text it is given).
-        m_file->decodeInto(m_raw, column, m_scratch);
-        resultValue(ctx, m_scratch, type);
+        const char* record = recordWith(column);
+        if (type == ColumnType::Text) {
+            // ASCII reads the same in every code page: the stored bytes go to SQLite (which
+            // copies them) as they are. Other text is decoded into the cursor's scratch text,
+            // whose storage is reused from value to value.
+            const std::string_view stored = m_file->storedText(record, column);
+            if (isAscii(stored)) {
+                m_text.assign(stored);
+                resultText(ctx, m_text);
+                return;
+            }
+            m_file->decodeInto(record, column, m_scratch);
+            resultValue(ctx, m_scratch, type);
+            return;
+        }
+        // Numbers, dates and logicals in a value of their own, which keeps the text's storage.
+        m_file->decodeInto(record, column, m_number);
+        resultValue(ctx, m_number, type);
         return;
     }
     resultValue(ctx, value(column), type);
@@ -185,6 +229,7 @@ void Cursor::column(sqlite3_context* ctx, int column) {
 
 bool Cursor::load(std::int64_t rowid, bool sequential) {
     m_raw = nullptr;
+    m_rawWhole = false;
     m_row = nullptr;
     m_rowFields = nullptr;
     m_entry = nullptr;
@@ -205,10 +250,25 @@ bool Cursor::load(std::int64_t rowid, bool sequential) {
         // Some fields changed: the others are read from the record.
     }
     if (index < m_chunkFirst || index >= m_chunkFirst + m_chunkCount) {
+        if (sequential && m_learning && m_chunkRead) {
+            m_fieldsToRead = m_fieldsAsked;
+            m_learning = false;
+        }
+        const bool someFields = sequential && !m_learning;
         const std::uint32_t wanted =
-            sequential ? std::max<std::uint32_t>(1, ChunkBytes / m_recordLength) : 1;
+            sequential ? std::max<std::uint32_t>(
+                             1, (someFields ? SomeFieldsChunkBytes : ChunkBytes) / m_recordLength)
+                       : 1;
         m_chunkFirst = index;
-        m_chunkCount = m_file->readRaw(index, std::min(wanted, m_fileRows - index), m_chunk);
+        const std::uint32_t count = std::min(wanted, m_fileRows - index);
+        if (someFields) {
+            m_chunkCount = m_file->readRawFields(index, count, m_fieldsToRead, m_chunk);
+            m_chunkFields = m_fieldsToRead;
+        } else {
+            m_chunkCount = m_file->readRaw(index, count, m_chunk);
+            m_chunkFields.clear();
+        }
+        m_chunkRead = m_chunkRead || sequential;
         if (m_chunkCount == 0)
             return false;
     }
@@ -243,8 +303,23 @@ dbf::Value Cursor::value(int column) {
     if (m_row && (!m_rowFields || m_rowFields->empty() || (*m_rowFields)[std::size_t(column)]))
         return (*m_row)[std::size_t(column)];
     if (m_raw)
-        return m_file->decode(m_raw, column);
+        return m_file->decode(recordWith(column), column);
     return {};
+}
+
+const char* Cursor::recordWith(int column) {
+    const auto c = std::size_t(column);
+    if (m_learning)
+        m_fieldsAsked[c] = true;
+    if (m_rawWhole || m_chunkFields.empty() || m_chunkFields[c])
+        return m_raw;
+    const auto index = std::uint32_t(m_chunkFirst + (m_raw - m_chunk.data()) / m_recordLength);
+    m_file->rereadWhole(index, m_raw, m_chunkFields, m_whole);
+    m_fieldsToRead[c] = true;
+    m_chunkCount = 0; // the next record comes with a chunk that holds this field
+    m_raw = m_whole.data();
+    m_rawWhole = true;
+    return m_raw;
 }
 
 std::optional<std::string> Cursor::storedTextKey() const {
@@ -267,7 +342,7 @@ std::optional<std::string> Cursor::storedTextKey() const {
 bool Cursor::matches() {
     // A text in the file compares as the bytes it is stored in, without decoding it.
     if (m_storedKey && inRecord(m_column))
-        return m_file->storedText(m_raw, m_column) == *m_storedKey;
+        return m_file->storedText(recordWith(m_column), m_column) == *m_storedKey;
     const dbf::Value v = value(m_column);
     // Texts compare without building their key (the common filtered scan).
     if (const auto* s = std::get_if<std::string>(&v))

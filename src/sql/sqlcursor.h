@@ -62,6 +62,20 @@ private:
     std::vector<char> m_chunk;
     std::uint32_t m_chunkFirst = 0;
     std::uint32_t m_chunkCount = 0;
+    // Which fields a sequential chunk holds (see dbf::Table::readRawFields). A statement that
+    // names only some fields in colUsed gets those. One that names them all (an UPDATE does,
+    // though it reads only what it computes with) reads its first chunk whole and notes the
+    // fields asked for (m_learning); later chunks hold those. A field a chunk lacks is read with
+    // the record again, whole (checked against the first read), and later chunks hold it too.
+    std::vector<bool> m_fieldsToRead;
+    bool m_learning = false;
+    bool m_chunkRead = false; // a sequential chunk was read since the filter
+    std::vector<bool> m_fieldsAsked;
+    std::vector<bool> m_chunkFields; // of the chunk held; empty when it holds whole records
+    bool m_rawWhole = false;         // m_raw is m_whole, the current record read again whole
+    std::vector<char> m_whole;
+    // The current record with `column` in it.
+    const char* recordWith(int column);
 
     std::int64_t m_rowid = 0;
     bool m_eof = true;
@@ -78,7 +92,9 @@ private:
     const std::vector<std::uint32_t>* m_matches = nullptr;
     std::size_t m_matchPos = 0;
     const HashIndex::Entry* m_entry = nullptr;
-    dbf::Value m_scratch{std::string()}; // column() decodes record values here
+    dbf::Value m_scratch{std::string()}; // column() decodes record texts here
+    dbf::Value m_number;                 // and the other values here
+    std::string m_text;                  // a stored ASCII text, terminated for SQLite
 };
 
 } // namespace store::sql

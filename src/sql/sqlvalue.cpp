@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace store::sql {
 
@@ -241,9 +242,19 @@ const char* declaredType(ColumnType type) {
     return "TEXT";
 }
 
+void resultText(sqlite3_context* ctx, const std::string& text) {
+    // Given a length, SQLite copies the bytes without a terminator and adds one (copying the
+    // text again, into a larger buffer) the first time it is read as C text; given -1, it
+    // measures the text and copies it with its NUL.
+    if (std::memchr(text.data(), 0, text.size()) == nullptr)
+        sqlite3_result_text(ctx, text.c_str(), -1, SQLITE_TRANSIENT);
+    else
+        sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 void resultValue(sqlite3_context* ctx, const dbf::Value& value, ColumnType type) {
     if (const auto* s = std::get_if<std::string>(&value)) {
-        sqlite3_result_text(ctx, s->data(), int(s->size()), SQLITE_TRANSIENT);
+        resultText(ctx, *s);
     } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
         if (type == ColumnType::Real)
             sqlite3_result_double(ctx, double(*i));
@@ -256,12 +267,7 @@ void resultValue(sqlite3_context* ctx, const dbf::Value& value, ColumnType type)
             sqlite3_result_double(ctx, *d);
     } else if (const auto* date = std::get_if<dbf::Date>(&value)) {
         char iso[10];
-        if (isoDigits(*date, iso))
-            sqlite3_result_text(ctx, iso, 10, SQLITE_TRANSIENT);
-        else {
-            const std::string text = isoDate(*date);
-            sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
-        }
+        resultText(ctx, isoDigits(*date, iso) ? std::string(iso, 10) : isoDate(*date));
     } else if (const auto* b = std::get_if<bool>(&value)) {
         sqlite3_result_int(ctx, *b ? 1 : 0);
     } else if (type == ColumnType::Text) {

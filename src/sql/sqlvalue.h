@@ -23,6 +23,9 @@ const char* declaredType(ColumnType type);
 
 // Sets the SQL value of a field value read from a table (blank C -> '', blank N/D -> NULL).
 void resultValue(sqlite3_context* ctx, const dbf::Value& value, ColumnType type);
+// Sets a text result, handed over NUL-terminated: SQLite then keeps its copy terminated, so a
+// reader's sqlite3_column_text needs no second copy. A text holding a NUL goes by its length.
+void resultText(sqlite3_context* ctx, const std::string& text);
 
 // Checks an SQL value against a field of a table whose texts are in code page `page` and
 // converts it. Returns an error text (without the table name) when the value does not fit; `out`

@@ -42,6 +42,8 @@ constexpr Phrase Phrases[] = {
     {"the table was restructured by another program",
      ": tabela a fost restructurata de alt program; deschideti-o din nou"},
     {"the file was truncated by another program", ": fisierul a fost scurtat de alt program"},
+    {"a record was changed by another program while it was read",
+     ": o inregistrare a fost schimbata de alt program chiar cand era citita; rulati din nou"},
     {"other programs kept the table locked", ": alte programe au tinut tabela ocupata"},
     {"the table is open for reading only", ": tabela este deschisa doar pentru citire"},
     {"the table is full", ": tabela este plina"},

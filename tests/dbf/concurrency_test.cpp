@@ -151,17 +151,35 @@ TEST(Concurrency, ReaderNeverSeesATornRecord) {
     dbf::Table t(path);
     std::vector<char> buf;
     const std::size_t rl = t.recordLength();
-    while (a.running() || b.running()) {
+    // Every other scan reads three fields only, through the map of the file: the first, one in
+    // the middle and the last, which must still come from one state of their record.
+    std::vector<bool> some(kWideFields, false);
+    some[0] = some[kWideFields / 2] = some[kWideFields - 1] = true;
+    const std::size_t offsets[] = {1, 1 + 250 * (kWideFields / 2), 1 + 250 * (kWideFields - 1)};
+    int partialScans = 0;
+    // At least one scan of each kind, and on for as long as the writers write.
+    while (a.running() || b.running() || scans < 2) {
+        const bool partial = scans % 2 == 1;
         for (std::uint32_t first = 0; first < kWideRecords; first += 4) {
-            const std::uint32_t n = t.readRaw(first, 4, buf);
+            const std::uint32_t n =
+                partial ? t.readRawFields(first, 4, some, buf) : t.readRaw(first, 4, buf);
             for (std::uint32_t i = 0; i < n; ++i) {
                 const char* rec = buf.data() + i * rl;
                 seen.insert(rec[1]);
-                torn += std::any_of(rec + 1, rec + rl, [&](char c) { return c != rec[1]; });
+                if (partial) {
+                    for (const std::size_t at : offsets) {
+                        torn += std::any_of(rec + at, rec + at + 250,
+                                            [&](char c) { return c != rec[1]; });
+                    }
+                } else {
+                    torn += std::any_of(rec + 1, rec + rl, [&](char c) { return c != rec[1]; });
+                }
             }
         }
+        partialScans += partial;
         ++scans;
     }
+    EXPECT_GT(partialScans, 0);
     EXPECT_EQ(a.wait(), 0);
     EXPECT_EQ(b.wait(), 0);
     EXPECT_EQ(torn, 0) << "in " << scans << " scans";

@@ -75,6 +75,84 @@ TEST(SqlPlans, lookupsGiveTheRowsNativeTablesGive) {
               (QList<QVariantList>{{qint64(1)}, {qint64(6)}, {qint64(8)}}));
 }
 
+// Scans that read a few fields of wide records (from a map of the file), whole-row reads (texts
+// handed over as stored or decoded), aggregates that keep a text across rows, and UPDATEs, whose
+// first chunk is read whole and whose later chunks hold only the fields it asked for, also when a
+// later row asks for another one: each gives, row for row and in the same order, what native
+// copies of the same rows give, inside a transaction that changed rows too.
+TEST(SqlPlans, fewFieldScansWholeRowsAndUpdatesGiveWhatNativeTablesGive) {
+    QTemporaryDir dir;
+    datagen::generate(dir.path(), {1000, 3, 17}); // 3,000 parcels: several chunks of each kind
+    Database db(dir.path());
+    db.execute(QStringLiteral("INSERT INTO Contract (IDCON, NUME1, ADRESA1, TIPPLATA) VALUES "
+                              "(5001, 'ȘTEFĂNESCU ȚUȚU Î. Â.', '', 'KG/HA'), "
+                              "(5002, '', 'str. Înaltă 5', NULL)"));
+    db.execute(QStringLiteral("INSERT INTO Parcele (IDCON, IDPARC, TARLADEN, VECINN, SUPRAF) "
+                              "VALUES (5001, 9001, 'ȚARINA', 'ș ț ă î â', NULL), "
+                              "(5002, 9002, '', '', 0)"));
+    db.execute(QStringLiteral("DELETE FROM Parcele WHERE IDPARC = 40"));
+    for (const char* t : {"Contract", "Parcele"})
+        db.execute(QStringLiteral("CREATE TEMP TABLE N%1 AS SELECT * FROM %1")
+                       .arg(QString::fromLatin1(t)));
+    const char* statements[] = {
+        "SELECT * FROM %1Contract",
+        "SELECT * FROM %1Parcele",
+        "SELECT IDPARC, SUPRAF FROM %1Parcele WHERE IDPARC % 100 = 7",
+        "SELECT COUNT(*) FROM %1Parcele",
+        "SELECT COUNT(*), SUM(SUPRAF), MAX(VECINN), MIN(TARLADEN), MAX(CATEG) FROM %1Parcele",
+        "SELECT MAX(NUME1), MIN(ADRESA1), GROUP_CONCAT(CNP1), MAX(DATACON) FROM %1Contract",
+        "SELECT NUME1, length(NUME1), DATACON, SUPRAFT FROM %1Contract WHERE NUME1 <> ''",
+        "SELECT CASE WHEN IDPARC % 500 = 499 THEN VECINS ELSE TARLADEN END FROM %1Parcele",
+        "SELECT IDCON, NUME1 FROM %1Contract WHERE TIPPLATA = 'KG/HA'",
+        "SELECT rowid = rowid, IDPARC FROM %1Parcele WHERE SUPRAF IS NULL OR SUPRAF = 0",
+    };
+    const char* updates[] = {
+        "UPDATE %1Parcele SET SUPRAF = SUPRAF WHERE IDPARC % 100 = 7",
+        // SUPRAF and VECINN asked for by rows of later chunks only.
+        "UPDATE %1Parcele SET SUPU = CASE WHEN IDPARC > 2500 THEN SUPRAF ELSE SUPU END, "
+        "VECINV = CASE WHEN IDPARC % 1201 = 1200 THEN VECINN || 'x' ELSE VECINV END "
+        "WHERE IDPARC % 3 = 1",
+        "UPDATE %1Contract SET OBS = NUME1 || '/' || ADRESA1 WHERE IDCON % 250 = 3",
+    };
+    // Dates come back as QDate where the column is declared a date, as text from the copies.
+    auto rowsOf = [&](const char* s, const QString& prefix) {
+        auto rows = db.query(QString::fromUtf8(s).arg(prefix)).rows;
+        for (auto& row : rows)
+            for (auto& v : row)
+                if (v.typeId() == QMetaType::QDate)
+                    v = v.toDate().toString(Qt::ISODate);
+        return rows;
+    };
+    auto same = [&](const char* s) {
+        const auto ours = rowsOf(s, QString());
+        const auto native = rowsOf(s, u"N"_qs);
+        EXPECT_FALSE(native.isEmpty()) << s;
+        ASSERT_EQ(ours.size(), native.size()) << s;
+        for (qsizetype i = 0; i < ours.size(); ++i)
+            ASSERT_EQ(ours[i], native[i]) << s << ", row " << i;
+    };
+    for (const char* s : statements)
+        same(s);
+    for (const char* u : updates) {
+        EXPECT_EQ(db.execute(QString::fromUtf8(u).arg(QString())),
+                  db.execute(QString::fromUtf8(u).arg(u"N"_qs)))
+            << u;
+        same("SELECT * FROM %1Parcele");
+        same("SELECT * FROM %1Contract");
+    }
+    // Inside a transaction: rows it changed come from its change set, the others from the file.
+    db.execute(QStringLiteral("BEGIN"));
+    for (const char* u : updates) {
+        db.execute(QString::fromUtf8(u).arg(QString()));
+        db.execute(QString::fromUtf8(u).arg(u"N"_qs));
+    }
+    db.execute(QStringLiteral("UPDATE Parcele SET TARLADEN = 'ȘES' WHERE IDPARC % 7 = 2"));
+    db.execute(QStringLiteral("UPDATE NParcele SET TARLADEN = 'ȘES' WHERE IDPARC % 7 = 2"));
+    for (const char* s : statements)
+        same(s);
+    db.execute(QStringLiteral("ROLLBACK"));
+}
+
 TEST(SqlPlans, generatedFoldersAreConsistent) {
     QTemporaryDir dir;
     const auto n = datagen::generate(dir.path(), {200, 3, 5});
