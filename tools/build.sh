@@ -196,6 +196,12 @@ windows)
     # Every suite but the cases listed in cmake/windows/linux-only.txt, with the reason of each.
     left_out=$(sed 's/#.*//; s/[[:space:]]*$//; /^$/d; s/[].[^$+?(){}|\\]/\\&/g; s/\*/.*/g' \
         cmake/windows/linux-only.txt | paste -sd'|')
+    # One wine session for all the suites, started with its output going nowhere: the session's
+    # services live as long as its server, and whichever suite started them would otherwise keep
+    # them holding its output, and ctest would wait for that suite until the server ended.
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    trap 'wineserver -k 2>/dev/null || true' EXIT
     cd build-windows && QT_QPA_PLATFORM=offscreen ctest -j "$jobs" --output-on-failure \
         --timeout 900 -E "^($left_out)\$"
     ;;
