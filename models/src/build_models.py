@@ -24,7 +24,7 @@ MODULES = ["cen1", "tabnom", "expirate", "filtrare", "filtrare1", "filtrare2", "
 
 # Lists that can outgrow an .xls sheet (65536 rows) also come as an .xlsx of the same description,
 # which the report fills instead when the list is that long.
-TWINS = ["apia", "expirate", "filtrare", "filtrare1", "filtrare2", "cenbloc"]
+TWINS = ["apia", "expirate", "filtrare", "filtrare1", "filtrare2", "cenbloc", "borderou"]
 
 
 def main(argv):

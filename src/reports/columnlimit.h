@@ -32,10 +32,17 @@ inline void checkColumnCount(int count, int fixedSheetColumns, int fixedTableFie
 
 inline constexpr int SheetRows = 65536;
 
+// The most lines a list filled at the marker row can have in a sheet of `sheetRows` rows whose
+// last used row is `lastRow`. The lines take the marker row's place, but the sheet keeps the
+// marker row below its copies until they are all inserted: that row must fit too.
+inline constexpr int listRowLimit(int sheetRows, int lastRow) {
+    return sheetRows - lastRow;
+}
+
 // A list of `rows` rows for the model open in `engine` (its marker row among its used rows);
 // on refusal the model is closed.
 inline void checkRowCount(TExportXLSModel& engine, int rows, const QString& report) {
-    const int limit = SheetRows - engine.lastRow() + 1;
+    const int limit = listRowLimit(SheetRows, engine.lastRow());
     if (rows <= limit)
         return;
     engine.close();

@@ -24,7 +24,7 @@ QByteArray contents(const QString& path) {
 
 bool listFits(const TExportXLSModel& engine, int rows) {
     const int sheetRows = engine.modelIsXlsx() ? XlsxRows : SheetRows;
-    return rows <= sheetRows - engine.lastRow() + 1;
+    return rows <= listRowLimit(sheetRows, engine.lastRow());
 }
 
 QString xlsxTwin(const QString& file) {
@@ -76,7 +76,7 @@ void fitListModel(TExportXLSModel& engine, const store::Environment& env, const 
         return;
     }
     if (!listFits(engine, rows)) {
-        const int limit = XlsxRows - engine.lastRow() + 1;
+        const int limit = listRowLimit(XlsxRows, engine.lastRow());
         engine.close();
         throw ReportError(u"%1: sunt %2 randuri, dar foaia de calcul are loc pentru cel mult %3. "
                           "Raportul nu a fost facut."_s.arg(report)

@@ -3,6 +3,7 @@
 #include "reports/romanianrows.h"
 
 #include "reports/columnlimit.h"
+#include "reports/longlists.h"
 #include "reports/modelcopy.h"
 #include "reports/progressscope.h"
 #include "reports/worktable.h"
@@ -142,15 +143,14 @@ store::CompactRows tarlaSlipRows(store::Database& db, const store::Environment& 
     return rows;
 }
 
-void BorderouContracteTarlale(TExportXLSModel& engine, store::Database& db,
-                              const store::Environment& env, const QDate& today,
-                              platform::Interaction& ui) {
-    QStringList tarlas;
-    const store::CompactRows rows = tarlaSlipRows(db, env, today, tarlas, ui);
+void fillTarlaSlip(TExportXLSModel& engine, const store::Environment& env,
+                   const store::CompactRows& rows, const QStringList& tarlas, const QDate& today) {
     const ModelCopy copy(env, u"BORDEROU.xls"_s, u"Borderou"_s);
     if (!engine.OpenModel(copy.path()))
         modelNotOpened(u"BORDEROU"_s);
-    checkRowCount(engine, rows.rowCount(), u"Borderou Contracte - Tarlale"_s);
+    // More lines than an .xls sheet holds: the model's .xlsx twin takes them.
+    fitListModel(engine, env, u"BORDEROU.xls"_s, copy.path(), rows.rowCount(),
+                 u"Borderou Contracte - Tarlale"_s);
     const int n = int(tarlas.size());
     engine.InsertColumnCopies(FirstTarlaColumn, FirstTarlaColumn, FirstTarlaColumn, n - 1);
     for (int i = 0; i < n; ++i) {
@@ -166,6 +166,14 @@ void BorderouContracteTarlale(TExportXLSModel& engine, store::Database& db,
     engine.WriteCell(2, 5, u"BORDEROUL DESFASURATOR AL CONTRACTELOR"_s);
     engine.WriteCell(3, 5, u"PE TARLALE,     la data de "_s + today.toString(u"dd.MM.yyyy"_s));
     engine.FillList(rows);
+}
+
+void BorderouContracteTarlale(TExportXLSModel& engine, store::Database& db,
+                              const store::Environment& env, const QDate& today,
+                              platform::Interaction& ui) {
+    QStringList tarlas;
+    const store::CompactRows rows = tarlaSlipRows(db, env, today, tarlas, ui);
+    fillTarlaSlip(engine, env, rows, tarlas, today);
 }
 
 } // namespace reports

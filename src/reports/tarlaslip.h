@@ -1,8 +1,9 @@
 #pragma once
 // "Borderou Contracte - Tarlale": one line per contract in force after today, with its surface
 // in each tarla, one column per tarla (numbers in numeric order, then other names in text
-// order), filled into a copy of the stored model BORDEROU. The rows go through a work table
-// "Tmp" + N + ".dbf"; the work table and the model copy are removed on every path. QtCore only.
+// order), filled into a copy of the stored model BORDEROU (its .xlsx twin past an .xls sheet's
+// rows). The rows go through a work table "Tmp" + N + ".dbf"; the work table and the model copy
+// are removed on every path. QtCore only.
 
 #include "platform/interaction.h"
 #include "reports/texportxlsmodel.h"
@@ -22,6 +23,11 @@ void sortTarlas(QStringList& tarlas);
 store::CompactRows tarlaSlipRows(store::Database& db, const store::Environment& env,
                                  const QDate& today, QStringList& tarlas,
                                  platform::Interaction& ui);
+
+// The slip of `rows` (as tarlaSlipRows gives them) filled into a copy of the model; more lines
+// than an .xls sheet holds go to the model's .xlsx twin, with one line to the user.
+void fillTarlaSlip(TExportXLSModel& engine, const store::Environment& env,
+                   const store::CompactRows& rows, const QStringList& tarlas, const QDate& today);
 
 // BorderouContracteTarlale: the caller saves. More tarlas than a sheet and a work table hold:
 // ReportError naming the limit. No contract in force: the sheet with its header and no line.

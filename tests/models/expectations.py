@@ -230,5 +230,5 @@ MODELS = {
 }
 
 # The .xlsx twins of the lists that can outgrow an .xls sheet hold what their .xls holds.
-for _name in ("APIA", "Expirate", "Filtrare", "Filtrare1", "Filtrare2", "CENBLOC"):
+for _name in ("APIA", "Expirate", "Filtrare", "Filtrare1", "Filtrare2", "CENBLOC", "BORDEROU"):
     MODELS[_name + ".xlsx"] = MODELS[_name + ".xls"]

@@ -4,12 +4,15 @@
 100,000 contracts (one parcel each, 100,000 rows) and the block slip of 300 physical blocks come
 out as .xlsx with a line saying so, with every row or block, the model's heads and styles, totals
 equal to sums computed here from the tables (dbfread), and cached results equal to LibreOffice's.
+The tarla slip of the same commune (100,000 lines) is read with openpyxl: every line numbered, the
+tarla heads in order, and the cached totals of its TOTAL row equal to the sums per tarla.
 
     /usr/bin/python3 tests/reports_lists/check_long_lists_lo.py TERRAGEST_ADMIN DATAGEN
 """
 
 import datetime
 import os
+from collections import defaultdict
 import subprocess
 import sys
 
@@ -70,6 +73,44 @@ def check_list(office, path, first_row, numbers_col, total_col, sum_col, want_ro
     expect(label + " cached total", round(float(cached or 0), 6), round(calculated, 6), 1e-6)
 
 
+def tarla_key(t):
+    try:
+        return (0, float(t), "")
+    except ValueError:
+        return (1, 0.0, t)
+
+
+def check_tarla_slip(path, contracts, parcels):
+    per = defaultdict(float)
+    lines = set()
+    for p in parcels:
+        c = contracts.get(p["IDCON"])
+        if c and c["EXPIRA"] and c["EXPIRA"] > DAY:
+            per[p["TARLANR"]] += p["SUPRAF"] or 0
+            lines.add((c["NRCON"], (c["NRCPER"] or "").strip(), c["DATACON"], c["NUME1"],
+                       c["CNP1"]))
+    if len(lines) <= 65536:
+        rc.faults.append("only %d tarla slip lines: not past an .xls sheet" % len(lines))
+    tarlas = sorted(per, key=tarla_key)
+    ws = openpyxl.load_workbook(path, read_only=True, data_only=True).worksheets[0]
+    numbered, total, heads = 0, None, None
+    for row, cells in enumerate(ws.iter_rows(min_row=5, values_only=True), 5):
+        if row == 5:
+            heads = [str(h).strip() for h in cells[5:5 + len(tarlas)]]
+        elif cells[1] == "TOTAL":
+            total = cells
+            break
+        elif cells[0] == numbered + 1:
+            numbered += 1
+    expect("borderou-tarlale tarla heads", heads, [t.strip() for t in tarlas])
+    expect("borderou-tarlale every line numbered", numbered, len(lines))
+    expect("borderou-tarlale TOTAL row", total is not None, True)
+    for i, t in enumerate(tarlas):
+        expect("borderou-tarlale total of tarla " + t, round(float(total[5 + i] or 0), 4),
+               round(per[t], 4), 1e-4)
+    return len(lines)
+
+
 def main():
     admin, datagen = sys.argv[1], sys.argv[2]
     with rc.generated_folder("longlists-lo-", datagen, "100000", "1", "5", "0") as (tmp, data):
@@ -87,6 +128,10 @@ def main():
         surfaces = os.path.join(tmp, "suprafete.xls")
         out = report(admin, "lista", data, surfaces, "--kind", "suprafete", "--model", "1")
         check_written_as_xlsx("lista", out, surfaces)
+        tarla_slip = os.path.join(tmp, "tarlale.xls")
+        out = report(admin, "borderou-tarlale", data, tarla_slip, "--date", DAY.isoformat())
+        check_written_as_xlsx("borderou-tarlale", out, tarla_slip)
+        slip_lines = check_tarla_slip(tarla_slip + "x", by_id, parcels)
 
         # 300 physical blocks: each parcel of a small commune in a block of its own.
         blocks_data = os.path.join(tmp, "Blocuri")
@@ -127,8 +172,8 @@ def main():
         ws = openpyxl.load_workbook(surfaces + "x", read_only=True).worksheets[0]
         rows = sum(1 for _ in ws.iter_rows(values_only=True))
         expect("lista rows hold every parcel", rows >= len(parcels), True)
-        print("%d agency rows, %d parcels listed, %d blocks" % (len(in_force), len(parcels),
-                                                               len(chosen)))
+        print("%d agency rows, %d parcels listed, %d blocks, %d tarla slip lines" % (
+            len(in_force), len(parcels), len(chosen), slip_lines))
     rc.finish()
 
 

@@ -138,13 +138,13 @@ TEST_F(ContractReports, moreBlocksThanAnXlsSheetHasColumnsGoToAnXlsx) {
 TEST_F(ContractReports, aListLongerThanTheSheetIsRefusedNamingTheLimit) {
     ASSERT_TRUE(engine.OpenModel(reports::dataFolderModel(env, u"Lista.xls"_s)));
     const int used = engine.lastRow();
-    EXPECT_NO_THROW(reports::checkRowCount(engine, 65536 - used + 1, u"R"_s));
+    EXPECT_NO_THROW(reports::checkRowCount(engine, 65536 - used, u"R"_s));
     EXPECT_TRUE(engine.modelOpen());
     try {
-        reports::checkRowCount(engine, 65536 - used + 2, u"R"_s);
+        reports::checkRowCount(engine, 65536 - used + 1, u"R"_s);
         ADD_FAILURE() << "no refusal";
     } catch (const reports::ReportError& e) {
-        EXPECT_TRUE(e.message().contains(u"cel mult %1"_s.arg(65536 - used + 1)))
+        EXPECT_TRUE(e.message().contains(u"cel mult %1"_s.arg(65536 - used)))
             << e.message().toStdString();
     }
     EXPECT_FALSE(engine.modelOpen());

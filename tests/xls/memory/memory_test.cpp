@@ -226,4 +226,39 @@ TEST(WritingMemory, savingABigXlsxSheetHoldsLessThanItsText) {
     EXPECT_LT(peak, text / 2) << "compressed " << size;
 }
 
+TEST(WritingMemory, totalsOverALongXlsxListOfARepeatedTextHoldFewBytesARow) {
+    // The model's marker row 3 has its totals below it (SUM(C2:C3), SUM(D2:D3)). A list whose
+    // column C is one text in every row (a dash where a report shows a zero) and whose column D
+    // holds numbers: the totals read both columns of every row on saving; what they read is set
+    // aside, the text kept once.
+    auto book = xls::Workbook::open(XLSX_MODEL);
+    xls::Sheet& s = book->sheet(1);
+    constexpr int kRows = 300000;
+    double sum = 0;
+    for (int i = 0; i < kRows; ++i)
+        sum += i % 7;
+    s.fillRows(3, kRows, [](xls::Sheet& sheet, int row, int i) {
+        sheet.setText(row, 3, "-");
+        sheet.setNumber(row, 4, i % 7);
+    });
+    std::random_device random;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("xlsx-memory-" + std::to_string(random()) + "-" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "list.xlsx";
+    const std::size_t peak = peakDuring([&] { book->save(path); });
+    const std::size_t size = std::filesystem::file_size(path);
+    auto again = xls::Workbook::open(path);
+    std::filesystem::remove_all(dir);
+    // Less than the file (whose package the save holds), where a value a row held was seven
+    // times the file.
+    EXPECT_LT(peak, size) << "held " << peak;
+    const xls::Sheet& t = again->sheet(1);
+    EXPECT_EQ(t.cell(3 + kRows - 1, 3).text, "-");
+    const xls::Cell totalC = t.cell(3 + kRows, 3), totalD = t.cell(3 + kRows, 4);
+    EXPECT_TRUE(totalC.formula);
+    EXPECT_EQ(totalC.number, 0);
+    EXPECT_EQ(totalD.number, sum);
+}
+
 } // namespace
