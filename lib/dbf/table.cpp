@@ -139,6 +139,13 @@ void Table::Impl::refreshCount() {
     count = readCount();
 }
 
+std::uint32_t Table::Impl::available(std::uint32_t first, std::uint32_t wanted) {
+    if (first >= count || wanted > count - first) {
+        refreshCount();
+    }
+    return first >= count ? 0 : std::min(wanted, count - first);
+}
+
 void Table::Impl::requireRecord(std::uint32_t index) {
     if (index >= count) {
         refreshCount();
@@ -355,10 +362,7 @@ std::uint32_t Table::readRaw(std::uint32_t first, std::uint32_t count, std::vect
         buffer.clear();
         return 0;
     }
-    if (first >= d->count || count > d->count - first) {
-        d->refreshCount();
-    }
-    const std::uint32_t n = first >= d->count ? 0 : std::min(count, d->count - first);
+    const std::uint32_t n = d->available(first, count);
     const std::size_t bytes = static_cast<std::size_t>(n) * d->layout.recordLength;
     buffer.resize(bytes);
     if (n == 0) {
@@ -422,10 +426,7 @@ std::uint32_t Table::readRawFields(std::uint32_t first, std::uint32_t count,
         buffer.clear();
         return 0;
     }
-    if (first >= d->count || count > d->count - first) {
-        d->refreshCount();
-    }
-    const std::uint32_t n = first >= d->count ? 0 : std::min(count, d->count - first);
+    const std::uint32_t n = d->available(first, count);
     const std::uint32_t length = d->layout.recordLength;
     buffer.resize(static_cast<std::size_t>(n) * length);
     if (n == 0) {

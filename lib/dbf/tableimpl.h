@@ -45,6 +45,9 @@ struct Table::Impl {
     std::uint32_t readCount(std::string* prefix = nullptr);
     // Re-reads the count under a shared header lock, first undoing an interrupted batch.
     void refreshCount();
+    // How many of `wanted` records from `first` there are, the count read again first when the
+    // request reaches past the records known.
+    std::uint32_t available(std::uint32_t first, std::uint32_t wanted);
     void requireWritable(const char* what) const;
     // The file mapped at least up to `end`, which the caller has checked the file holds (it is
     // `now`) under a lock that keeps truncations out; nullptr where the platform maps nothing.
