@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -64,7 +67,8 @@ class HandOverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(feedDir.isValid() && programDir.isValid());
-        ASSERT_EQ(installer.count(GenuineTag), 1) << "the stand-in installer is not built";
+        // Its tag may also stand in its debugging information; every copy is altered alike.
+        ASSERT_TRUE(installer.contains(GenuineTag)) << "no stand-in installer: " STAND_IN_INSTALLER;
         options.version = 10134;
         options.programFolder = programDir.path();
         options.publicKey = keys.publicKey;
@@ -139,18 +143,23 @@ TEST_F(HandOverTest, onlyAVerifiedInstallerIsStarted_fromTheProgramFolder) {
          keys.sign(installer)},
         {"signed with another key", installer, stranger.sign(installer)},
     };
+    // Each in a program folder of its own, where it would write its line if it ran.
+    std::vector<std::unique_ptr<QTemporaryDir>> refusedFolders;
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
         log.clear();
+        refusedFolders.push_back(std::make_unique<QTemporaryDir>());
+        options.programFolder = refusedFolders.back()->path();
         offer(u"UpTerragest-1.0135.exe"_s, c.bytes, c.signature);
         const auto [result, handover] = runAndHandOver();
         EXPECT_EQ(result.outcome, update::Outcome::Rejected);
         EXPECT_EQ(handover, update::Handover::Nothing);
         ASSERT_FALSE(log.isEmpty());
         EXPECT_TRUE(log.last().contains(u"signature does not match"_s)) << log.last().toStdString();
-        EXPECT_EQ(filesUnder(programDir.path()), QStringList{});
+        EXPECT_EQ(filesUnder(options.programFolder), QStringList{});
     }
 
+    options.programFolder = programDir.path();
     log.clear();
     offer(u"UpTerragest-1.0135.exe"_s, installer, keys.sign(installer));
     const auto [result, handover] = runAndHandOver();
@@ -159,12 +168,14 @@ TEST_F(HandOverTest, onlyAVerifiedInstallerIsStarted_fromTheProgramFolder) {
     EXPECT_EQ(handover, update::Handover::Started);
     EXPECT_EQ(log.last(), u"started "_s + QDir::toNativeSeparators(result.package));
 
-    // It ran once, the genuine one, from the program folder, without arguments; no refused
-    // installer ran before it.
+    // It ran once, from the program folder, without arguments; by then a refused installer
+    // started before it would have written its line too.
     const QStringList lines = waitForMarker(programDir.path());
     ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
     EXPECT_EQ(ranAs(lines[0], programDir.path()),
               (QStringList{QString::fromLatin1(GenuineTag), u"the folder"_s}));
+    for (const auto& folder : refusedFolders)
+        EXPECT_EQ(filesUnder(folder->path()), QStringList{});
 }
 
 TEST_F(HandOverTest, aLinuxPackage_isLeftInPlace_notStarted) {

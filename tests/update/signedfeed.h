@@ -1,12 +1,18 @@
 #pragma once
 // What the updater's tests offer: a key pair made for the run (no private key lives in the tree),
-// the feed text naming one signed package, and the files under a folder.
+// the feed text naming one signed package, the files under a folder, and the names of the
+// updater's outcomes in a failure's text.
+
+#include "update/handover.h"
+#include "update/updater.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+
+#include <ostream>
 
 #include <sodium.h>
 
@@ -50,3 +56,17 @@ inline QStringList filesUnder(const QString& folder) {
     }
     return out;
 }
+
+namespace update {
+
+inline void PrintTo(Outcome o, std::ostream* os) {
+    constexpr const char* names[] = {"NoFeed", "UpToDate", "Offered", "Rejected"};
+    *os << names[int(o)];
+}
+
+inline void PrintTo(Handover h, std::ostream* os) {
+    constexpr const char* names[] = {"Nothing", "Left", "Started", "NotStarted"};
+    *os << names[int(h)];
+}
+
+} // namespace update
