@@ -1,8 +1,9 @@
 #pragma once
 // HandOver: what becomes of a verified offer of the updater. On Windows the signed installer is
 // started (detached, from the program folder, for the user to go through); on Linux the package
-// is left where the updater put it, for the administrator to install. It starts only a file that
-// Updater::run offered after checking its signature, never any other, and logs the outcome.
+// is left where the updater put it, for the administrator to install. It is given Updater::run's
+// result, so what it starts is the file that run offered after checking its signature; it looks
+// for nothing else to start. Logs whether the installer started.
 
 #include "update/updater.h"
 
