@@ -1,11 +1,15 @@
 // The hand-over of a verified offer, with a real program as the installer: a signed installer
 // fetched from a local feed is started from the program folder and runs; a tampered one or one
 // signed with another key is refused and never started; a Linux package is left in place; an
-// installer that cannot be started is said to be so.
+// installer that cannot be started is said to be so. terragest-update, holding the release key,
+// refuses an installer signed with any other.
 #include "signedfeed.h"
 
 #include "update/handover.h"
 #include "update/updater.h"
+
+#include "store/environment.h"
+#include "store/settings.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -208,6 +212,41 @@ TEST_F(HandOverTest, anInstallerThatCannotBeStarted_isSaid) {
                   update::Handover::Nothing);
         EXPECT_EQ(log, QStringList{});
     }
+}
+
+// The program in a program folder of its own, its feed named by the machine settings of a home of
+// its own. Linux only: on Windows the machine settings are in the Windows folder, which a test may
+// not change.
+TEST_F(HandOverTest, theProgram_refusesAPackageNotSignedWithTheReleaseKey) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the machine settings would be written to the Windows folder";
+#else
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString program = programDir.path() + u"/terragest-update"_s;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(UPDATE_PROGRAM), program));
+    offer(u"terragest_1.0135_amd64.deb"_s, installer, keys.sign(installer), "linux");
+    store::Environment machine;
+    machine.windowsFolder = home.path() + u"/Terragest"_s;
+    ASSERT_TRUE(QDir().mkpath(machine.windowsFolder));
+    store::Settings(machine).WriteMachineSetting(
+        u"UPDATEURL"_s, QUrl::fromLocalFile(feedDir.path() + u"/feed.json"_s).toString());
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"XDG_CONFIG_HOME"_s, home.path());
+    env.insert(u"HOME"_s, home.path());
+    p.setProcessEnvironment(env);
+    p.start(program, {u"47"_s, u"1.0134"_s, u"2"_s, u"nespecificata"_s});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    QStringList files = filesUnder(programDir.path());
+    files.sort();
+    EXPECT_EQ(files, (QStringList{u"UpGrade.log"_s, u"terragest-update"_s}));
+    QFile upgradeLog(programDir.path() + u"/UpGrade.log"_s);
+    ASSERT_TRUE(upgradeLog.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(upgradeLog.readAll().contains("the signature does not match the release key"));
+#endif
 }
 
 } // namespace
