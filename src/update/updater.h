@@ -5,7 +5,8 @@
 // program's own release key in terragest-update). On Linux the offer is the verified package's
 // path; on Windows the verified installer becomes the program folder's "UpTerragest.exe", which
 // the next start of the program hands over to. Every failure ends with a log line and leaves the
-// program folder as it was. It never runs what it downloads.
+// program folder as it was. It never runs what it downloads; HandOver (handover.h) starts an
+// installer it offered.
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

@@ -2,6 +2,7 @@
 // is offered; a bad signature, a truncated download, an unparsable feed, an older version and no
 // URL each end with a log line and leave the program folder as it was.
 #include "localserver.h"
+#include "signedfeed.h"
 
 #include "update/feed.h"
 #include "update/updater.h"
@@ -19,46 +20,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A key pair made for this run only: no private key lives in the tree.
-struct KeyPair {
-    QByteArray publicKey{crypto_sign_PUBLICKEYBYTES, '\0'};
-    QByteArray secretKey{crypto_sign_SECRETKEYBYTES, '\0'};
-    KeyPair() {
-        crypto_sign_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
-                            reinterpret_cast<unsigned char*>(secretKey.data()));
-    }
-    QByteArray sign(const QByteArray& data) const {
-        QByteArray sig(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(data.constData()),
-                             static_cast<unsigned long long>(data.size()),
-                             reinterpret_cast<const unsigned char*>(secretKey.constData()));
-        return sig;
-    }
-};
-
-QByteArray feedFor(const QString& version, const QString& file, qint64 size,
-                   const QByteArray& signature, const char* platform = "linux") {
-    return u"{\"product\": 47, \"version\": \"%1\", \"%5\": {\"file\": \"%2\", \"size\": %3, "
-           "\"signature\": \"%4\"}}"_s.arg(version, file)
-               .arg(size)
-               .arg(QString::fromLatin1(signature.toBase64()), QLatin1String(platform))
-               .toUtf8();
-}
-
-QStringList filesUnder(const QString& folder) {
-    QStringList out;
-    const QDir root(folder);
-    for (const QFileInfo& i : root.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (i.isDir())
-            for (const QString& inner : filesUnder(i.absoluteFilePath()))
-                out << i.fileName() + u'/' + inner;
-        else
-            out << i.fileName();
-    }
-    return out;
-}
 
 class UpdaterTest : public ::testing::Test {
 protected:

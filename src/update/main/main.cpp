@@ -3,6 +3,7 @@
 // (key UPDATEURL of the product's section) and offers a verified package (on Windows the signed
 // installer, which it then starts); each run appends its lines to UpGrade.log in the program
 // folder. Without a feed address it ends at once.
+#include "update/handover.h"
 #include "update/releasekey.h"
 #include "update/updater.h"
 
@@ -12,9 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTextStream>
 
 #include <cstdio>
@@ -57,16 +56,8 @@ int main(int argc, char** argv) {
         std::fputs(stamped.toLocal8Bit().constData(), stderr);
     };
     const update::Result result = updater.run();
-    if (result.outcome == update::Outcome::Offered) {
+    if (result.outcome == update::Outcome::Offered)
         std::printf("%s\n", qPrintable(result.package));
-#ifdef Q_OS_WIN
-        // The installer, its signature checked, is started for the user to go through; it
-        // replaces the program once the program has ended.
-        if (!QProcess::startDetached(result.package, {}))
-            updater.log(u"cannot start "_s + QDir::toNativeSeparators(result.package));
-        else
-            updater.log(u"started "_s + QDir::toNativeSeparators(result.package));
-#endif
-    }
+    update::HandOver(result, options, updater.log);
     return result.outcome == update::Outcome::Rejected ? 1 : 0;
 }
