@@ -47,7 +47,8 @@ TEST(ServiceKill, aKillMidUploadLosesNothingAcknowledged) {
     ASSERT_TRUE(runUntil([&] { return bytesArrived(work) > 0 || ended; }));
     ASSERT_FALSE(ended) << "the upload ended before the kill";
     service.kill();
-    ASSERT_TRUE(runUntil([&] { return ended; }));
+    // A generous bound: under wine on a busy machine the broken link can take a while to show.
+    ASSERT_TRUE(runUntil([&] { return ended; }, 120000));
     EXPECT_EQ(upload.failureText(),
               safety::failure::Transmission + QLatin1Char('\n') + safety::failure::LinkBroken);
     EXPECT_GT(bytesArrived(work), 0) << "the killed service left its work behind";
