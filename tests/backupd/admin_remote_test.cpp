@@ -31,6 +31,22 @@ AdminRun admin(const QString& settingsFolder, const QStringList& arguments) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
+// The companion's own machine settings folder, which allows plain connections, and a password
+// file beside it holding the account's password.
+struct AdminMachine {
+    QTemporaryDir home;
+    QString folder = home.filePath(QStringLiteral("Terragest"));
+    QString passwordFile = home.filePath(QStringLiteral("password"));
+    AdminMachine() {
+        QDir().mkpath(folder);
+        store::Environment machine;
+        machine.windowsFolder = folder;
+        store::Settings(machine).WriteMachineSetting(QStringLiteral("RemotePlain"),
+                                                     QStringLiteral("DA"));
+        writeAll(passwordFile, "parola1\n");
+    }
+};
+
 } // namespace
 
 TEST(AdminRemote, storesListsFetchesAndDeletesWithTheWindowsExchange) {
@@ -43,45 +59,38 @@ TEST(AdminRemote, storesListsFetchesAndDeletesWithTheWindowsExchange) {
         safety::RemoteExchange e(client.env, loopbackSettings(service.port()));
         ASSERT_TRUE(confirmAccount(e, client.env, service.config.outboxFolder()));
     }
-    QTemporaryDir configHome;
-    store::Environment machine;
-    machine.windowsFolder = configHome.filePath(QStringLiteral("Terragest"));
-    QDir().mkpath(machine.windowsFolder);
-    store::Settings(machine).WriteMachineSetting(QStringLiteral("RemotePlain"),
-                                                 QStringLiteral("DA"));
-    const QString passwordFile = configHome.filePath(QStringLiteral("password"));
-    writeAll(passwordFile, "parola1\n");
+    const AdminMachine machine;
+    const QString& passwordFile = machine.passwordFile;
     const QStringList account = {
         QStringLiteral("--email"),         QStringLiteral("ana@primarie.ro"),
         QStringLiteral("--password-file"), passwordFile,
         QStringLiteral("--host"),          QStringLiteral("127.0.0.1:%1").arg(service.port())};
     writeAll(client.env.dataFolder + QStringLiteral("/Contract.DBF"), QByteArray(800, 'c'));
 
-    AdminRun r = admin(machine.windowsFolder,
-                       account + QStringList{QStringLiteral("store"), client.env.dataFolder,
-                                             QStringLiteral("noaptea")});
+    AdminRun r =
+        admin(machine.folder, account + QStringList{QStringLiteral("store"), client.env.dataFolder,
+                                                    QStringLiteral("noaptea")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Salvarea a fost primita.")));
 
-    r = admin(machine.windowsFolder, account + QStringList{QStringLiteral("list")});
+    r = admin(machine.folder, account + QStringList{QStringLiteral("list")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("1\t"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("\tnoaptea"))) << r.out.toStdString();
 
     const QString fetched = client.dir.filePath(QStringLiteral("fetched.tgs"));
-    r = admin(machine.windowsFolder,
+    r = admin(machine.folder,
               account + QStringList{QStringLiteral("fetch"), QStringLiteral("1"), fetched});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(readAll(fetched), readAll(service.config.storageFolder() + QStringLiteral("/1/1")));
     EXPECT_FALSE(readAll(fetched).isEmpty());
 
-    r = admin(machine.windowsFolder,
-              account + QStringList{QStringLiteral("delete"), QStringLiteral("1")});
+    r = admin(machine.folder, account + QStringList{QStringLiteral("delete"), QStringLiteral("1")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(service->store().files(1).isEmpty());
 
     writeAll(passwordFile, "GRESITA\n");
-    r = admin(machine.windowsFolder, account + QStringList{QStringLiteral("list")});
+    r = admin(machine.folder, account + QStringList{QStringLiteral("list")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("refused the password")));
 }
@@ -128,21 +137,15 @@ TEST(AdminRemote, everyRefusedStoreExitsNonZeroWithItsReason) {
                 ASSERT_TRUE(exchange(e, {QStringLiteral("/INFO")}));
             }
         }
-        QTemporaryDir configHome;
-        store::Environment machine;
-        machine.windowsFolder = configHome.filePath(QStringLiteral("Terragest"));
-        QDir().mkpath(machine.windowsFolder);
-        store::Settings(machine).WriteMachineSetting(QStringLiteral("RemotePlain"),
-                                                     QStringLiteral("DA"));
-        const QString passwordFile = configHome.filePath(QStringLiteral("password"));
-        writeAll(passwordFile, "parola1\n");
+        const AdminMachine machine;
+        const QString& passwordFile = machine.passwordFile;
         // Incompressible data, so that the save is larger than a megabyte.
         QByteArray data(3 << 20, 0);
         QRandomGenerator noise(7);
         noise.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
         writeAll(client.env.dataFolder + QStringLiteral("/Contract.DBF"), data);
         const AdminRun r =
-            admin(machine.windowsFolder,
+            admin(machine.folder,
                   {QStringLiteral("--email"), QStringLiteral("ana@primarie.ro"),
                    QStringLiteral("--password-file"), passwordFile, QStringLiteral("--host"),
                    QStringLiteral("127.0.0.1:%1").arg(service.port()), QStringLiteral("store"),
